@@ -64,6 +64,13 @@
 //   AddParametersToGroup  a child's rows into this table under a group
 //   AddToParameterReplacementLog  prepends a text; offers the log once
 //   ResolveLinks, IsLinkTarget  link targets by stored name
+//   ParameterReach        the normalized values a parameter may take in a
+//                         block while the settings stay: its value and
+//                         processing value, what the sub-objects of the
+//                         plug-in and its ancestors may set it to
+//                         (LinkReach), and its whole range when the host
+//                         may set it (a host-visible row of the root with a
+//                         host attached)
 //   SendAutomationAndUndo, SendAutomationWithoutNotification,
 //   OnParameterEdit, OnParameterEditEnd  an edit on its way to the host
 //
@@ -169,6 +176,7 @@
 #include "dsp/ZDelayLine.h"
 #include "dsp/ZDspConstants.h"
 #include "dsp/ZLevelMatcher.h"
+#include "modulation/ZPluginSubObjects.h"
 #include "params/ZContinuousParameter.h"
 #include "params/ZListParameter.h"
 #include "params/ZSwitchParameter.h"
@@ -455,7 +463,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // processing, so in-place hosts give the same), 2 the output's first
   // channel after it; 3 to 16 carry nothing in this product (a tuner there
   // shows nothing). The input is copied only while a running tuner reads
-  // source 1, into TunerInputCopy, sized with the block buffers.
+  // source 1, into the tuner copy (TunerCopy), sized with the block
+  // buffers.
   static constexpr int32_t kAnalysisSources = 16;
   // User-interface thread, when forced or while the views are live: every
   // tuner's analysers set up for the host rate under the views' lock
@@ -498,6 +507,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void AddToParameterReplacementLog(bool show, const ZString* text);
   virtual void ResolveLinks();
   virtual bool IsLinkTarget(const ZParameterBase* parameter) const;
+  // Under the plug-in's locks, where no block runs (the set-up): a walk
+  // over the links of this plug-in's and its ancestors' sub-objects (whose
+  // locks a block takes too) and the root's host-visible rows.
+  ZParameterReach ParameterReach(const ZParameter& parameter);
   virtual bool SendAutomationAndUndo(int32_t row, double normalized);
   void SendAutomationWithoutNotification(int32_t row, double normalized);
   virtual bool OnParameterEdit(int32_t row, double normalized);
@@ -924,6 +937,21 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZHostChannelBuffer ModeCopyBuffer;
   ZHostChannelBuffer TunerInputCopy;
   int32_t TunerInputLength = 0;  // 0: not captured for this block
+  // The input and tuner copies this plug-in's children share: they run one
+  // after the other inside its block, and each uses its copy within its own
+  // block only (its children use its own pair). Each child's set-up grows
+  // them for itself, under the locks they share with this plug-in.
+  ZHostChannelBuffer ChildInputCopy;
+  ZHostChannelBuffer ChildTunerCopy;
+  // The copies this plug-in uses: its parent's shared pair for a child that
+  // takes its parent's locks, else its own.
+  ZHostChannelBuffer& InputCopy() {
+    return SharesParentCopies() ? ParentPlugin->ChildInputCopy : InputCopyBuffer;
+  }
+  ZHostChannelBuffer& TunerCopy() {
+    return SharesParentCopies() ? ParentPlugin->ChildTunerCopy : TunerInputCopy;
+  }
+  bool SharesParentCopies() const { return ParentPlugin != nullptr && !ParentPlugin->ChildrenOwnLocks; }
 
   // --- host link: the end of a control's gesture closes the undo merge step
   void OnParameterTouchEnd(int32_t row, double normalized) override {
@@ -1016,6 +1044,12 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool OnAudioThread() const override {
     return ZAudioPluginBase::OnAudioThread() || (ParentPlugin != nullptr && ParentPlugin->OnAudioThread());
   }
+  // Whether a module may grow its storage for a setting on the calling
+  // thread now (ZRoomOffer): not on the audio thread, and not under the
+  // processing lock, which a block holds, and a set-up or load too (whose
+  // set-up sizes the storage itself). A change made there reaches the
+  // module's change notice, on the user-interface thread, at the next tick.
+  bool MayGrowStorageNow() { return !OnAudioThread() && !ProcessingLock().IsWrittenByCaller(); }
   // A modular host's lane count; the module's index in its container's
   // slot array (renumbered by the container's set-up).
   int32_t LaneCount = 0;

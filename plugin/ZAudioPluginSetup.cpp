@@ -218,8 +218,8 @@ void ZAudioPlugin::SizeBlockBuffers() {
   const int32_t handled = std::min(ChannelsHandled, std::max(BusChannelStride, 1));
   const int32_t mode = EffectiveChannelMode;
   try {
-    if (InputBuses() > 0) InputCopyBuffer.Ensure(block * handled * InputBuses());
-    if (InputBuses() > 0) TunerInputCopy.Ensure(block);
+    if (InputBuses() > 0) InputCopy().Ensure(block * handled * InputBuses());
+    if (InputBuses() > 0) TunerCopy().Ensure(block);
     if (InputBuses() > 0 && handled == 2 && mode >= 3 && mode <= 10)
       ModeCopyBuffer.Ensure(2 * block * std::max(OversamplingFactor, 1));
   } catch (const std::bad_alloc&) {
