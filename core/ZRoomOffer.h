@@ -13,6 +13,8 @@
 //             made by make(room, size), offered; an offer not taken yet is
 //             withdrawn first, a take in progress waited out (a copy of
 //             the live samples, microseconds)
+//   GrowFor   Grow with empty rooms that hold `need` elements (their
+//             capacity by the array's growth rule); nothing for none
 //   Take      (audio thread) when rooms are up: adopt(i, room) for each,
 //             which trades the owner's i-th storage for the room; the rooms,
 //             now holding the old storage, go back to be freed by the next
@@ -58,6 +60,12 @@ class ZRoomOffer {
     for (Room& r : rooms_) make(r, room);
     state_.store(kOffered, std::memory_order_release);
     room_ = room;
+  }
+
+  template <typename Count>
+  void GrowFor(int32_t need, Count&& count) {
+    if (need <= 0) return;
+    Grow(zarray::TargetCapacity(need, Room::kInline), count, [](Room& r, int32_t room) { r.SetCapacity(room); });
   }
 
   template <typename Adopt>

@@ -124,9 +124,7 @@ void ZAutoLevel::ResetForSetup() {
 }
 
 void ZAutoLevel::GrowWindowRoom() {
-  if (!MayGrowStorageNow()) return;
-  roomOffer_.Grow(zarray::TargetCapacity(WindowRoomNeeded(), 8), [] { return 2; },
-                  [](ZAlignedArray<float, 8>& window, int32_t room) { window.SetCapacity(room); });
+  if (MayGrowStorageNow()) roomOffer_.GrowFor(WindowRoomNeeded(), [] { return 2; });
 }
 
 bool ZAutoLevel::TakeWindowRoom() {

@@ -229,11 +229,7 @@ int32_t ZDynamicsPlugin::LookAheadRoomReached() {
 }
 
 void ZDynamicsPlugin::GrowLookAheadRoom() {
-  if (!MayGrowStorageNow()) return;
-  const int32_t need = LookAheadRoomNeeded();
-  if (need <= 0) return;
-  roomOffer_.Grow(zarray::TargetCapacity(need, 0), [this] { return OwnState.ChannelCount(); },
-                  [](ZAlignedArray<float>& line, int32_t room) { line.SetCapacity(room); });
+  if (MayGrowStorageNow()) roomOffer_.GrowFor(LookAheadRoomNeeded(), [this] { return OwnState.ChannelCount(); });
 }
 
 bool ZDynamicsPlugin::TakeLookAheadRoom() {

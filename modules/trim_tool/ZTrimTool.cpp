@@ -408,11 +408,7 @@ void ZTrimTool::ReserveDelayLines() {
 
 // Cost where it grows: one allocation per line, off the audio thread.
 void ZTrimTool::GrowDelayRoom() {
-  if (!MayGrowStorageNow()) return;
-  const int32_t need = DelayRoomNeeded();
-  if (need <= 0) return;
-  roomOffer_.Grow(zarray::TargetCapacity(need, 0), [this] { return delays_.Count(); },
-                  [](ZAlignedArray<float>& line, int32_t room) { line.SetCapacity(room); });
+  if (MayGrowStorageNow()) roomOffer_.GrowFor(DelayRoomNeeded(), [this] { return delays_.Count(); });
 }
 
 // The host hears of the new latency a quarter second of samples later, on
