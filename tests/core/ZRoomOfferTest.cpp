@@ -31,6 +31,9 @@ TEST(ZRoomOffer, LargerRoomsReachTheTakerWholeAndInOrder) {
   offer.Restart([] { return 32; });
 
   std::atomic<bool> done{false};
+  // The storage's capacity as the taker last saw it (the storage is the
+  // taker's alone while it runs).
+  std::atomic<int32_t> taken{storage.Capacity()};
   int32_t takes = 0;
   int32_t lastCapacity = storage.Capacity();
   bool grewInOrder = true, intact = true;
@@ -43,6 +46,7 @@ TEST(ZRoomOffer, LargerRoomsReachTheTakerWholeAndInOrder) {
         ++takes;
         grewInOrder = grewInOrder && storage.Capacity() > lastCapacity;
         lastCapacity = storage.Capacity();
+        taken.store(lastCapacity, std::memory_order_release);
         for (int32_t i = 0; i < kLive; ++i) intact = intact && storage[i] == float(i);
       }
       std::this_thread::yield();
@@ -57,7 +61,7 @@ TEST(ZRoomOffer, LargerRoomsReachTheTakerWholeAndInOrder) {
     std::this_thread::yield();
   }
   // The last room is taken before the taker stops.
-  while (storage.Capacity() != kLargest) std::this_thread::yield();
+  while (taken.load(std::memory_order_acquire) != kLargest) std::this_thread::yield();
   done.store(true, std::memory_order_release);
   taker.join();
   EXPECT_TRUE(grewInOrder);
