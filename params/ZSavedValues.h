@@ -1,10 +1,12 @@
 // The values a host's state save writes for parameters whose newest value
 // is not their own yet: a host value on its way to its parameter (it met
-// the plug-in's table busy and no block or tick has set it). The save
-// lists them for its own thread; while the list is set, each parameter
-// kind's store, when it writes, writes what SetNormalized would make of the
-// listed normalized value in place of its own, and the parameter itself is
-// left as it is (a save takes none of the locks its blocks need).
+// the plug-in's table busy and no block or tick has set it, or a host face
+// holds it and no block has carried it yet: a VST3 controller's edit). The
+// save lists them for its own thread; while the list is set, each
+// parameter kind's store, when it writes, writes what SetNormalized would
+// make of the listed normalized value in place of its own, and the
+// parameter itself is left as it is (a save takes none of the locks its
+// blocks need).
 //
 //   Scope(entries)   the list for the calling thread while the scope lives
 //                    (the caller keeps the entries meanwhile); the list of
@@ -12,7 +14,8 @@
 //   Find(parameter)  the listed normalized value, or null: no list on this
 //                    thread, or the parameter is not in it. Cost: one
 //                    thread-local load without a list, else a walk of the
-//                    list (a few entries: the values that met a busy table)
+//                    list (a few entries: the values that met a busy table
+//                    or that no block has carried)
 #pragma once
 
 #include <vector>

@@ -28,6 +28,11 @@ void ZSwitchParameter::InitSwitch(ZParameterHost* owner, const ZString& name, co
 
 void ZSwitchParameter::SetProcessingNormalized(double) { NotifyHostValueChanged(); }
 
+bool ZSwitchParameter::SavedIsOn() const {
+  const double* waiting = ZSavedValues::Find(*this);
+  return waiting != nullptr ? *waiting >= 0.5 : IsOn();
+}
+
 bool ZSwitchParameter::SetNormalized(double x) {
   const bool on = x >= 0.5;
   if (on == IsOn()) return false;
@@ -49,8 +54,7 @@ void ZSwitchParameter::Store(const ZStoreContext& context, bool force) {
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
     // A host value on its way to the switch is what the save holds.
-    const double* waiting = ZSavedValues::Find(*this);
-    const bool on = waiting != nullptr ? *waiting >= 0.5 : IsOn();
+    const bool on = SavedIsOn();
     if (force || on != (default_ != 0))
       node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(static_cast<int8_t>(on ? 1 : 0)));
     return;

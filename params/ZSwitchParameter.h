@@ -17,8 +17,9 @@
 //   GetValueText, GetNormalizedText   "On" / "Off" (x >= 0.5 is on)
 //   ParseNormalized      "0" (case ignored) gives 0, any other text 1
 //   SetProcessingNormalized   only the host-value notification
-//   Store                the state as an 8-bit integer under the store key,
-//                        left out when it matches the default; a missing key
+//   Store                the state (SavedIsOn when writing) as an 8-bit
+//                        integer under the store key, left out when it
+//                        matches the default; a missing key
 //                        loads the default, any non-zero number loads on
 //
 // The byte may live outside (BindValue); it is written in one store, so the
@@ -62,6 +63,9 @@ class ZSwitchParameter : public ZParameter {
 
   // A whole read: the audio thread reads while another thread may set it.
   bool IsOn() const { return LoadShared(*value_) != 0; }
+  // What a save writes: a value the save lists for the switch
+  // (ZSavedValues.h) as SetNormalized would make it, else IsOn.
+  bool SavedIsOn() const;
   // The value byte wherever it lives (the store helpers read and write it).
   uint8_t& ValueByte() { return *value_; }
   // The byte lives in *external from now on (it must outlive the switch).

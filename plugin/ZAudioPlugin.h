@@ -87,9 +87,13 @@
 // State chunks (the host's state calls; false and a message on failure)
 //   GetChunkRootName      the settings tag: the name's ASCII letters and
 //                         digits followed by "settings"
-//   SaveChunk(out)        the whole document is written in memory first
+//   SaveChunk(out, newest)  the whole document is written in memory first
 //                         (ZBX, or XML with "DisableZBX"); out receives it
-//                         only once complete
+//                         only once complete. Each parameter's newest value
+//                         is written: one of newest (a face's own, not given
+//                         to the plug-in yet), else one waiting in a mailbox,
+//                         else its own; no parameter is changed, no lock
+//                         taken that a block needs
 //   LoadChunk(bytes)      any stored form; bytes that are none leave the
 //                         state and the undo history as they were. A load
 //                         records no undo step and empties the history.
@@ -578,8 +582,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // A host value that met a busy table and that no block or tick has set
   // yet is what the host reads back: the chunk holds it in place of its
   // row's older value (ZSavedValues.h), and the rows stay as they are, so
-  // the save takes no lock that a block beside it needs.
-  bool SaveChunk(ZStream& out);
+  // the save takes no lock that a block beside it needs. newest: values a
+  // face holds for the host that the plug-in has not been given yet (a
+  // VST3 controller's edits that no block has carried), newer than any in
+  // the mailboxes: the chunk holds them in their place in the same way.
+  bool SaveChunk(ZStream& out, std::vector<ZSavedValues::Entry> newest = {});
   // The host values still to be set that wait in the mailboxes of this
   // plug-in and of every plug-in under it, in graph order (a parent's
   // before its children's, which are older).

@@ -26,11 +26,12 @@ void ZAudioPlugin::CollectGraphWaitingHostValues(std::vector<ZSavedValues::Entry
     if (const ZAudioPlugin* child = ChildPlugin(i)) child->CollectGraphWaitingHostValues(values);
 }
 
-bool ZAudioPlugin::SaveChunk(ZStream& out) {
+// The face's values come first: the mailboxes' values are added only for
+// parameters they leave out.
+bool ZAudioPlugin::SaveChunk(ZStream& out, std::vector<ZSavedValues::Entry> newest) {
   try {
-    std::vector<ZSavedValues::Entry> waiting;
-    CollectGraphWaitingHostValues(waiting);
-    const ZSavedValues::Scope saving(waiting);
+    CollectGraphWaitingHostValues(newest);
+    const ZSavedValues::Scope saving(newest);
     ZDataNode node(GetChunkRootName());
     ZStoreContext context;
     context.flags = ZStoreContext::kSaving;

@@ -94,7 +94,8 @@ class ZStoreSettingsHost final : public ZPluginSettingsHost {
   bool HasInputBus() const override { return plugin_.InputBuses() > 0; }
   bool SubObjectsCreated() const override { return plugin_.SubObjectsCreated; }
   ZSharedPluginSettings& SharedSettings() override { return settings_; }
-  bool GetBypass() const override { return plugin_.Bypass.IsOn(); }
+  // What the save writes: a host's bypass on its way to the switch.
+  bool GetBypass() const override { return plugin_.Bypass.SavedIsOn(); }
   void SetBypassDirect(bool on) override { plugin_.Bypass.SetNormalized(on ? 1.0 : 0.0); }
   int32_t GetOversamplingIndex(bool offline) const override {
     return offline ? plugin_.OversamplingOffline.Get() : plugin_.OversamplingNormal.Get();

@@ -46,7 +46,8 @@ class ZPluginSettingsHost {
   virtual bool SubObjectsCreated() const = 0;
   virtual ZSharedPluginSettings& SharedSettings() = 0;
 
-  // The "Bypass" parameter: read, and set directly without change events.
+  // The "Bypass" parameter: read (a save: a host value on its way to it,
+  // ZSavedValues.h), and set directly without change events.
   virtual bool GetBypass() const = 0;
   virtual void SetBypassDirect(bool on) = 0;
   // "Oversampling (normal)" / "(offline)": the list index 0..14; setting

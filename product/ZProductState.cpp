@@ -180,7 +180,8 @@ void StoreProductState(CustomPlugin& plugin, const ZStoreContext& context) {
   const bool saving = context.IsSaving();
 
   if (saving) {
-    if (plugin.Bypass.IsOn()) node.SetAttribute(kBypass, ZVariant(int8_t{1}));
+    // A host's bypass on its way to the switch is what the save holds.
+    if (plugin.Bypass.SavedIsOn()) node.SetAttribute(kBypass, ZVariant(int8_t{1}));
   } else {
     plugin.Bypass.SetNormalized(node.HasAttribute(kBypass) && node.GetAttribute().GetBool() ? 1.0 : 0.0);
   }

@@ -2,7 +2,8 @@
 // graph and the macro controls' settings always come from the embedded
 // graph; a state carries only these keys, in this order:
 //
-//   "Bypass"            8-bit, written when on
+//   "Bypass"            8-bit, written when on (in a host's save, a
+//                       host value on its way to the switch: SavedIsOn)
 //   "Oversampling"      the choice v (factor 2^v), written when not 0; a
 //                       loaded choice is clamped to the choice's range
 //   "AB"                8-bit 1 when slot B is active

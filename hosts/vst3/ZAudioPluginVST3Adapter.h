@@ -27,10 +27,12 @@
 //   getState, setState  the plug-in's chunk; the state is saved in memory
 //                       first, so a failed save writes nothing to the host
 //                       stream and answers kInternalError. The controller's
-//                       edits that no block delivered are applied before a
-//                       save (the object is its own controller, so the
-//                       state it saves is the one its controller shows);
-//                       a load forgets them
+//                       edits that no block delivered are saved in place of
+//                       the plug-in's values, as a block will set them (the
+//                       object is its own controller, so the state it saves
+//                       is the one its controller shows); the plug-in is
+//                       left as it is, and no lock a block needs is taken.
+//                       A load forgets them
 // Audio thread:
 //   process             parameter points at their offsets (bypass, program
 //                       change and emulated MIDI controllers included;
@@ -40,9 +42,9 @@
 //                       0 samples: a flush, the points and events only
 // Edit controller (user-interface thread):
 //   getParamNormalized  what the host set (bypass included) until a block
-//                       delivered it, a save applied it or the plug-in sent
-//                       its own value, else the plug-in's value; a state
-//                       load forgets what the host set. Never waits for the table lock:
+//                       delivered it or the plug-in sent its own value,
+//                       else the plug-in's value; a state load forgets
+//                       what the host set. Never waits for the table lock:
 //                       while it is busy the published copy answers
 //   setParamNormalized  held within [0, 1]; a value that is not finite
 //                       is refused (kInvalidArgument) and changes nothing
@@ -90,6 +92,7 @@
 #include "hosts/vst3/Vst3Component.h"
 #include "hosts/vst3/Vst3Events.h"
 #include "hosts/vst3/Vst3Message.h"
+#include "params/ZSavedValues.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZAudioPluginInterface.h"
 
@@ -250,7 +253,9 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
   void ForgetDeliveredHostValues(vst3::IParameterChanges* changes);
   void ForgetHostValue(vst3::ParamID id);
-  void ApplyUndeliveredHostValues();
+  // The controller's edits that no block has carried, as the save writes
+  // them (ZSavedValues.h); the plug-in's rows are read, nothing is set.
+  std::vector<ZSavedValues::Entry> UndeliveredHostValues();
   void QueueInputEvents(vst3::IEventList* events);
   void SendOutputEvents(vst3::IEventList* events);
   int32_t HostVisibleCount();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
@@ -14,6 +15,8 @@
 #include "hosts/vst3/Vst3String.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZVst3Midi.h"
+#include "params/ZParameter.h"
+#include "params/ZSavedValues.h"
 #include "plugin/ZAudioPlugin.h"
 #include "system/ZBlockStream.h"
 
@@ -283,47 +286,37 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
   return kInternalError;
 }
 
-// What the host set through the controller and no block has delivered (a
+// What the host set through the controller and no block has carried yet (a
 // host that does not process while its transport is stopped, or that saves
-// before its next block) becomes the plug-in's own before a save, at once
-// as a flush sets it: value and processing value, so the first block after
-// the save, or after loading the saved state elsewhere, uses it, and a
-// later block that carries the same value changes nothing (no second ramp).
-// The processing lock is waited for, in the order every waiting thread
-// takes the plug-in's locks, so no block runs beside it; the audio thread
-// never waits for it: a block that meets it held passes its input through,
-// as whenever the lock is busy. Costs nothing when no edit waits; else one
-// copy of the short list and one host value per edit, on this thread.
-void ZAudioPluginVST3Adapter::ApplyUndeliveredHostValues() {
+// before its next block) is what the controller answers, so it is what a
+// save holds: each value as the plug-in will hold it once a block carries
+// it (the bypass as a block sets it), written in place of the plug-in's own
+// (ZSavedValues.h). The plug-in and the list stay as they are: the block
+// that carries a value sets it and ends its entry, and a state saved before
+// that block holds the same bytes as one saved after it. No lock of the
+// plug-in's is taken (the rows are read as the save reads them), so a block
+// beside the save runs as ever. Costs nothing when no edit waits; else one
+// copy of the short list and an entry per edit.
+std::vector<ZSavedValues::Entry> ZAudioPluginVST3Adapter::UndeliveredHostValues() {
   std::vector<HostValue> edits;
   {
     ZLockRefGuard guard(hostValueLock_, true, 1);
-    if (pendingHostValues_.empty()) return;
+    if (pendingHostValues_.empty()) return {};
     edits = pendingHostValues_;
   }
   ZAudioPlugin& plugin = *Plugin();
-  {
-    ZLockRefGuard processing(plugin.ProcessingLock());
-    ZLockRefGuard settings(plugin.SettingsLock());
-    ZLockRefGuard table(plugin.ParameterLock());
-    // Each value was checked and held within [0, 1] as setParamNormalized
-    // took it.
-    for (const HostValue& edit : edits) {
-      if (edit.id == kZBypassParamId)
-        plugin.SetBypass(edit.value > 0.5);
-      else if (static_cast<int64_t>(edit.id) < plugin.GetHostParameterCount())
-        plugin.SetParameterFromHost(0, static_cast<int32_t>(edit.id), edit.value);
-    }
+  std::vector<ZSavedValues::Entry> values;
+  values.reserve(edits.size());
+  // Each value was checked and held within [0, 1] as setParamNormalized
+  // took it.
+  for (const HostValue& edit : edits) {
+    const int64_t row = edit.id;
+    if (edit.id == kZBypassParamId)
+      values.push_back({&plugin.Bypass, edit.value > 0.5 ? 1.0 : 0.0});
+    else if (row < plugin.GetHostParameterCount() && row < plugin.TableSize())
+      values.push_back({plugin.Row(static_cast<int32_t>(row)).parameter, edit.value});
   }
-  // From here the controller answers the plug-in's values, which are the
-  // saved ones. Host calls come one at a time (the user-interface lock),
-  // so no edit came in meanwhile; an entry a block forgot is gone already.
-  ZLockRefGuard guard(hostValueLock_, true, 1);
-  std::erase_if(pendingHostValues_, [&edits](const HostValue& pending) {
-    return std::any_of(edits.begin(), edits.end(), [&pending](const HostValue& edit) {
-      return edit.id == pending.id && edit.value == pending.value;
-    });
-  });
+  return values;
 }
 
 // The state is complete in memory before the host's stream sees a byte: a
@@ -333,9 +326,8 @@ tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
   SendDeferredRestarts();
   if (state == nullptr) return kInvalidArgument;
   try {
-    ApplyUndeliveredHostValues();
     ZBlockStream block;
-    if (!Plugin()->SaveChunk(block)) return kInternalError;
+    if (!Plugin()->SaveChunk(block, UndeliveredHostValues())) return kInternalError;
     const int64_t size = block.GetSize();
     if (size > INT32_MAX) return kInternalError;
     int32 written = 0;

@@ -2,9 +2,11 @@
 // whether or not a block delivered them: the built product loaded with
 // dlopen, saved and restored as hosts do (component state, then the
 // controller's), its first block measured against an instance given the
-// same value through a flush, and the sequence randomised validators run;
-// and every edit through either face reads back and saves as set while
-// the module's tick runs.
+// same value through a flush, its bytes against a save after the block
+// that carries the edits, and the sequence randomised validators run;
+// every edit through either face reads back and saves as set while the
+// module's tick runs; and saves made at once after an edit, beside an
+// audio thread that plays, leave every block processed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +121,15 @@ class HostEditsKept : public ::testing::Test {
     host.Close();
   }
 
+  // Waits, 10 s at most, for an audio thread's count of blocks to reach
+  // count; whether it did.
+  static bool AwaitBlocks(const std::atomic<int64_t>& blocks, int64_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (blocks.load() < count && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return blocks.load() >= count;
+  }
+
   static ParamID IdOf(ZVst3HostSession& session, const std::string& title) {
     for (const ZAutomatableParameter& p : AutomatableParameters(session.Controller()))
       if (p.title.rfind(title, 0) == 0) return p.id;
@@ -226,6 +237,61 @@ TEST_F(HostEditsKept, EveryMacroSetWithoutABlockSurvivesSaveAndRestore) {
   }
 }
 
+// A save before the block that carries the controller's edits holds the
+// bytes of one after it: every macro (a stepped one between its steps) and
+// the bypass at random values through the controller alone, saved, against
+// an instance given the same edits and then the block that carries them (a
+// flush, or a block of audio). The state saved first, restored elsewhere,
+// saves those bytes again, and the block that reaches the first instance
+// after its save changes none of them.
+TEST_F(HostEditsKept, ASaveBeforeTheEditsBlockHoldsTheBytesOfASaveAfterIt) {
+  const struct {
+    const char* name;
+    int32_t samples;
+  } deliveries[] = {{"a flush", 0}, {"a block", kBlock}};
+  std::unique_ptr<ZVst3HostSession> restored = Make();
+  ASSERT_TRUE(restored);
+  std::mt19937 random(71);
+  for (const auto& delivery : deliveries) {
+    SCOPED_TRACE(delivery.name);
+    std::unique_ptr<ZVst3HostSession> edited = Make();
+    std::unique_ptr<ZVst3HostSession> delivered = Make();
+    ASSERT_TRUE(edited && delivered);
+    std::vector<ParamID> ids;
+    for (const ZAutomatableParameter& p : AutomatableParameters(edited->Controller())) ids.push_back(p.id);
+    ASSERT_EQ(ids.size(), 9u) << "the eight macros and the bypass";
+    for (int32_t round = 0; round < 20 && !HasFailure(); ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      // The block carries what the controller answers for each edit (a
+      // stepped macro's step), the value the host keeps.
+      std::vector<std::pair<ParamID, double>> points;
+      for (const ParamID id : ids) {
+        const double v = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+        ASSERT_EQ(edited->Controller()->setParamNormalized(id, v), kResultOk);
+        ASSERT_EQ(delivered->Controller()->setParamNormalized(id, v), kResultOk);
+        points.emplace_back(id, edited->Controller()->getParamNormalized(id));
+      }
+      Block(*delivered, delivery.samples, points);
+      std::vector<uint8_t> before;
+      std::vector<uint8_t> after;
+      ASSERT_TRUE(edited->SaveState(before));
+      ASSERT_TRUE(delivered->SaveState(after));
+      EXPECT_EQ(before, after);
+
+      std::vector<uint8_t> again;
+      ASSERT_TRUE(restored->LoadState(before));
+      ASSERT_TRUE(restored->SaveState(again));
+      EXPECT_EQ(again, after);
+      Block(*edited, delivery.samples, points);
+      ASSERT_TRUE(edited->SaveState(again));
+      EXPECT_EQ(again, after);
+    }
+    edited->Teardown();
+    delivered->Teardown();
+  }
+  restored->Teardown();
+}
+
 // A loaded state wins over an edit no block delivered: the state saved
 // afterwards holds the loaded value, not the stale edit.
 TEST_F(HostEditsKept, ALoadedStateDropsTheEditsNoBlockDelivered) {
@@ -270,9 +336,8 @@ TEST_F(HostEditsKept, RandomisedValidatorStateSequenceKeepsEveryEdit) {
   }
 }
 
-// Saves while the host's audio thread processes: a save applies its edit
-// between blocks, never beside one, the blocks go on, and every saved
-// state holds the edit made before it.
+// Saves while the host's audio thread processes: the blocks go on, and
+// every saved state holds the edit made before it, which no block carries.
 TEST_F(HostEditsKept, SavesBesideRunningBlocksHoldTheEditMadeBeforeThem) {
   std::unique_ptr<ZVst3HostSession> playing = Make();
   std::unique_ptr<ZVst3HostSession> restored = Make();
@@ -298,13 +363,10 @@ TEST_F(HostEditsKept, SavesBesideRunningBlocksHoldTheEditMadeBeforeThem) {
     ASSERT_TRUE(RestoreHostState(*restored, state));
     EXPECT_NEAR(restored->Controller()->getParamNormalized(width), v, 1e-6) << "round " << round;
   }
-  const int64_t seen = blocks.load();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (blocks.load() < seen + 10 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const bool wentOn = AwaitBlocks(blocks, blocks.load() + 10);
   stop.store(true);
   audio.join();
-  EXPECT_GE(blocks.load(), seen + 10);
+  EXPECT_TRUE(wentOn);
 }
 
 // The VST2 face sets the value itself, so a chunk taken with no block since
@@ -406,6 +468,86 @@ TEST_F(HostEditsKept, EveryVst2EditBesideTheTickReadsBackAndSavesAsSet) {
     CloseVst2(edited);
   }
   CloseVst2(reloaded);
+}
+
+// --- saves beside a playing audio thread
+//
+// A host that plays while the user edits and saves at once: the audio
+// thread processes block after block of noise at Width values that plainly
+// change the sound, each edit carried by its next block as hosts carry it,
+// while the user-interface thread sets Width through the controller and
+// saves right after. A plug-in that meets its processing lock busy copies
+// its input to its output: such a dry block is one whose output lies
+// within kDry of its input, where every processed block lies far from it.
+
+constexpr double kDry = 1e-6;
+
+TEST_F(HostEditsKept, SavesRightAfterAnEditLeaveEveryPlayingBlockProcessed) {
+  constexpr int32_t kSamples = 128;
+  const int64_t rounds = 4000 / kEditScale;
+  std::unique_ptr<ZVst3HostSession> playing = Make();
+  std::unique_ptr<ZVst3HostSession> reloaded = Make();
+  ASSERT_TRUE(playing && reloaded);
+  IEditController* controller = playing->Controller();
+  const ParamID width = IdOf(*playing, "Width");
+  ASSERT_EQ(controller->setParamNormalized(width, 0.7), kResultOk);
+  Block(*playing, 0, {{width, 0.7}});
+  for (int i = 0; i < 8; ++i) Block(*playing, kSamples);
+  ZVst3Block first;
+  first.samples = kSamples;
+  for (const std::vector<float>& side : StereoNoise()) first.input.emplace_back(side.begin(), side.begin() + kSamples);
+  ASSERT_EQ(playing->Process(first), kResultOk);
+  ASSERT_GT(Difference(first.output, first.input), 1e-2) << "the setting must change the sound plainly";
+
+  std::atomic<double> edit{0.7};
+  std::atomic<int64_t> asked{0};
+  std::atomic<int64_t> blocks{0};
+  std::atomic<int64_t> dry{0};
+  std::atomic<bool> stop{false};
+  double least = INFINITY;  // the audio thread's until it is joined
+  std::thread audio([&] {
+    ZVst3Block block = first;
+    int64_t carried = 0;
+    while (!stop.load()) {
+      const int64_t now = asked.load();
+      if (now > carried)
+        playing->ProcessWithPoints(block, {{width, edit.load()}});
+      else
+        playing->Process(block);
+      carried = now;
+      const double difference = Difference(block.output, block.input);
+      if (difference <= kDry) dry.fetch_add(1);
+      least = std::min(least, difference);
+      blocks.fetch_add(1);
+    }
+  });
+  std::mt19937 random(43);
+  int64_t readWrong = 0;
+  int64_t savedWrong = 0;
+  for (int64_t round = 0; round < rounds; ++round) {
+    const double v = std::uniform_real_distribution<double>(0.4, 1.0)(random);
+    EXPECT_EQ(controller->setParamNormalized(width, v), kResultOk);
+    edit.store(v);
+    asked.fetch_add(1);
+    std::vector<uint8_t> state;
+    const bool saved = playing->SaveState(state);
+    if (controller->getParamNormalized(width) != v) ++readWrong;
+    const double stored = saved && reloaded->LoadState(state) ? reloaded->Controller()->getParamNormalized(width) : -1.0;
+    if (stored != v) ++savedWrong;
+  }
+  // The blocks go on after the saves.
+  const bool wentOn = AwaitBlocks(blocks, blocks.load() + 10);
+  stop.store(true);
+  audio.join();
+  std::printf("[ saves   ] %lld saves beside %lld blocks: %lld dry; the output least unlike its input by %g\n",
+              static_cast<long long>(rounds), static_cast<long long>(blocks.load()),
+              static_cast<long long>(dry.load()), least);
+  EXPECT_TRUE(wentOn);
+  EXPECT_EQ(dry.load(), 0) << "blocks that passed their input through, of " << blocks.load();
+  EXPECT_EQ(readWrong, 0);
+  EXPECT_EQ(savedWrong, 0);
+  playing->Teardown();
+  reloaded->Teardown();
 }
 
 // With no display the built product still reports its editor, but a
