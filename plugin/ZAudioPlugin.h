@@ -71,6 +71,12 @@
 //                         (LinkReach), and its whole range when the host
 //                         may set it (a host-visible row of the root with a
 //                         host attached)
+//   ParameterReachMayHaveGrown  a sub-object's edit may let a block set the
+//                         parameter further than before: the module that
+//                         owns it, anywhere in the plug-in's tree, grows
+//                         its storage for the new reach on the calling
+//                         thread (ReachMayHaveGrown), where that thread
+//                         may (MayGrowStorageNow)
 //   SendAutomationAndUndo, SendAutomationWithoutNotification,
 //   OnParameterEdit, OnParameterEditEnd  an edit on its way to the host
 //
@@ -511,10 +517,22 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void AddToParameterReplacementLog(bool show, const ZString* text);
   virtual void ResolveLinks();
   virtual bool IsLinkTarget(const ZParameterBase* parameter) const;
-  // Under the plug-in's locks, where no block runs (the set-up): a walk
-  // over the links of this plug-in's and its ancestors' sub-objects (whose
-  // locks a block takes too) and the root's host-visible rows.
+  // Off the audio thread, by the set-up or a module's growth for a new
+  // reach: a walk over the links of this plug-in's and its ancestors'
+  // sub-objects and the root's host-visible rows under the plug-in's
+  // settings lock (the set-up holds it already; otherwise it waits for a
+  // block under way), each sub-object taking its own lock in turn.
   ZParameterReach ParameterReach(const ZParameter& parameter);
+  // The notice of a sub-object's edit that may widen what a block can set
+  // the parameter to (a link's range, bank values or target, a link list
+  // loaded): the plug-in in this plug-in's tree that owns the parameter
+  // grows its storage for the parameter's new reach (ReachMayHaveGrown)
+  // before the call returns. Nothing where no storage may grow now
+  // (MayGrowStorageNow: on the audio thread, in a block, and in a load or
+  // a graph change, whose set-up sizes the storage for the reach itself).
+  // The caller holds no link owner's lock (the settings lock goes first).
+  // Cost: a walk over the plug-in tree to the owner, and the owner's.
+  void ParameterReachMayHaveGrown(const ZParameterBase& parameter);
   virtual bool SendAutomationAndUndo(int32_t row, double normalized);
   void SendAutomationWithoutNotification(int32_t row, double normalized);
   virtual bool OnParameterEdit(int32_t row, double normalized);
@@ -1062,8 +1080,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // Whether a module may grow its storage for a setting on the calling
   // thread now (ZRoomOffer): not on the audio thread, and not under the
   // processing lock, which a block holds, and a set-up or load too (whose
-  // set-up sizes the storage itself). A change made there reaches the
-  // module's change notice, on the user-interface thread, at the next tick.
+  // set-up sizes the storage itself). A value changed there reaches the
+  // module's change notice, on the user-interface thread, at the next tick;
+  // a reach widened there (a load's links, a graph change's) needs none,
+  // the set-up that follows sizes for it.
   bool MayGrowStorageNow() { return !OnAudioThread() && !ProcessingLock().IsWrittenByCaller(); }
   // A modular host's lane count; the module's index in its container's
   // slot array (renumbered by the container's set-up).
@@ -1137,6 +1157,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // makes none keeps the plug-in at factor 1 ("Oversampling is not
   // available.").
   virtual std::unique_ptr<ZOversamplerEngine> CreateOversampler();
+  // The notice ParameterReachMayHaveGrown hands the owner of one of its
+  // parameters, where storage may grow: a module whose storage follows
+  // what the parameter reaches grows it (its own Grow...Room path, for
+  // the reach); nothing in the base.
+  virtual void ReachMayHaveGrown(const ZParameterBase& parameter) { (void)parameter; }
   // Set-up steps: the channel layout from mode, bus width and enables; the
   // latency computed, stored and reported; an oversampler made if missing.
   void SetupChannelLayout();

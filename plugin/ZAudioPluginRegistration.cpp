@@ -32,6 +32,16 @@ bool IsModulatorProvider(const ZAudioPlugin& plugin, const ZParameterProvider* p
   return false;
 }
 
+// The plug-in of the tree under plugin (itself included) that owns the
+// parameter, or null.
+ZAudioPlugin* OwnerInTree(ZAudioPlugin& plugin, const ZParameterBase& parameter) {
+  if (parameter.Owner() == static_cast<ZParameterHost*>(&plugin)) return &plugin;
+  for (int32_t i = 0; i < plugin.ChildPluginCount(); ++i)
+    if (ZAudioPlugin* child = plugin.ChildPlugin(i))
+      if (ZAudioPlugin* owner = OwnerInTree(*child, parameter)) return owner;
+  return nullptr;
+}
+
 }  // namespace
 
 ZAudioPlugin* ZAudioPlugin::RootPlugin() {
@@ -168,6 +178,9 @@ bool ZAudioPlugin::IsLinkTarget(const ZParameterBase* parameter) const {
 }
 
 ZParameterReach ZAudioPlugin::ParameterReach(const ZParameter& parameter) {
+  // The lists and the host table stay as they are meanwhile (a rebuild
+  // holds this lock throughout).
+  ZLockRefGuard settings(SettingsLock());
   ZParameterReach reach;
   const double value = parameter.GetNormalized();
   const double processing = parameter.GetProcessingNormalized();
@@ -183,6 +196,11 @@ ZParameterReach ZAudioPlugin::ParameterReach(const ZParameter& parameter) {
       if (p->Row(i).parameter == &parameter) reach.Take(0.0, 1.0);
   }
   return reach;
+}
+
+void ZAudioPlugin::ParameterReachMayHaveGrown(const ZParameterBase& parameter) {
+  if (parameter.Owner() == nullptr || !MayGrowStorageNow()) return;
+  if (ZAudioPlugin* owner = OwnerInTree(*RootPlugin(), parameter)) owner->ReachMayHaveGrown(parameter);
 }
 
 bool ZAudioPlugin::SendAutomationAndUndo(int32_t row, double normalized) {

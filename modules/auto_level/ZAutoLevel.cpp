@@ -123,8 +123,12 @@ void ZAutoLevel::ResetForSetup() {
   });
 }
 
-void ZAutoLevel::GrowWindowRoom() {
-  if (MayGrowStorageNow()) roomOffer_.GrowFor(WindowRoomNeeded(), [] { return 2; });
+void ZAutoLevel::GrowWindowRoom(bool reach) {
+  if (MayGrowStorageNow()) roomOffer_.GrowFor(reach ? WindowRoomReached() : WindowRoomNeeded(), [] { return 2; });
+}
+
+void ZAutoLevel::ReachMayHaveGrown(const ZParameterBase& parameter) {
+  if (&parameter == &Speed) GrowWindowRoom(true);
 }
 
 bool ZAutoLevel::TakeWindowRoom() {

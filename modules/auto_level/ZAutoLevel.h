@@ -20,7 +20,9 @@
 //                    outside a block grows the windows there (its change
 //                    notice, for one a block brings): the block takes the
 //                    larger rooms in (ZRoomOffer) and re-lengthens them;
-//                    until then they keep their length
+//                    until then they keep their length. A link edit that
+//                    lets a block set a longer Speed grows them for it on
+//                    the editing thread (ReachMayHaveGrown)
 //   ProcessBasicPlugin  the measurement and gain below; the key channels
 //                    start at the bus stride. Without a separate key (its
 //                    pointer is the first main one) nothing is measured and
@@ -100,9 +102,12 @@ class ZAutoLevel : public ZAudioPlugin {
   void MeasurePower(const float* const* channels, int32_t m, ChannelState* states, ZRunningAverage& window,
                     bool weighted, float* power, float* work, int32_t n);
   // Off the audio thread and outside a block: larger windows offered to
-  // the block when the Speed set needs more than they have or will have.
-  void GrowWindowRoom();
-  void SpeedChanged(ZParameterEventPayload*) { GrowWindowRoom(); }
+  // the block when the Speed set (or, for a reach, the longest a block may
+  // set: WindowRoomReached) needs more than they have or will have.
+  void GrowWindowRoom(bool reach);
+  void SpeedChanged(ZParameterEventPayload*) { GrowWindowRoom(false); }
+  // A link edit may let a block set Speed further.
+  void ReachMayHaveGrown(const ZParameterBase& parameter) override;
   // Audio thread: the offered windows taken in; whether there were any.
   bool TakeWindowRoom();
   // The windows at the Speed's length, keeping their content; a length

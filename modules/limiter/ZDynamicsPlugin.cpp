@@ -195,7 +195,7 @@ void ZDynamicsPlugin::DefineParameters() {
 void ZDynamicsPlugin::LatencyParameterChanged(ZParameterEventPayload*) {
   ZPluginEventPayload payload{nullptr, this, nullptr, this};
   OnLatencyChanged.ExecuteImmediately(&payload);
-  GrowLookAheadRoom();
+  GrowLookAheadRoom(false);
 }
 
 int32_t ZDynamicsPlugin::LookAheadSamples() const {
@@ -228,8 +228,13 @@ int32_t ZDynamicsPlugin::LookAheadRoomReached() {
   return std::max(LookAheadRoomNeeded(), reached);
 }
 
-void ZDynamicsPlugin::GrowLookAheadRoom() {
-  if (MayGrowStorageNow()) roomOffer_.GrowFor(LookAheadRoomNeeded(), [this] { return OwnState.ChannelCount(); });
+void ZDynamicsPlugin::GrowLookAheadRoom(bool reach) {
+  if (!MayGrowStorageNow()) return;
+  roomOffer_.GrowFor(reach ? LookAheadRoomReached() : LookAheadRoomNeeded(), [this] { return OwnState.ChannelCount(); });
+}
+
+void ZDynamicsPlugin::ReachMayHaveGrown(const ZParameterBase& parameter) {
+  if (&parameter == &Attack || &parameter == &PeakHold || &parameter == &LookAheadRatio) GrowLookAheadRoom(true);
 }
 
 bool ZDynamicsPlugin::TakeLookAheadRoom() {

@@ -22,7 +22,9 @@
 //                    force (and the latency with it) until larger rooms,
 //                    grown off the audio thread where the change was made
 //                    (or at the tick's change notice for one a block
-//                    brought), are taken in (ZRoomOffer) at a block
+//                    brought; on the editing thread for a link edit that
+//                    lets a block set a longer one: ReachMayHaveGrown),
+//                    are taken in (ZRoomOffer) at a block
 //   ProcessBasicPlugin  the block with the own voice state and the meters
 //   ProcessSilence   the detectors advanced over silence
 //   GetPluginLatency the look-ahead length (0 while the engine is off)
@@ -168,11 +170,15 @@ class ZDynamicsPlugin : public ZAudioPlugin {
 
  private:
   void LatencyParameterChanged(ZParameterEventPayload*);
-  void LookAheadSettingChanged(ZParameterEventPayload*) { GrowLookAheadRoom(); }
+  void LookAheadSettingChanged(ZParameterEventPayload*) { GrowLookAheadRoom(false); }
   // Off the audio thread and outside a block: larger look-ahead lines
-  // offered to the block when the settings need more than they have or
-  // will have.
-  void GrowLookAheadRoom();
+  // offered to the block when the settings (or, for a reach, the longest
+  // look-ahead a block may set: LookAheadRoomReached) need more than they
+  // have or will have.
+  void GrowLookAheadRoom(bool reach);
+  // A link edit may let a block set Attack, PeakHold or LookAheadRatio
+  // further.
+  void ReachMayHaveGrown(const ZParameterBase& parameter) override;
   // Audio thread: the offered lines taken in; whether there were any.
   bool TakeLookAheadRoom();
   void StoreMeters(const ZStoreContext& context);

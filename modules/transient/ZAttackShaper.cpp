@@ -197,10 +197,14 @@ int32_t ZAttackShaper::WindowRoomReached() {
 
 // The windows' room is exactly their longest length (the detector's
 // averages count their room), zeroed here.
-void ZAttackShaper::GrowWindowRoom() {
+void ZAttackShaper::GrowWindowRoom(bool reach) {
   if (!MayGrowStorageNow()) return;
-  roomOffer_.Grow(WindowRoomNeeded(), [this] { return 2 * Detector.Channels(); },
+  roomOffer_.Grow(reach ? WindowRoomReached() : WindowRoomNeeded(), [this] { return 2 * Detector.Channels(); },
                   [](ZAlignedArray<float, 8>& window, int32_t room) { window.SetCount(room); });
+}
+
+void ZAttackShaper::ReachMayHaveGrown(const ZParameterBase& parameter) {
+  if (&parameter == &Resolution) GrowWindowRoom(true);
 }
 
 bool ZAttackShaper::TakeWindowRoom() {

@@ -17,7 +17,9 @@
 //                    Resolution set outside a block grows them there (its
 //                    change notice, for one a block brings): the block
 //                    takes the larger rooms in (ZRoomOffer) and configures
-//                    the detector again
+//                    the detector again; a link edit that lets a block set
+//                    a longer one grows them on the editing thread
+//                    (ReachMayHaveGrown)
 //   ProcessBasicPlugin  ProcessTransients on the module's own detector
 //   voice protocol   ConstructVoiceState builds a ZTransientDetector,
 //                    StartVoice sizes it (for the longest Resolution, 0.2 s
@@ -129,10 +131,13 @@ class ZAttackShaper : public ZAudioPlugin {
   void TransformationChanged(ZEnvelopeChangedPayload*);
   int32_t LongestWindow() const;
   // Off the audio thread and outside a block: larger windows offered to
-  // the block when the Resolution set needs more than they have or will
+  // the block when the Resolution set (or, for a reach, the longest a
+  // block may set: WindowRoomReached) needs more than they have or will
   // have.
-  void GrowWindowRoom();
-  void ResolutionChanged(ZParameterEventPayload*) { GrowWindowRoom(); }
+  void GrowWindowRoom(bool reach);
+  void ResolutionChanged(ZParameterEventPayload*) { GrowWindowRoom(false); }
+  // A link edit may let a block set Resolution further.
+  void ReachMayHaveGrown(const ZParameterBase& parameter) override;
   // Audio thread: the offered windows (the power stages', then the
   // envelope stages') taken in; whether there were any.
   bool TakeWindowRoom();

@@ -406,9 +406,17 @@ void ZTrimTool::ReserveDelayLines() {
   });
 }
 
-// Cost where it grows: one allocation per line, off the audio thread.
-void ZTrimTool::GrowDelayRoom() {
-  if (MayGrowStorageNow()) roomOffer_.GrowFor(DelayRoomNeeded(), [this] { return delays_.Count(); });
+// Cost where it grows: one allocation per line, off the audio thread;
+// for the reach, the walks of ParameterReach first.
+void ZTrimTool::GrowDelayRoom(bool reach) {
+  if (!MayGrowStorageNow()) return;
+  roomOffer_.GrowFor(reach ? DelayRoomReached() : DelayRoomNeeded(), [this] { return delays_.Count(); });
+}
+
+void ZTrimTool::ReachMayHaveGrown(const ZParameterBase& parameter) {
+  if (&parameter == &DelayEnabled || &parameter == &DelaySamples || &parameter == &DelayMilliseconds ||
+      &parameter == &DelayReportLatency)
+    GrowDelayRoom(true);
 }
 
 // The host hears of the new latency a quarter second of samples later, on
@@ -416,7 +424,7 @@ void ZTrimTool::GrowDelayRoom() {
 void ZTrimTool::DelayValueChanged(ZParameterEventPayload*) {
   ZPluginEventPayload payload{nullptr, this, nullptr, this};
   OnLatencyChanged.ExecuteImmediately(&payload);
-  GrowDelayRoom();
+  GrowDelayRoom(false);
 }
 
 int32_t ZTrimTool::GetPluginLatency() const {

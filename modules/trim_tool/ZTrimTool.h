@@ -37,7 +37,10 @@
 // that makes it or, for a change made in a block, at the next framework
 // tick: the larger rooms are made there and the block takes them in
 // (ZRoomOffer), the ring's samples moved along, so no block allocates,
-// waits or skips; until they arrive the lines keep their delay.
+// waits or skips; until they arrive the lines keep their delay. A link
+// edit that lets a block ask for more (a macro control's range or banks,
+// a link preset: ZAudioPlugin::ParameterReachMayHaveGrown) grows them for
+// the new reach on the editing thread, before the edit returns.
 //
 // Audio thread cost: vector kernels for the gains, positions, negation,
 // swap, mid/side and the delay copies; per sample in double precision for
@@ -191,11 +194,15 @@ class ZTrimTool : public ZAudioPlugin {
   // DelayRoomReached() (freed without it), nothing offered left waiting.
   void ReserveDelayLines();
   // Off the audio thread and outside a block: larger rooms offered to the
-  // block when the settings need more than the lines have or will have.
-  void GrowDelayRoom();
+  // block when the settings need more than the lines have or will have:
+  // the delay as set (DelayRoomNeeded) or, for a reach, all a block may
+  // ask for (DelayRoomReached).
+  void GrowDelayRoom(bool reach);
+  // A link edit may let a block set a delay parameter further.
+  void ReachMayHaveGrown(const ZParameterBase& parameter) override;
   void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
   void DelayValueChanged(ZParameterEventPayload*);
-  void DelaySettingChanged(ZParameterEventPayload*) { GrowDelayRoom(); }
+  void DelaySettingChanged(ZParameterEventPayload*) { GrowDelayRoom(false); }
 
   // The usual block of the product's taps (see the processing file):
   // whether it applies, and its one pass per channel.

@@ -30,7 +30,14 @@
 //                            values ("Interpolate", "ExtRes", the binary
 //                            value of doubles; older floats widened)
 //   AttachLinks              the group's attachment, then Value's fine and
-//                            stepped host flags from the targets
+//                            stepped host flags from the targets; each
+//                            link's Value, MaxValue and Range, once set
+//                            (their processing value), tell the targets'
+//                            reach to the plug-in on the setting thread
+//                            (TellTargetReaches: a wider range, or the
+//                            first link's for those that use it, lets a
+//                            block set the targets further), unless the
+//                            range parameters are published
 //
 // Per block (ZMultiParameterMotion.cpp; audio thread, no allocation, constant
 // time apart from the application):
@@ -303,6 +310,8 @@ class ZMultiParameter : public ZParameterGroup,
   // Enabled, Visible and Value changed (user-interface thread).
   void OnStateChanged(ZParameterEventPayload*) { UpdateControlStates(); }
   void OnValueProcessingChanged(ZParameterEventPayload*);
+  // A link's Value, MaxValue or Range set (its processing value).
+  void OnLinkRangeChanged(ZParameterEventPayload*);
   void ConnectRangeListeners();
   void PostValueChange();
   double InputValue(bool jump);

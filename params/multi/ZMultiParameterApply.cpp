@@ -91,6 +91,14 @@ void ZMultiParameter::LinkReach(const ZParameterBase* parameter, ZParameterReach
   }
 }
 
+// While the range parameters are published the host moves the ranges, on
+// any thread and under this group's lock, and every target's reach is its
+// whole range already (LinkReach): nothing to tell then.
+void ZMultiParameter::OnLinkRangeChanged(ZParameterEventPayload*) {
+  if (RangeParameters) return;
+  TellTargetReaches();
+}
+
 // Cost: per enabled link a shape lookup (one or two comparisons for slowly
 // moving inputs) and the target's set; nothing is allocated.
 bool ZMultiParameter::ApplyToLinks(bool notify, bool jump) {
@@ -264,6 +272,13 @@ void ZMultiParameter::AttachLinks() {
   ZLockRefGuard outer(GroupLock());
   ZLockRefGuard inner(GroupLock());
   ZParameterGroup::AttachLinks();
+  // Once per link parameter, however often the links are attached.
+  for (const auto& link : Links())
+    for (ZParameterBase* range : {static_cast<ZParameterBase*>(&link->Value),
+                                  static_cast<ZParameterBase*>(&link->MaxValue),
+                                  static_cast<ZParameterBase*>(&link->Range)})
+      if (!IsConnectedTo(&range->OnProcessingValue))
+        range->OnProcessingValue.AddListener(this, &ZMultiParameter::OnLinkRangeChanged);
   bool fine = false;
   bool stepped = false;
   if (Mode == kTrigger && Randomizer) {

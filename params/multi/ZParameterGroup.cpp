@@ -33,6 +33,10 @@ void ZParameterGroup::LoadLinkPreset(ZDataNode& preset) {
     ZReportSystemException("LoadPreset");
   }
   plugin_.AddToParameterReplacementLog(true, nullptr);
+  // New links, targets or bank values may reach further than the set-up
+  // made room for; the growth allocates, so it runs without the lock a
+  // block waits for.
+  TellTargetReaches();
 }
 
 bool ZParameterGroup::SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
@@ -59,6 +63,18 @@ void ZParameterGroup::ClearLinks() {
 void ZParameterGroup::ResolveLinks(ZAudioPluginBase&) {
   ZLockRefGuard lock(lock_);
   for (const auto& link : links_) link->ResolveTarget();
+}
+
+void ZParameterGroup::TellTargetReaches() {
+  if (!plugin_.MayGrowStorageNow()) return;
+  std::vector<ZParameterBase*> targets;
+  {
+    ZLockRefGuard lock(lock_);
+    targets.reserve(links_.size());
+    for (const auto& link : links_)
+      if (ZParameterBase* target = link->Target()) targets.push_back(target);
+  }
+  for (ZParameterBase* target : targets) plugin_.ParameterReachMayHaveGrown(*target);
 }
 
 bool ZParameterGroup::IsLinkTarget(const ZParameterBase* parameter) const {

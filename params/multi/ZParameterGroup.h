@@ -12,7 +12,8 @@
 //   LoadLinkPreset   the link list read from a preset document under the
 //                    plug-in's lock; a ZException is dropped, anything else
 //                    reported as "LoadPreset"; then the plug-in's
-//                    replacement log is offered
+//                    replacement log is offered and, the lock left, the
+//                    targets' reach told (TellTargetReaches)
 //   the preset owner (presets/ZPresetOwner.h): SavePreset asks for the
 //                    name and information (EditPresetInfo) and, confirmed,
 //                    writes the link list (SaveLinkPreset); LoadPreset reads
@@ -24,6 +25,11 @@
 //   ClearLinks       every link deleted under the group's lock
 //   ResolveLinks     every link finds its row again by its name
 //   IsLinkTarget     whether a link's row is the parameter
+//   TellTargetReaches  every link's target told to the plug-in as one a
+//                    block may now set further than before
+//                    (ZAudioPlugin::ParameterReachMayHaveGrown): after a
+//                    link preset is loaded, and (a macro control) after a
+//                    link's range is set
 //
 // Lock order: the plug-in's lock, then the group's (a re-entrant critical
 // section, taken exclusively and waiting). Loading a list holds it from
@@ -71,6 +77,11 @@ class ZParameterGroup : public ZPluginSubObject, public ZPresetOwner {
   void ClearLinks() override;
   void ResolveLinks(ZAudioPluginBase& plugin) override;
   bool IsLinkTarget(const ZParameterBase* parameter) const override;
+
+  // Off the audio thread, holding no link owner's lock: the targets read
+  // under the group's lock, then told one by one. Nothing where the
+  // plug-in may not grow storage now (MayGrowStorageNow).
+  void TellTargetReaches();
 
   // --- fields
   ZAudioPlugin& Plugin() const { return plugin_; }

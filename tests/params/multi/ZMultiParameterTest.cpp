@@ -3,8 +3,11 @@
 // moved by the plug-in's own block preparation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "core/ZLock.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "params/multi/ZLinkRangeParameter.h"
 #include "params/multi/ZMultiParameter.h"
@@ -280,6 +283,81 @@ TEST(ZMultiParameterReach, HoldsWhatTheInputsGiveAndNoMore) {
   reach = plugin.ParameterReach(plugin.mix);
   EXPECT_EQ(reach.lo, 0.0);
   EXPECT_EQ(reach.hi, 1.0);
+}
+
+// The macro test plug-in, keeping the reach notices its parameters get.
+class ZReachNoticePlugin : public ZMacroPlugin {
+ public:
+  std::vector<const ZParameterBase*> told;
+
+ protected:
+  void ReachMayHaveGrown(const ZParameterBase& parameter) override { told.push_back(&parameter); }
+};
+
+// A link's range set, or a link preset loaded, tells the plug-in every
+// target of the macro control (the first link's range reaches the links
+// that use it too) on the thread that made the edit, before the edit
+// returns; nothing where no storage may grow: on the plug-in's audio
+// thread, in a block (the processing lock held), and while the link ranges
+// are published (the host moves them then, and every target's reach is
+// its whole range already).
+TEST(ZMultiParameterReach, ALinkEditTellsTheTargetsWhereStorageMayGrow) {
+  using Edit = std::function<void(ZReachNoticePlugin&, ZMultiParameter&)>;
+  const auto widen = [](ZReachNoticePlugin&, ZMultiParameter& macro) {
+    ZMacroPlugin::SetLinkParameter(macro.Link(0).MaxValue, 0.9);
+  };
+  struct Case {
+    const char* name;
+    Edit edit;
+    bool told;
+  };
+  const Case cases[] = {
+      {"MaxValue", widen, true},
+      {"Range", [](ZReachNoticePlugin&, ZMultiParameter& macro) { ZMacroPlugin::SetLinkParameter(macro.Link(1).Range, 0.3); },
+       true},
+      {"a link preset",
+       [](ZReachNoticePlugin&, ZMultiParameter& macro) {
+         ZDataNode preset(ZString("preset"));
+         macro.SaveLinkPreset(preset);
+         macro.LoadLinkPreset(preset);
+       },
+       true},
+      {"on the audio thread",
+       [&](ZReachNoticePlugin& plugin, ZMultiParameter& macro) {
+         plugin.MarkAudioThread();
+         widen(plugin, macro);
+       },
+       false},
+      {"in a block",
+       [&](ZReachNoticePlugin& plugin, ZMultiParameter& macro) {
+         ZLockRefGuard block(plugin.ProcessingLock());
+         widen(plugin, macro);
+       },
+       false},
+      {"with the ranges published",
+       [&](ZReachNoticePlugin& plugin, ZMultiParameter& macro) {
+         macro.ParameterRangesEnabled = true;
+         ASSERT_TRUE(macro.UpdateRangeParameters());
+         plugin.told.clear();
+         widen(plugin, macro);
+         macro.RangeParameters->At(0, ZLinkRangeParameter::kMaxValue).SetProcessingNormalized(0.8);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZReachNoticePlugin plugin;
+    ZMultiParameter& macro = plugin.Macro(0);
+    plugin.Link(macro, plugin.mix, 0.1, 0.3).ParameterName = ZString("Mix");
+    plugin.Link(macro, plugin.depth, 0.2, 0.4).ParameterName = ZString("Depth");
+    macro.Links()[1]->UseFirstRange = true;
+    plugin.told.clear();
+    c.edit(plugin, macro);
+    if (c.told)
+      EXPECT_EQ(plugin.told, (std::vector<const ZParameterBase*>{&plugin.mix, &plugin.depth}));
+    else
+      EXPECT_TRUE(plugin.told.empty());
+  }
 }
 
 TEST(ZXYPadPoints, CornersCircleAndWeights) {
