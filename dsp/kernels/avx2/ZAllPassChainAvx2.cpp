@@ -173,9 +173,9 @@ void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
 
 }  // namespace
 
-void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
-                         float* out, int32_t n) {
-  RunChain(sections, states, count, in, out, n);
+void ProcessAllPassChain(const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChainHistory& history,
+                         const float* in, float* out, int32_t n) {
+  RunChain(design, history, in, out, n);
 }
 
 }  // namespace zkernel::avx2
