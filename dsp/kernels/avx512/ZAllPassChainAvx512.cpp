@@ -85,9 +85,14 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
   // The lane of the last section, moved to lane 0 for the store.
   const __m512i lastLane = _mm512_set1_epi64(g - 1 - 8 * (R - 1));
   // The coefficients stay in memory, read as operands: the histories take
-  // the registers.
-  const double* b0 = w.b0;
-  const double* b1 = w.b1;
+  // the registers. They are read from a copy on the stack beside the chunk,
+  // a vector move each: read from the chain's own arrays every step, whose
+  // addresses may match the chunk's stores in their low bits, the 32-sample
+  // and 512-sample wave ran about a fifth slower.
+  alignas(64) double b0[8 * R], b1[8 * R];
+  ((_mm512_store_pd(b0 + 8 * K, _mm512_loadu_pd(w.b0 + 8 * K)),
+    _mm512_store_pd(b1 + 8 * K, _mm512_loadu_pd(w.b1 + 8 * K))),
+   ...);
   // Vector r's input at step t (past: the step lies beyond the chunk's
   // last sample) and its output for that input.
   auto input = [&]<int32_t r>(int32_t t, bool past) __attribute__((always_inline)) {
