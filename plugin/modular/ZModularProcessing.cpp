@@ -9,6 +9,7 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZBlockScratch.h"
+#include "plugin/ZPlainChain.h"
 #include "plugin/modular/ZAudioPluginModular.h"
 #include "plugin/modular/ZModularPointerLimits.h"
 
@@ -44,7 +45,11 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
 }
 
 // Inlined into Process, which calls it for every module of the run list
-// (some twenty a host block in the product): one frame and call fewer each.
+// (some twenty a host block in the product), with the module's own road
+// (zplugin::RunChildBlock) inlined in turn: one road of code with one frame
+// a module, where the entry and the module's road each set up their own and
+// read the module's bypass and layout again. The mono road runs it through
+// RunMapped, so that the code is there only twice.
 [[gnu::always_inline]] inline void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context,
                                                                       bool bypassed) {
   ZAudioPlugin& module = *Slot->Module;
@@ -56,7 +61,8 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
   const bool metering = !bypassed && Slot->MetersFilling();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
-  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
+  zplugin::RunChildBlock(module, Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n,
+                         &Host->Transport);
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
   if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
@@ -97,7 +103,7 @@ void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context
     OutputPointers[first + 1] = OutputPointers[first];
   }
   if (!discarding) {
-    Run(context, bypassed);
+    RunMapped(context, bypassed);
     return;
   }
   const ZBlockScratch<1> discard(context.Samples);
@@ -105,6 +111,10 @@ void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context
     const size_t first = static_cast<size_t>(j * stride);
     if (OutputIndex[first] >= 0 && Slot->Module->MinChannels >= 2) OutputPointers[first + 1] = discard[0];
   }
+  RunMapped(context, bypassed);
+}
+
+void ZAudioPluginModular::Processor::RunMapped(const ZModularBlockContext& context, bool bypassed) {
   Run(context, bypassed);
 }
 
