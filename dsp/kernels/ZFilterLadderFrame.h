@@ -68,7 +68,9 @@ inline bool LadderLaneFirstOrder(const ZFilterLadderLane& lane) {
   bool ok = true;
   for (int32_t k = 0; k < 4; ++k)
     ok = ok && __builtin_isfinite(lane.x1[k]) && __builtin_isfinite(lane.x2[k]) && __builtin_isfinite(lane.y[k]);
-  return ok && !(lane.y[1] == 0.0 && __builtin_signbit(lane.y[1])) && !(lane.y[3] == 0.0 && __builtin_signbit(lane.y[3]));
+  const bool lowNegativeZero = lane.y[1] == 0.0 && __builtin_signbit(lane.y[1]);
+  const bool highNegativeZero = lane.y[3] == 0.0 && __builtin_signbit(lane.y[3]);
+  return ok && !lowNegativeZero && !highNegativeZero;
 }
 
 // S successive splits of C channels as one wavefront over units two-sample
