@@ -1,13 +1,14 @@
 // A benchmark's hold on the kernel level: while it lives every kernel slot
 // runs the build of one processor level; a level the processor lacks skips
-// the benchmark. And the skip of a benchmark of one build the processor
-// lacks.
+// the benchmark (a skip line, ZBenchSkip.h). And the skip of a benchmark of
+// one build the processor lacks.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "bench/ZBenchSkip.h"
 #include "dsp/kernels/ZCpuFeatureLevel.h"
 #include "dsp/kernels/ZVectorKernelTable.h"
 #include "platform/ZCpuFeatures.h"
@@ -18,7 +19,7 @@ class KernelLevel {
  public:
   KernelLevel(benchmark::State& state, int32_t level) : usable_(ZCpuFeatures::Current().Level() >= level) {
     if (!usable_) {
-      state.SkipWithError("the processor lacks this level");
+      Skip(state, "the processor lacks this level");
       return;
     }
     ForceCpuFeatureLevel(level);
@@ -44,11 +45,11 @@ class KernelLevel {
 inline bool SkipsBuild(benchmark::State& state, ZCpuTier tier) {
   const int32_t level = ZCpuFeatures::Current().Level();
   if (tier == ZCpuTier::AVX512 && level < 9) {
-    state.SkipWithError("AVX-512 not measured on this processor");
+    Skip(state, "AVX-512 not measured on this processor");
     return true;
   }
   if (tier == ZCpuTier::AVX2 && level < 8) {
-    state.SkipWithError("AVX2 not measured on this processor");
+    Skip(state, "AVX2 not measured on this processor");
     return true;
   }
   return false;

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/ZBenchSkip.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/editor/ZPluginEditor.h"
@@ -106,10 +107,7 @@ int main(int argc, char** argv) {
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::printf("first open and paint at 600 x 600, the images' decoding included: %.1f ms%s\n", ms, opened ? "" : " (failed)");
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (zbench::RunBenchmarks(argc, argv) != 0) return 1;
   gHost->Product().DestroyPluginWindow();
   gHost.reset();
   return 0;

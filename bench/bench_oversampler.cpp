@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/ZBenchSkip.h"
 #include "bench/ZBenchSupport.h"
 #include "dsp/ZOversampler.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
@@ -135,7 +136,7 @@ void SplitConvolution(benchmark::State& state) {
   constexpr int32_t m = zkernel::kSplitFftSize;
   const auto level = static_cast<int32_t>(state.range(0));
   if (level > ZCpuFeatures::Current().Level()) {
-    state.SkipWithError("the processor lacks this level");
+    zbench::Skip(state, "the processor lacks this level");
     return;
   }
   const ZCpuTier tier = KernelTierForLevel(level);

@@ -64,6 +64,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "bench/ZBenchSkip.h"
 #include "bench/ZProductBenchFeed.h"
 #include "platform/ZCpuFeatures.h"
 #include "system/ZBase64.h"
@@ -387,7 +388,7 @@ void BM_ProductAgainstBaseline(benchmark::State& state) {
   const int32_t block = static_cast<int32_t>(state.range(0));
   const char* base = std::getenv("SOLMERION_BENCH_BASELINE");
   if (base == nullptr || *base == '\0') {
-    state.SkipWithError("SOLMERION_BENCH_BASELINE names no bundle to compare with");
+    zbench::Skip(state, "no baseline (SOLMERION_BENCH_BASELINE names no bundle to compare with)");
     return;
   }
   ProductRun product, baseline;
@@ -442,7 +443,7 @@ BENCHMARK(BM_ProductAgainstBaseline)->ArgName("block")->Arg(kBlocks[0])->Arg(kBl
 void BM_ProductOversampledAgainstBaseline(benchmark::State& state) {
   const char* base = std::getenv("SOLMERION_BENCH_BASELINE");
   if (base == nullptr || *base == '\0') {
-    state.SkipWithError("SOLMERION_BENCH_BASELINE names no bundle to compare with");
+    zbench::Skip(state, "no baseline (SOLMERION_BENCH_BASELINE names no bundle to compare with)");
     return;
   }
   const auto choice = static_cast<int>(state.range(0));
@@ -710,10 +711,7 @@ void PrintComparison() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (zbench::RunBenchmarks(argc, argv) != 0) return 1;
   PrintComparison();
   return 0;
 }

@@ -49,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ZBenchSkip.h"
 #include "bench/ZProductBenchFeed.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "plugin/ZPluginDescription.h"
@@ -314,10 +315,7 @@ int main(int argc, char** argv) {
     testsupport::ScopedUserFolders users(folder);
     ZPluginConfiguration::ReadGlobalFlags();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (zbench::RunBenchmarks(argc, argv) != 0) return 1;
   for (const auto& [block, table] : Tables()) PrintTable(block, table);
   return 0;
 }

@@ -1,10 +1,10 @@
 // What a host pays to load the product and to run more instances of it,
-// beside LSP's "Crossover Stereo" (Debian's lsp-plugins-vst), both through
-// their VST2 entries in the benchmarks' own host (tools/vst2host/). Each
-// figure is taken in a fresh process, as a host that scans or starts meets
-// it: this program runs itself once per measure, product and crossover in
-// turn (A B A B ...), so a neighbour's load drifting over the run meets
-// both alike, and the ratio is taken pair by pair.
+// beside LSP's "Crossover Stereo" and "Limiter Stereo" (Debian's
+// lsp-plugins-vst), all through their VST2 entries in the benchmarks' own
+// host (tools/vst2host/). Each figure is taken in a fresh process, as a host
+// that scans or starts meets it: this program runs itself once per measure,
+// product and peer in turn (A B A B ...), so a neighbour's load drifting
+// over the run meets both alike, and the ratio is taken pair by pair.
 //
 //   BM_StartupAgainstPeer  per iteration one fresh process of each:
 //       dlopen_ms       dlopen of the module alone
@@ -15,9 +15,18 @@
 //       instance started and run (200 blocks), then kMoreInstances more,
 //       each started and run alike; the resident memory they added, per
 //       instance (further_instance_mb), the allocator's bytes in use they
-//       added, per instance, touched or not (further_instance_heap_mb: the
-//       product reserves delay lines it pages in only as far as it uses
-//       them), and the first instance's process total (first_instance_mb)
+//       added, per instance, touched or not (further_instance_heap_mb),
+//       and the first instance's process total (first_instance_mb)
+//   BM_MemoryByOversampling/oversampling:N  the same beside the limiter,
+//       both at 2^N times the host rate: each instance opened as a host
+//       restores a project (effOpen, rate, block size, then the stored
+//       state: the product's chunk with its "Oversampling" choice N, the
+//       limiter's oversampling parameter at "Full xF"; then resume), the
+//       figures above against the limiter's, the product's bytes in use
+//       against its own resident figure (heap_per_resident), and the time
+//       its first instance took from before dlopen to its first block done
+//       (first_open_ms) against the crossover's at its defaults in a
+//       process of its own
 //   BM_EditorAgainstPeer   per iteration one fresh process of each, on the
 //       display of DISPLAY (run under tools/xvfb-test.sh; skipped without
 //       one): one instance started and run, then its editor opened into a
@@ -29,10 +38,9 @@
 //       process ends
 //
 // Counters: each figure's median over the iterations for the product and
-// the crossover and the median of their ratios; after the runs a table
-// gives medians and ranges. Run pinned to one core: taskset -c N
-// bench_startup. The crossover is skipped with a message when it is not
-// installed.
+// the peer and the median of their ratios; after the runs a table gives
+// medians and ranges. Run pinned to one core: taskset -c N bench_startup.
+// A peer that is not installed skips its benchmarks with a message.
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -53,6 +61,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ZBenchSkip.h"
 #include "bench/ZProductBenchFeed.h"
 #include "hosts/vst2/Vst2EditorTypes.h"
 #include "hosts/vst2/Vst2Opcodes.h"
@@ -63,6 +72,7 @@ extern char** environ;
 namespace {
 
 constexpr const char* kPeerPath = "/usr/lib/vst/lsp-plugins/crossover-stereo.so";
+constexpr const char* kLimiterPath = "/usr/lib/vst/lsp-plugins/limiter-stereo.so";
 constexpr const char* kChildFlag = "--startup-child";
 constexpr int32_t kBlock = 512;
 constexpr int32_t kWarmBlocks = 200;
@@ -92,12 +102,46 @@ double HeapInUseMb() {
   return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
 }
 
-// One instance loaded, started and run as a host runs it.
+// The limiter's oversampling parameter set to "Full xF" (F = 2^choice),
+// or to its first item for 1x; false when the effect has no such item.
+bool SetLimiterOversampling(zvst2host::ZVst2HostEffect& effect, int32_t choice) {
+  vst2::AEffect* a = effect.Effect();
+  const std::string wanted = choice == 0 ? "None" : "Full x" + std::to_string(1 << choice);
+  for (int32_t p = 0; p < a->numParams; ++p) {
+    char name[64] = {};
+    a->dispatcher(a, vst2::effGetParamName, p, 0, name, 0.0f);
+    if (std::strcmp(name, "ovs") != 0) continue;
+    // The list's items lie at even steps; the display names each.
+    for (int32_t steps = 1; steps <= 64; ++steps)
+      for (int32_t i = 0; i <= steps; ++i) {
+        effect.SetParameter(p, static_cast<float>(i) / static_cast<float>(steps));
+        char text[64] = {};
+        a->dispatcher(a, vst2::effGetParamDisplay, p, 0, text, 0.0f);
+        if (wanted == text) return true;
+      }
+  }
+  return false;
+}
+
+// One instance loaded, started and run as a host runs it; with an
+// oversampling choice above 0 its stored state reaches it between the
+// block size and the resume, as a host restores a project.
 struct Instance {
   zvst2host::ZVst2HostEffect effect;
   zbench::HostBuffers buffers;
-  bool Start(const std::string& path, std::string& error) {
-    if (!effect.Load(path, error) || !effect.Start(zbench::kProductRate, kBlock, error)) return false;
+  bool Start(const std::string& path, std::string& error, int32_t oversampling = 0) {
+    if (!effect.Load(path, error) || !effect.Open(zbench::kProductRate, kBlock, error)) return false;
+    if (oversampling > 0 && path == ProductPath()) {
+      const std::string state = "<Solmerionsettings Oversampling=\"" + std::to_string(oversampling) + "\"></Solmerionsettings>";
+      if (!effect.SetChunk(state.data(), static_cast<int32_t>(state.size()))) {
+        error = "the product refused its state";
+        return false;
+      }
+    } else if (oversampling > 0 && !SetLimiterOversampling(effect, oversampling)) {
+      error = "the peer has no oversampling of " + std::to_string(1 << oversampling) + "x";
+      return false;
+    }
+    effect.Resume();
     buffers.Make(effect.Effect()->numInputs, effect.Effect()->numOutputs, kBlock);
     return true;
   }
@@ -164,7 +208,7 @@ int RunEditorChild(const std::string& path) {
 }
 
 // The child: one measure, its figures printed as "name value" lines.
-int RunChild(const std::string& what, const std::string& path) {
+int RunChild(const std::string& what, const std::string& path, int32_t oversampling) {
   std::string error;
   if (what == "load") {
     const auto start = std::chrono::steady_clock::now();
@@ -194,14 +238,19 @@ int RunChild(const std::string& what, const std::string& path) {
     double firstHeap = 0.0;
     const auto add = [&] {
       instances.push_back(std::make_unique<Instance>());
-      if (!instances.back()->Start(path, error)) return false;
+      if (!instances.back()->Start(path, error, oversampling)) return false;
       for (int32_t b = 0; b < kWarmBlocks; ++b) instances.back()->Process();
       return true;
     };
-    if (!add()) {
+    const auto start = std::chrono::steady_clock::now();
+    instances.push_back(std::make_unique<Instance>());
+    if (!instances.back()->Start(path, error, oversampling)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 2;
     }
+    instances.back()->Process();
+    const auto opened = std::chrono::steady_clock::now();
+    for (int32_t b = 1; b < kWarmBlocks; ++b) instances.back()->Process();
     const double first = ResidentMb();
     firstHeap = HeapInUseMb();
     for (int32_t i = 0; i < kMoreInstances; ++i)
@@ -210,9 +259,13 @@ int RunChild(const std::string& what, const std::string& path) {
     for (int32_t b = 0; b < kWarmBlocks; ++b)
       for (auto& instance : instances) instance->Process();
     const double all = ResidentMb();
+    const double further = (all - first) / kMoreInstances;
+    const double furtherHeap = (HeapInUseMb() - firstHeap) / kMoreInstances;
     std::printf("first_instance_mb %.6f\n", first - before);
-    std::printf("further_instance_mb %.6f\n", (all - first) / kMoreInstances);
-    std::printf("further_instance_heap_mb %.6f\n", (HeapInUseMb() - firstHeap) / kMoreInstances);
+    std::printf("further_instance_mb %.6f\n", further);
+    std::printf("further_instance_heap_mb %.6f\n", furtherHeap);
+    std::printf("heap_per_resident %.6f\n", further > 0.0 ? furtherHeap / further : 0.0);
+    std::printf("first_open_ms %.6f\n", Ms(start, opened));
     return 0;
   }
   if (what == "editor") return RunEditorChild(path);
@@ -220,7 +273,7 @@ int RunChild(const std::string& what, const std::string& path) {
 }
 
 // Runs this program as a child measure; its figures, empty when it failed.
-std::map<std::string, double> Child(const std::string& what, const std::string& path) {
+std::map<std::string, double> Child(const std::string& what, const std::string& path, int32_t oversampling = 0) {
   char file[] = "/tmp/solmerion-startup-XXXXXX";
   const int fd = mkstemp(file);
   std::map<std::string, double> figures;
@@ -229,8 +282,8 @@ std::map<std::string, double> Child(const std::string& what, const std::string& 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fd, 1);
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string flag = kChildFlag, w = what, p = path;
-  char* argv[] = {self.data(), flag.data(), w.data(), p.data(), nullptr};
+  std::string flag = kChildFlag, w = what, p = path, o = std::to_string(oversampling);
+  char* argv[] = {self.data(), flag.data(), w.data(), p.data(), o.data(), nullptr};
   pid_t pid = 0;
   int status = -1;
   if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
@@ -299,9 +352,55 @@ BENCHMARK(BM_StartupAgainstPeer)->Iterations(15)->Unit(benchmark::kMillisecond);
 void BM_MemoryAgainstPeer(benchmark::State& state) { Paired(state, {"memory"}); }
 BENCHMARK(BM_MemoryAgainstPeer)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// Figures by oversampling: "memory" beside the limiter at the same factor,
+// and the product's first open beside the crossover's.
+std::map<int32_t, std::map<std::string, Series>>& OversamplingResults() {
+  static std::map<int32_t, std::map<std::string, Series>> results;
+  return results;
+}
+
+void BM_MemoryByOversampling(benchmark::State& state) {
+  const int32_t choice = static_cast<int32_t>(state.range(0));
+  for (const char* peer : {kPeerPath, kLimiterPath})
+    if (!std::filesystem::exists(peer)) {
+      state.SkipWithError("LSP's crossover or limiter is not installed (Debian's lsp-plugins-vst)");
+      return;
+    }
+  const std::string product = ProductPath();
+  std::map<std::string, Series> series;
+  const auto add = [&](const std::string& name, double value, double peer) {
+    Series& s = series[name];
+    s.product.push_back(value);
+    s.peer.push_back(peer);
+    s.ratio.push_back(peer > 0.0 ? value / peer : 0.0);
+  };
+  for (auto _ : state) {
+    const std::map<std::string, double> a = Child("memory", product, choice);
+    const std::map<std::string, double> b = Child("memory", kLimiterPath, choice);
+    const std::map<std::string, double> c = Child("first", kPeerPath);
+    if (a.empty() || b.empty() || c.empty()) {
+      state.SkipWithError("a child measure failed: memory");
+      return;
+    }
+    for (const char* name : {"further_instance_mb", "further_instance_heap_mb", "first_instance_mb"})
+      add(name, a.at(name), b.at(name));
+    add("heap_per_resident", a.at("heap_per_resident"), b.at("heap_per_resident"));
+    add("first_open_ms", a.at("first_open_ms"), c.at("first_block_ms"));
+  }
+  for (const auto& [name, s] : series) {
+    const char* peer = name == "first_open_ms" ? "crossover " : "limiter ";
+    state.counters["product " + name] = Median(s.product);
+    state.counters[peer + name] = Median(s.peer);
+    state.counters["ratio " + name] = Median(s.ratio);
+  }
+  OversamplingResults()[choice] = series;
+}
+BENCHMARK(BM_MemoryByOversampling)->ArgName("oversampling")->DenseRange(0, 3)->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_EditorAgainstPeer(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) {
-    state.SkipWithError("no display: run under tools/xvfb-test.sh");
+    zbench::Skip(state, "no display (run under tools/xvfb-test.sh)");
     return;
   }
   // The product draws with its software drawer: its GUI settings in a home
@@ -328,20 +427,41 @@ void BM_EditorAgainstPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorAgainstPeer)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+std::string Range(const std::vector<double>& v) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.3f (%.3f-%.3f)", Median(v), *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()));
+  return text;
+}
+
+// Resident memory per further instance against the limiter's (at most 1.0
+// times at 2x and 4x, 1.3 times at 8x), the product's bytes in use against
+// its resident memory at 1x (at most 2), its first open at 8x against the
+// crossover's (at most 1.5 times).
+void PrintOversamplingTable() {
+  if (OversamplingResults().empty()) return;
+  std::printf("\n%-4s %-26s %26s %26s %22s\n", "", "figure", "product median (range)", "peer median (range)",
+              "ratio median (range)");
+  for (const auto& [choice, figures] : OversamplingResults())
+    for (const auto& [name, s] : figures) {
+      const std::string factor = std::to_string(1 << choice) + "x";
+      std::printf("%-4s %-26s %26s %26s %22s\n", factor.c_str(), name.c_str(), Range(s.product).c_str(),
+                  Range(s.peer).c_str(), Range(s.ratio).c_str());
+    }
+  std::printf("(peer: the limiter at the same oversampling; for first_open_ms the crossover at its defaults;\n"
+              " for heap_per_resident each effect's own bytes in use per resident byte. Aims: resident at most\n"
+              " 1.0 times the limiter's at 2x and 4x, 1.3 times at 8x; heap_per_resident at most 2 at 1x;\n"
+              " first_open_ms at 8x at most 1.5 times the crossover's)\n");
+}
+
 void PrintTable() {
+  PrintOversamplingTable();
   if (Results().empty()) return;
   std::printf("\n%-22s %28s %28s %22s\n", "figure", "product median (range)", "crossover median (range)",
               "ratio median (range)");
-  for (const auto& [name, s] : Results()) {
-    const auto range = [](const std::vector<double>& v) {
-      char text[64];
-      std::snprintf(text, sizeof(text), "%.3f (%.3f-%.3f)", Median(v), *std::min_element(v.begin(), v.end()),
-                    *std::max_element(v.begin(), v.end()));
-      return std::string(text);
-    };
-    std::printf("%-22s %28s %28s %22s\n", name.c_str(), range(s.product).c_str(), range(s.peer).c_str(),
-                range(s.ratio).c_str());
-  }
+  for (const auto& [name, s] : Results())
+    std::printf("%-22s %28s %28s %22s\n", name.c_str(), Range(s.product).c_str(), Range(s.peer).c_str(),
+                Range(s.ratio).c_str());
   std::printf("(%zu runs of each; aims: dlopen at most 2 ms, the rest at most 1.0 times the crossover's)\n",
               Results().begin()->second.product.size());
 }
@@ -349,11 +469,8 @@ void PrintTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2], argv[3]);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (argc == 5 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2], argv[3], std::atoi(argv[4]));
+  if (zbench::RunBenchmarks(argc, argv) != 0) return 1;
   PrintTable();
   return 0;
 }

@@ -40,6 +40,7 @@
 
 // Before the X11 headers: Xlib's Status macro would rename the values'
 // Status().
+#include "bench/ZBenchSkip.h"
 #include "tests/support/ZShownValue.h"
 
 #include "graphics/ZBitmap.h"
@@ -212,9 +213,13 @@ void BM_SoftwareRepaint(benchmark::State& state) {
 
 void BM_SoftwareToWindow(benchmark::State& state) {
   const auto w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
+  if (std::getenv("DISPLAY") == nullptr) {
+    zbench::Skip(state, "no display (run under tools/xvfb-test.sh)");
+    return;
+  }
   std::unique_ptr<ZControl> window = Shared().MakeWindow(w, h, false);
   if (!window) {
-    state.SkipWithError("no display (run under tools/xvfb-test.sh)");
+    state.SkipWithError("the window did not open");
     return;
   }
   Measure(state, [&] {
@@ -227,9 +232,13 @@ void BM_SoftwareToWindow(benchmark::State& state) {
 
 void BM_OpenGLFrame(benchmark::State& state) {
   const auto w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
+  if (std::getenv("DISPLAY") == nullptr) {
+    zbench::Skip(state, "no display (run under tools/xvfb-test.sh)");
+    return;
+  }
   std::unique_ptr<ZControl> window = Shared().MakeWindow(w, h, true);
   if (!window) {
-    state.SkipWithError("no display or no OpenGL context on it");
+    zbench::Skip(state, "no OpenGL context on this display");
     return;
   }
   Measure(state, [&] {

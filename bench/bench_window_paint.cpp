@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/ZBenchSkip.h"
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -143,7 +144,7 @@ void BM_SoftwareCopy(benchmark::State& state) {
   // is handed in): one segment a run, marked for removal already.
   ZX11SharedImage image(display, std::weak_ptr<const bool>());
   if (shared && !image.Reserve(attributes.visual, attributes.depth, width, height)) {
-    state.SkipWithError("the server attaches no shared memory");
+    zbench::Skip(state, "the server attaches no shared memory");
     return;
   }
   GC gc = XCreateGC(display, target, 0, nullptr);
@@ -171,7 +172,7 @@ void BM_OpenGLFrame(benchmark::State& state) {
   auto window = MakeEditor(*b.system, width, height, 1);
   ZX11WindowData& data = RecordOf(*window);
   if (!data.OpenGL.HasContext()) {
-    state.SkipWithError("no OpenGL context on this server");
+    zbench::Skip(state, "no OpenGL context on this server");
     return;
   }
   double totalMs = 0.0;
@@ -228,10 +229,7 @@ void RunUnderOwnServerWithoutDisplay(char** argv) {
 
 int main(int argc, char** argv) {
   RunUnderOwnServerWithoutDisplay(argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = zbench::RunBenchmarks(argc, argv);
   gBench.reset();
-  return 0;
+  return status;
 }

@@ -41,6 +41,21 @@ function(solmerion_library name)
   solmerion_warnings(${name})
 endfunction()
 
+# The leak checker's settings for every test program of a sanitizer build
+# (LeakSanitizer reads them; no other build does), display or not:
+# - intercept_tls_get_addr=0: the runtime of clang 14 (before LLVM 17)
+#   guesses at each dynamic thread-local block whether glibc put a header
+#   before it (true of glibc 2.18 and older: the block 16 bytes past a page
+#   start); a block malloc places there by chance gets a made-up range,
+#   which the leak check's tracer then reads and crashes on at exit
+#   ("Tracer caught signal 11") after every case passed. Without the
+#   interception the blocks are plain heap blocks, reached through the
+#   thread's vector as glibc 2.25 and later allocate them.
+# - tools/lsan.supp: the caches the X, GL and fontconfig libraries keep for
+#   the process's life, inside those libraries alone (fontconfig's, of a
+#   first font listing from a new home, also without a display).
+set(SOLMERION_TEST_LEAK_OPTIONS "LSAN_OPTIONS=intercept_tls_get_addr=0:suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
+
 # solmerion_test(name [GUI] [XVFB_ARGS args...] [BATCH_PRELUDE header] SOURCES... LINKS libs...)
 # A GUI program runs under an X server of its own (tools/xvfb-test.sh, with
 # the server arguments XVFB_ARGS adds); every other one with no display.
@@ -86,12 +101,12 @@ function(solmerion_test name)
   if(ARG_GUI)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh ${ARG_XVFB_ARGS} -- $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
+      "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json;${SOLMERION_TEST_LEAK_OPTIONS}")
   else()
     add_test(NAME ${name} COMMAND ${name})
     # No display: only GUI programs may reach an X server.
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json"
+      ENVIRONMENT "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json;${SOLMERION_TEST_LEAK_OPTIONS}"
       ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
 endfunction()

@@ -21,11 +21,11 @@ void* PlainHeap::Reallocate(void* block, size_t, size_t newBytes) { return Check
 
 void* AlignedHeap::Allocate(size_t bytes) { return Checked(std::aligned_alloc(kAlignment, RoundUp32(bytes))); }
 
-void* AlignedHeap::Reallocate(void* block, size_t oldBytes, size_t newBytes) {
+void* AlignedHeap::Reallocate(void* block, size_t keptBytes, size_t newBytes) {
   // There is no aligned realloc: move into a fresh aligned block.
   void* grown = Allocate(newBytes);
   if (block) {
-    std::memcpy(grown, block, oldBytes < newBytes ? oldBytes : newBytes);
+    if (keptBytes > 0) std::memcpy(grown, block, keptBytes < newBytes ? keptBytes : newBytes);
     std::free(block);
   }
   return grown;

@@ -30,18 +30,22 @@
 
 namespace zarray {
 
-// Plain heap: the ordinary allocator with reallocation.
+// Plain heap: the ordinary allocator with reallocation. Reallocate moves
+// the block to newBytes keeping (at least) its first keptBytes: the
+// array's elements, not its capacity.
 struct PlainHeap {
   static void* Allocate(size_t bytes);
-  static void* Reallocate(void* block, size_t oldBytes, size_t newBytes);
+  static void* Reallocate(void* block, size_t keptBytes, size_t newBytes);
   static void Free(void* block) { std::free(block); }
 };
 
-// 32-byte aligned heap for sample arrays.
+// 32-byte aligned heap for sample arrays: Reallocate takes a fresh block
+// and copies only the first keptBytes, so a reserved room that was never
+// filled costs no copy when it grows.
 struct AlignedHeap {
   static constexpr size_t kAlignment = 32;
   static void* Allocate(size_t bytes);
-  static void* Reallocate(void* block, size_t oldBytes, size_t newBytes);
+  static void* Reallocate(void* block, size_t keptBytes, size_t newBytes);
   static void Free(void* block) { std::free(block); }
 };
 
@@ -98,7 +102,19 @@ class ZArray {
   bool IsInline() const { return N > 0 && capacity_ >= 1 && capacity_ <= N; }
 
   // Makes the storage hold exactly c elements; never changes the count.
+  // The elements move; the room past the count is not carried over.
   void SetCapacity(int32_t c);
+  // Exchanges contents, count and storage with another array of the type
+  // (both relocatable as bytes); nothing is allocated or copied but the
+  // two objects.
+  void Swap(ZArray& other) {
+    alignas(ZArray) unsigned char kept[sizeof(ZArray)];
+    std::memcpy(static_cast<void*>(kept), static_cast<const void*>(this), sizeof(ZArray));
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(ZArray));
+    std::memcpy(static_cast<void*>(&other), static_cast<const void*>(kept), sizeof(ZArray));
+    RepairInline();
+    other.RepairInline();
+  }
   // Destroys the elements and releases the storage: null data, capacity
   // and count 0.
   void Free();
@@ -165,8 +181,9 @@ void ZArray<T, N, Heap>::SetCapacity(int32_t c) {
       MoveBytes(block, data_, count_ < capacity_ ? count_ : capacity_);
       data_ = block;
     } else {
-      const size_t oldBytes = static_cast<size_t>(capacity_) * sizeof(T);
-      data_ = static_cast<T*>(Heap::Reallocate(capacity_ > N ? data_ : nullptr, oldBytes, bytes));
+      const int32_t kept = count_ < capacity_ ? count_ : capacity_;
+      const size_t keptBytes = static_cast<size_t>(kept < c ? kept : c) * sizeof(T);
+      data_ = static_cast<T*>(Heap::Reallocate(capacity_ > N ? data_ : nullptr, keptBytes, bytes));
     }
     capacity_ = c;
     return;

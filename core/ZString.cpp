@@ -59,6 +59,12 @@ void CopyFrom(int32_t& length, int32_t& kind, void* storage, int32_t room, int32
   const char16_t* src = srcKind == kInline ? static_cast<const char16_t*>(srcStorage) : HeapOf(srcStorage);
   if (srcLength <= room - 1) {
     kind = kInline;
+    // A copy of fewer units than a pointer's bytes leaves the rest of the
+    // pointer-sized head defined (null): reading a text, the compiler may
+    // load the head as a literal's pointer before it tests the kind, and a
+    // head of indeterminate bytes then drives its loop (harmless, but a
+    // memory checker's read of uninitialised memory). Cost: one store.
+    StorePointer(storage, nullptr);
     CopyChars(static_cast<char16_t*>(storage), src, srcLength + 1);
     return;
   }

@@ -73,7 +73,20 @@ bool ZDelayLine::ChangeLength(int32_t delay) {
 
 void ZDelayLine::Reserve(int32_t delay) {
   const int32_t room = zarray::TargetCapacity(delay > 1 ? delay : 1, 0);
-  if (room > buffer_.Capacity()) buffer_.SetCapacity(room);
+  if (room <= buffer_.Capacity()) return;
+  // Only the ring moves: storage kept from a longer past, or a restarted
+  // line's, carries nothing stale into the new room.
+  ZAlignedArray<float> grown;
+  grown.SetCapacity(room);
+  AdoptStorage(grown);
+}
+
+bool ZDelayLine::AdoptStorage(ZAlignedArray<float>& room) {
+  if (room.Capacity() <= buffer_.Capacity() || room.Capacity() < length_) return false;
+  if (room.Count() < length_) room.SetCount(length_);
+  if (length_ > 0) zvec::Copy(buffer_.Data(), room.Data(), length_);
+  buffer_.Swap(room);
+  return true;
 }
 
 void ZDelayLine::Clear() { zvec::Zero(buffer_.Data(), length_); }

@@ -49,10 +49,16 @@ class ZDelayLine {
   // Frees the storage: length, delay and position 0 (pass-through).
   void Release();
   // Forgets the line as Release does but keeps the storage, so that a
-  // set-up that comes back to the same room neither frees nor allocates
-  // (a state load sets every module up again). The next SetLength zeroes
-  // what it uses.
+  // set-up that comes back to the same room neither frees nor allocates.
+  // The next SetLength zeroes what it uses; a Reserve beyond the storage
+  // allocates afresh, copying nothing.
   void Restart();
+  // Trades the storage for a larger room made elsewhere (ZRoomOffer): the
+  // ring's samples move into it, position, length and delay stay, and the
+  // room is left holding the old storage. False, changing nothing, when
+  // the room is not larger. Cost: one copy of the ring (Length() samples);
+  // never allocates: for the audio thread.
+  bool AdoptStorage(ZAlignedArray<float>& room);
 
   // Delays a block in place: out[i] = in[i - L], the history giving the
   // first L samples. Pass-through while the delay is 0 or less. Cost: a

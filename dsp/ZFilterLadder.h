@@ -25,8 +25,8 @@
 // where the sections change) and shared by every channel and block: the
 // coefficients of the two-sample step (y[n] and y[n+1] from x[n+1], x[n],
 // x[n-1], x[n-2], y[n-1], y[n-2]) and whether both sections have the
-// first-order form's shape. Until then each block derived them again per
-// lane and channel, about 200 instructions a split of a stereo pair.
+// first-order form's shape. Derived in each block, per lane and channel,
+// they would cost about 200 instructions a split of a stereo pair.
 struct ZFilterLadderSplit {
   // The step's terms, in this order.
   enum Term : int32_t { kHead, kXn, kX1, kX2, kY1, kY2, kTerms };

@@ -50,10 +50,10 @@ void ZOversampler::Update() {
   const double rate = sampleRate_ * n;
   if (linearPhase_) {
     fir_.DesignLowPass(kFirCutoff * sampleRate_, rate, FirLengthRequest(rate), -1.0, true);
-    fir_.PrepareResponse();
-    // The polyphase road where the factor allows it (powers of two); the
-    // others stuff and filter at the high rate.
-    fir_.PreparePolyphase(n);
+    // The polyphase road where the factor allows it (powers of two), which
+    // never runs the whole filter's transforms; the others stuff and filter
+    // at the high rate.
+    fir_.PreparePolyphaseResponse(n);
     return;
   }
   const ZButterworthRow& row = ButterworthSectionTable[kSections - 1];

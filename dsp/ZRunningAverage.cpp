@@ -51,7 +51,24 @@ void ZRunningAverage::SetLengthKeep(double samples, bool allowNegative) {
 void ZRunningAverage::Reserve(double samples) {
   reserved_ = std::max(reserved_, LengthFor(samples));
   const int32_t room = zarray::TargetCapacity(reserved_, 8);
-  if (window_.Capacity() < room) window_.SetCapacity(room);
+  if (window_.Capacity() >= room) return;
+  ZAlignedArray<float, 8> grown;
+  grown.SetCapacity(room);
+  AdoptStorage(grown);
+}
+
+bool ZRunningAverage::AdoptStorage(ZAlignedArray<float, 8>& room) {
+  if (room.Capacity() <= window_.Capacity() || room.Capacity() < length_) return false;
+  // Past the window the storage holds zeros or samples a longer window left
+  // (touched_ says which): only what the window holds moves, the rest of
+  // the room is zero.
+  if (room.Count() < length_) room.SetCount(length_);
+  const int32_t live = std::min(length_, touched_);
+  if (live > 0) zvec::Copy(window_.Data(), room.Data(), live);
+  window_.Swap(room);
+  touched_ = live;
+  reserved_ = std::max(reserved_, window_.Capacity());
+  return true;
 }
 
 void ZRunningAverage::Resize(int32_t length) {

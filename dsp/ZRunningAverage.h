@@ -47,8 +47,17 @@ class ZRunningAverage {
   void Free();
   // Storage for windows of up to `samples` (as SetLength counts them), so
   // that length changes within it, longer or shorter, never allocate and
-  // keep the storage; the length and history stay. Allocates: set-up only.
+  // keep the storage; the length and history stay (only the window moves
+  // into a grown room). Allocates: set-up only.
   void Reserve(double samples);
+  // Trades the storage for a larger room made elsewhere (ZRoomOffer): the
+  // window's samples move into it (its other samples are 0), length, sum
+  // and index stay, the room counts as reserved, and the room is left
+  // holding the old storage. False, changing nothing, when the room is not
+  // larger. Cost: one copy of the window; never allocates: for the audio
+  // thread.
+  bool AdoptStorage(ZAlignedArray<float, 8>& room);
+  int32_t Capacity() const { return window_.Capacity(); }
 
   // Feeds a block. A block of at least L samples replaces the window with
   // its last L samples and their total (double accumulation), index 0;

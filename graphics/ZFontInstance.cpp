@@ -72,7 +72,8 @@ void ZFontInstance::FreeGlyphs() {
 }
 
 void ZFontInstance::OpenFile(const ZString& filePath) {
-  ZFileStream file(filePath, ZFileStream::kRead);
+  ZFileStream file;
+  file.OpenRegularFile(filePath, kMaxFileBytes);
   OpenStream(file);
   path = filePath;
 }

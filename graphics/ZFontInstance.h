@@ -38,8 +38,14 @@ class ZFontInstance : public ZFontFace {
   ZFontInstance(const ZFontInstance&) = delete;
   ZFontInstance& operator=(const ZFontInstance&) = delete;
 
+  // Font files beyond this are refused before they are read: the largest
+  // collections of a system's fonts take a few tens of MiB.
+  static constexpr int64_t kMaxFileBytes = int64_t{256} << 20;
+
   // The whole file into memory, then OpenMemory; the path becomes the
-  // instance's. Raises the file stream's message or OpenMemory's.
+  // instance's. The file is opened as one from outside
+  // (ZFileStream::OpenRegularFile, bounded by kMaxFileBytes). Raises the
+  // file stream's message or OpenMemory's.
   void OpenFile(const ZString& path);
   // Face 0 of the bytes, which must outlive the instance (fileBytes holds
   // them for OpenFile). Raises "Invalid file contents. Unknown font file

@@ -1,6 +1,5 @@
 // The system font list: scan, cache, sort and lookup.
 #include <atomic>
-#include <string>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,19 +10,23 @@
 #include "core/ZStringArray.h"
 #include "graphics/ZFont.h"
 #include "graphics/ZFontEngine.h"
+#include "graphics/ZFontInstance.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZFile.h"
 #include "system/ZFileFilter.h"
 #include "system/ZFileStream.h"
 #include "system/ZModule.h"
-#include "system/ZPlatformText.h"
 
 namespace {
 
 constexpr const char* kFontCacheFileName = "SystemFonts11all.cache";
 constexpr const char* kFontCacheRootName = "ZSystemFontCacheAll";
 constexpr const char* kFontCacheNodeName = "Font";
+// The cache holds about 110 bytes a face (its path, family and flags; 42
+// faces took 4,659 bytes): the bound leaves room for over 100,000 faces
+// with long paths, and refuses a damaged or planted file from its size.
+constexpr int64_t kMaxFontCacheBytes = int64_t{16} << 20;
 // Below this many faces the sort's scratch array lives on the stack.
 constexpr int32_t kStackSortFaces = 25600;
 
@@ -76,8 +79,10 @@ void DropRepeatedPaths(ZStringArray& paths) {
 // the nodes of the others are dropped from the document (not from the file).
 void LoadFontCache(const ZString& cachePath, ZDataNode& document, ZStringArray& paths) {
   try {
-    ZFileStream stream(cachePath, ZFileStream::kRead);
-    document.LoadFromStream(stream);
+    // Never waits for a FIFO, and refuses a huge file before reading it.
+    ZFileStream stream;
+    const int64_t size = stream.OpenRegularFile(cachePath, kMaxFontCacheBytes);
+    document.LoadFromStream(stream, size);
     // Stale nodes are deleted after the walk, which steps on from them.
     ZArray<ZDataNode*> stale;
     ZSubItemIterator nodes;
@@ -96,24 +101,50 @@ void LoadFontCache(const ZString& cachePath, ZDataNode& document, ZStringArray& 
     }
     for (ZDataNode* node : stale) node->RemoveAndDelete();
   } catch (const ZException&) {
-    // Missing, unreadable or damaged: every listed file is probed below.
+    // Missing, unreadable, damaged or no regular file within the bound:
+    // every listed file is probed below.
   } catch (...) {
     ZReportSystemException("Load font cache");
   }
 }
 
+// FreeType's reads of a probed file, through its file stream; a count of
+// 0 is a seek, which answers 0 when it succeeded.
+unsigned long ReadProbedFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  auto* file = static_cast<ZFileStream*>(stream->descriptor.pointer);
+  try {
+    file->Seek(static_cast<int64_t>(offset), kSeekStart);
+    return count == 0 ? 0 : static_cast<unsigned long>(file->Read(buffer, static_cast<int64_t>(count)));
+  } catch (const ZException&) {
+    return count == 0 ? 1 : 0;
+  }
+}
+
 // Opens face 0 of every remaining file; each described face joins the list
-// and gets a node in the document. Returns whether a face was added.
+// and gets a node in the document. Returns whether a face was added. A file
+// is read through a file stream opened as one from outside, so a FIFO or a
+// device among the listed files is passed over instead of holding the scan;
+// FreeType reads only the parts that describe the face.
 bool ProbeFontFiles(const ZStringArray& paths, ZDataNode& document) {
   FT_Library library = ZFontEngine::Library();
   if (!library) return false;
   bool added = false;
   for (const ZString& path : paths) {
-    std::string native;
-    if (!zplatform::ToSystemPath(path, native)) continue;
-    FT_Face face = nullptr;
     gFontProbes.fetch_add(1, std::memory_order_relaxed);
-    if (FT_New_Face(library, native.c_str(), 0, &face) != 0) continue;
+    ZFileStream file;
+    FT_StreamRec stream{};
+    try {
+      stream.size = static_cast<unsigned long>(file.OpenRegularFile(path, ZFontInstance::kMaxFileBytes));
+    } catch (const ZException&) {
+      continue;
+    }
+    stream.descriptor.pointer = &file;
+    stream.read = ReadProbedFile;
+    FT_Open_Args source{};
+    source.flags = FT_OPEN_STREAM;
+    source.stream = &stream;
+    FT_Face face = nullptr;
+    if (FT_Open_Face(library, &source, 0, &face) != 0) continue;
     auto* record = new ZFontFace();
     record->path = path;
     try {
@@ -169,7 +200,7 @@ void ZFont::ReScanSystemFonts() {
     paths.Sort();
     DropRepeatedPaths(paths);
 
-    const ZString cachePath = ZModule::GetDataPath_File_UserRoot(ZString(kFontCacheFileName));
+    const ZString cachePath = ZModule::GetDataPath_File_UserRoot(ZString(kFontCacheFileName), kMaxFontCacheBytes);
     ZDataNode document{ZString(kFontCacheRootName)};
     LoadFontCache(cachePath, document, paths);
     document.SetName(ZString(kFontCacheRootName));

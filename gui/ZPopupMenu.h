@@ -3,6 +3,8 @@
 //
 //   AddItem           an entry with a caption, a tool-tip, a standard icon
 //                     number (-1 for none) and the identifier it delivers
+//   AddDisabledItem   an entry shown dimmed that cannot be chosen (a menu
+//                     that shows no such entries adds it as AddItem does)
 //   AddSeparator      a line between entries
 //   RunModal          shows the menu and waits: the chosen identifier, or
 //                     -1 when the menu closed without a choice
@@ -57,6 +59,9 @@ class ZPopupMenu {
   virtual ~ZPopupMenu() = default;
 
   virtual void AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) = 0;
+  virtual void AddDisabledItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) {
+    AddItem(caption, toolTip, icon, id);
+  }
   virtual void AddSeparator() = 0;
   virtual int64_t RunModal() = 0;
 

@@ -190,8 +190,9 @@ class ZArp final : public ZPluginSubObject, public ZParameterProvider, public ZE
   int32_t stepProbability_ = 0;
   int32_t durationSamples_ = 0;
   int32_t outChannel_ = 0;
-  // Set where the Part drops note-offs (reset) or freezes them (Enabled
-  // off): the next sub-block sends them to the host only.
+  // Set where a reset would drop the pending note-offs or switching Enabled
+  // off would freeze them: the next sub-block sends them to the host's
+  // output at once, so no note the host heard stays on.
   std::atomic<bool> orphaned_{false};
   std::atomic<bool> stepNotice_{false};
   std::atomic<int64_t> dropped_{0};

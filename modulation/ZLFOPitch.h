@@ -4,7 +4,8 @@
 // shift added to the detected pitch.
 //
 // Defined by the modulator only when its plug-in has audio inputs. The
-// detector itself comes with the pitch detection.
+// detection runs in the modulator's pitch follower (ZPitchFollower, over
+// ZFFTPitchDetector), set up from these values.
 #pragma once
 
 #include "params/ZFormattedParameters.h"

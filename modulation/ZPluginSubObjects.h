@@ -40,6 +40,10 @@
 //     ReleaseControls        forgets the editor controls bound to it (the
 //                            editor's contents are going); nothing in the
 //                            base
+//     LinkReach              the normalized values its links may set a
+//                            parameter to while its settings stay (a
+//                            macro control's own; in the base the whole
+//                            range of a parameter it drives)
 //     AsMIDIController, AsNoteController  the MIDI learn objects' own
 //                            types, else null
 //     RoutesNotes, RoutingChannel  the arpeggiator's note road
@@ -61,6 +65,16 @@ class ZParameter;
 class ZParameterBase;
 class ZParameterProvider;
 struct ZStoreContext;
+
+// A span of normalized values, lo to hi.
+struct ZParameterReach {
+  double lo = 1.0;
+  double hi = 0.0;
+  void Take(double l, double h) {
+    lo = l < lo ? l : lo;
+    hi = h > hi ? h : hi;
+  }
+};
 
 class ZPluginSubObject {
  public:
@@ -116,6 +130,12 @@ class ZPluginSubObject {
   // table; a link without a name loses its target.
   virtual void ResolveLinks(ZAudioPluginBase& plugin) { (void)plugin; }
   virtual bool IsLinkTarget(const ZParameterBase* parameter) const { return (void)parameter, false; }
+  // The reach widened by the values its links may set the parameter to
+  // (ZParameterReach::Take); the whole range for one it drives, unless it
+  // knows better (a macro control does).
+  virtual void LinkReach(const ZParameterBase* parameter, ZParameterReach& reach) const {
+    if (IsLinkTarget(parameter)) reach.Take(0.0, 1.0);
+  }
   // Rebuilds the sub-object's parameter objects; whether anything changed.
   virtual bool RebuildParameterObjects() { return false; }
   // A macro control's "Value" parameter, else null.
@@ -125,6 +145,10 @@ class ZPluginSubObject {
 
   // --- a macro control's value in the compact state
   virtual double GetValue() const { return 0.0; }
+  // The value a host's state save writes: a host value still on its way to
+  // the "Value" parameter (ZSavedValues.h) as that parameter will hold it,
+  // else GetValue.
+  virtual double SavedValue() const { return GetValue(); }
   // Clamped to the "Value" range; value and processing value set, then the
   // macro control refreshed.
   virtual void LoadValue(double value) { (void)value; }

@@ -3,6 +3,7 @@
 #include "gui/ZControlStateBits.h"
 #include "gui/ZParameterControl.h"
 #include "params/ZKeySuffix.h"
+#include "params/ZSavedValues.h"
 #include "params/ZSwitchParameter.h"
 #include "presets/ZPresetManagerInterface.h"
 #include "settings/ZSettingsNode.h"
@@ -102,8 +103,11 @@ void ZByteSwitchParameter::Store(const ZStoreContext& context, bool force) {
   const ZString key = MakeStoreKey(context.IsSaving() || context.HasHashPrefix(), force);
   const ZString collapsedKey = zparams::WithSuffix(key, "Collapsed");
   if (context.IsSaving()) {
-    if (valueStored && (force || (*value_ != 0) != (default_ != 0)))
-      node.SetAttribute(ZHashedName(key), ZVariant(static_cast<int8_t>(*value_)));
+    // A host value on its way to the switch is what the save holds.
+    const double* waiting = ZSavedValues::Find(*this);
+    const uint8_t value = waiting != nullptr ? (*waiting >= 0.5 ? 1 : 0) : *value_;
+    if (valueStored && (force || (value != 0) != (default_ != 0)))
+      node.SetAttribute(ZHashedName(key), ZVariant(static_cast<int8_t>(value)));
     if (keepsCollapse && (collapse_ != 0 || (sectionOptions_ & kCollapsedByDefault) != 0))
       node.SetAttribute(ZHashedName(collapsedKey), ZVariant(static_cast<int8_t>(collapse_)));
   } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ZValueText.h"
+#include "params/ZSavedValues.h"
 #include "settings/ZSettingsNode.h"
 
 template <typename T>
@@ -74,8 +75,11 @@ void ZContinuousParameter<T>::StoreValue(const ZStoreContext& context, const ZHa
                                          bool force) {
   ZDataNode& node = *context.node;
   ZRealValue<T>& v = *part_;
-  const double value = static_cast<double>(v.Value());
   if (context.IsSaving()) {
+    // A host value on its way to the parameter is what the host reads back:
+    // the save holds it (ZSavedValues.h).
+    const double* waiting = ZSavedValues::Find(*this);
+    const double value = static_cast<double>(waiting != nullptr ? v.ValueFor(*waiting) : v.Value());
     // A value that is not a number is never written.
     if (force || std::fabs(value - defaultValue) >= 1e-10) node.SetAttribute(key, ZVariant(ToStoredForm(value)));
     return;

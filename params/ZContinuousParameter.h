@@ -20,9 +20,10 @@
 //                            "parameter" + ID for a document without the
 //                            "#" marker) with the own default; then the
 //                            modulation. Nothing for a parameter without ID
-//   StoreValue               writing: ToStoredForm of the value when it
-//                            lies 1e-10 or more from the default (or
-//                            force); reading: FromStoredForm of the stored
+//   StoreValue               writing: ToStoredForm of the value (or of
+//                            the value part's ValueFor of a value the save
+//                            lists, ZSavedValues.h) when it lies 1e-10 or
+//                            more from the default (or force); reading: FromStoredForm of the stored
 //                            number clamped into the range (a missing key
 //                            or a number that is not finite: the default,
 //                            clamped) becomes the processing value and the

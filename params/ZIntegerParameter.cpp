@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "params/ZSavedValues.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZSettingsTree.h"
 
@@ -25,14 +26,18 @@ void ZIntegerParameter::InitCore(ZParameterHost* owner, const ZString& name, con
   options_ = static_cast<uint8_t>((options_ & kKept) | kInitialised);
 }
 
-bool ZIntegerParameter::SetNormalized(double n) {
+int32_t ZIntegerParameter::ValueFor(double n) const {
   const double min = part_->Min();
   const double max = part_->Max();
   double x = min + (max - min) * n;
   if (x > max) x = max;
   if (x < min) x = min;
   // The processor's default rounding: ties go to the even integer.
-  const int32_t v = static_cast<int32_t>(std::nearbyint(x));
+  return static_cast<int32_t>(std::nearbyint(x));
+}
+
+bool ZIntegerParameter::SetNormalized(double n) {
+  const int32_t v = ValueFor(n);
   if (v == part_->Value()) return false;
   part_->SetChanged();
   part_->StoreRawValue(v);
@@ -63,8 +68,10 @@ void ZIntegerParameter::Store(const ZStoreContext& context, bool force) {
   ZDataNode& node = *context.node;
   ZIntegerValue& v = *part_;
   if (context.IsSaving()) {
-    if (force || v.Value() != v.Default())
-      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(v.Value()));
+    // A host value on its way to the parameter is what the save holds.
+    const double* waiting = ZSavedValues::Find(*this);
+    const int32_t value = waiting != nullptr ? ValueFor(*waiting) : v.Value();
+    if (force || value != v.Default()) node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(value));
     return;
   }
   const ZHashedName key(MakeStoreKey(context.HasHashPrefix(), force));

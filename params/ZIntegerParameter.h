@@ -10,6 +10,7 @@
 //                   caller sets it when it wants a menu)
 //   SetNormalized   nearest integer, ties to even; false and no notification
 //                   when the integer does not change
+//   ValueFor        that integer, nothing written
 //   GetNormalized, GetDefaultNormalized  clamp01 of the position in the range
 //   GetValueCount   max - min + 1
 //   Clamp           the value into [min, max]
@@ -46,6 +47,7 @@ class ZIntegerParameter : public ZParameter {
   int32_t GetKind() const override { return 2; }
   ZValueBase* GetValuePart() override { return part_.get(); }
   bool SetNormalized(double n) override;
+  int32_t ValueFor(double n) const;
   double GetNormalized() const override;
   double GetDefaultNormalized() const override;
   int32_t GetValueCount() const override { return part_->GetValueCount(); }

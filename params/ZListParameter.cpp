@@ -1,5 +1,6 @@
 #include "params/ZListParameter.h"
 
+#include "params/ZSavedValues.h"
 #include "settings/ZSettingsNode.h"
 
 void ZListParameter::InitList(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help,
@@ -49,12 +50,15 @@ void ZListParameter::Store(const ZStoreContext& context, bool force) {
   const bool byName = (value_.Options() & ZListValue::kStoreByName) != 0;
   if (context.IsSaving()) {
     value_.Clamp();
-    if (!force && value_.Index() == value_.DefaultIndex()) return;
+    // A host value on its way to the list is what the save holds.
+    const double* waiting = ZSavedValues::Find(*this);
+    const int32_t index = waiting != nullptr ? value_.IndexFor(*waiting) : value_.Index();
+    if (!force && index == value_.DefaultIndex()) return;
     const ZHashedName key(MakeStoreKey(true, force));
     if (byName)
-      node.SetAttribute(key, ZVariant(value_.GetText()));
+      node.SetAttribute(key, ZVariant(value_.ItemName(index)));
     else
-      node.SetAttribute(key, ZVariant(value_.Index()));
+      node.SetAttribute(key, ZVariant(index));
     return;
   }
 

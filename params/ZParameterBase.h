@@ -21,7 +21,10 @@
 //   GetModulation, GetMultiParameter
 //   GetName, HasCustomName, GetCustomName
 //   GetValueText, GetNormalizedText, ParseNormalized
-//   Store                    bidirectional, with the force flag
+//   Store                    bidirectional, with the force flag; writing,
+//                            a kind writes the value its SetNormalized
+//                            would make of a value the save lists for it
+//                            (ZSavedValues.h) in place of its own
 //
 // Notification:
 //   NotifyHostValueChanged   owner's state-changed bit (host flag 0x40),

@@ -141,14 +141,20 @@ bool ZRealValue<T>::SetFromTextChecked(const ZString& text) {
 
 template <typename T>
 void ZRealValue<T>::Clamp() {
-  if (Value() > max_) {
-    StoreShared(*value_, max_);
+  const T v = Value();
+  const T clamped = ZRealValue<T>::Clamped(v);
+  // Not a number stays as it is, unmarked, as no comparison moves it.
+  if (v > max_ || v < min_) {
+    StoreShared(*value_, clamped);
     changed_ = true;
   }
-  if (Value() < min_) {
-    StoreShared(*value_, min_);
-    changed_ = true;
-  }
+}
+
+template <typename T>
+T ZRealValue<T>::Clamped(T v) const {
+  if (v > max_) v = max_;
+  if (v < min_) v = min_;
+  return v;
 }
 
 template <typename T>

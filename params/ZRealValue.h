@@ -61,6 +61,12 @@ class ZRealValue : public ZValuePart {
   // Writes the value as every write through the value part does: changed
   // flag, then Clamp. Whether it moved.
   bool SetValue(T v);
+  // The value Clamp makes of v (the kind's grid, then the range), nothing
+  // written.
+  virtual T Clamped(T v) const;
+  // The value SetNormalized(n) leaves, nothing written: what a save writes
+  // for a host value still on its way to the parameter.
+  T ValueFor(double n) const { return Clamped(static_cast<T>(FromNormalized(n))); }
   // Writes the number as it is (no clamp, no flag).
   void StoreRaw(T v) { StoreShared(*value_, v); }
   // Uses an outside number from here on (it must outlive the value part).

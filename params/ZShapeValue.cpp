@@ -22,13 +22,12 @@ void ZShapeValue::LoadDefinition(const ZDataNode& node) {
 }
 
 void ZShapeValue::Clamp() {
-  const double v = Value();
-  // Dividing by the factor gives the double nearest to the decimal grid
-  // point (3.14, not 3.1400000000000001).
-  StoreShared(*value_, std::isnan(v) ? min_ : std::floor(v * factor_ + 0.5) / factor_);
+  StoreShared(*value_, OnGrid(Value()));
   changed_ = true;
   ZBoundValue::Clamp();
 }
+
+double ZShapeValue::Clamped(double v) const { return ZBoundValue::Clamped(OnGrid(v)); }
 
 ZString ZShapeValue::GetText() const { return ZSignalGenerator::GetShapeName(Value()); }
 

@@ -18,6 +18,8 @@
 // Texts allocate: user-interface side only.
 #pragma once
 
+#include <cmath>
+
 #include "params/ZBoundValue.h"
 
 class ZShapeValue : public ZBoundValue {
@@ -30,11 +32,16 @@ class ZShapeValue : public ZBoundValue {
 
   void LoadDefinition(const ZDataNode& node) override;
   void Clamp() override;
+  double Clamped(double v) const override;
   ZString GetText() const override;
   ZString GetNormalizedText(double n) const override;
 
   double Step() const { return 1.0 / factor_; }
 
  private:
+  // Dividing by the factor gives the double nearest to the decimal grid
+  // point (3.14, not 3.1400000000000001); not-a-number is the minimum.
+  double OnGrid(double v) const { return std::isnan(v) ? min_ : std::floor(v * factor_ + 0.5) / factor_; }
+
   double factor_ = kFactor;
 };

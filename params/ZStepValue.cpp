@@ -18,7 +18,9 @@ void ZStepValue::LoadDefinition(const ZDataNode& node) {
 
 void ZStepValue::Clamp() {
   const double v = Value();
-  if (!std::isnan(v)) StoreShared(*value_, std::floor(v * reciprocal_ + 0.5) * step_);
+  if (!std::isnan(v)) StoreShared(*value_, OnGrid(v));
   changed_ = true;
   ZNumericValue::Clamp();
 }
+
+double ZStepValue::Clamped(double v) const { return ZNumericValue::Clamped(OnGrid(v)); }

@@ -10,6 +10,8 @@
 // without one).
 #pragma once
 
+#include <cmath>
+
 #include "params/ZNumericValue.h"
 
 class ZStepValue : public ZNumericValue {
@@ -20,11 +22,15 @@ class ZStepValue : public ZNumericValue {
 
   void LoadDefinition(const ZDataNode& node) override;
   void Clamp() override;
+  double Clamped(double v) const override;
 
   double Step() const { return step_; }
   void SetStep(double step);
 
  private:
+  // The grid point nearest v; not-a-number stays.
+  double OnGrid(double v) const { return std::isnan(v) ? v : std::floor(v * reciprocal_ + 0.5) * step_; }
+
   double step_ = kDefaultStep;
   double reciprocal_ = 1.0 / kDefaultStep;
 };

@@ -1,5 +1,6 @@
 #include "params/ZSwitchParameter.h"
 
+#include "params/ZSavedValues.h"
 #include "settings/ZSettingsNode.h"
 
 namespace zswitch {
@@ -47,8 +48,11 @@ void ZSwitchParameter::Store(const ZStoreContext& context, bool force) {
   if (!IsStored() || context.node == nullptr) return;
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
-    if (force || IsOn() != (default_ != 0))
-      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(static_cast<int8_t>(LoadShared(*value_))));
+    // A host value on its way to the switch is what the save holds.
+    const double* waiting = ZSavedValues::Find(*this);
+    const bool on = waiting != nullptr ? *waiting >= 0.5 : IsOn();
+    if (force || on != (default_ != 0))
+      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(static_cast<int8_t>(on ? 1 : 0)));
     return;
   }
   const ZHashedName key(MakeStoreKey(context.HasHashPrefix(), force));

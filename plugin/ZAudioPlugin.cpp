@@ -300,14 +300,24 @@ void ZAudioPlugin::LatencyChangedListener(ZPluginEventPayload* payload) {
 }
 
 void ZAudioPlugin::DeliverGraphChangeNotices() {
+  // Nothing marked in the graph since the last tick: no lock is taken, so a
+  // host value never meets the table held by a tick that has nothing to do.
+  if (!TakeGraphWork()) return;
   try {
     // The root's parameter lock keeps the graph as it is meanwhile.
     ZLockRefGuard graph(ParameterLock());
-    DeliverChangeNotices();
-    for (int32_t i = 0; i < ChildPluginCount(); ++i)
-      if (ZAudioPlugin* child = ChildPlugin(i)) child->DeliverGraphChangeNotices();
+    DeliverGraphWork();
   } catch (const ZException&) {
+    MarkGraphWork();
   } catch (...) {
+    MarkGraphWork();
     ZReportSystemException("ZAudioPlugin::DeliverGraphChangeNotices");
   }
+}
+
+void ZAudioPlugin::DeliverGraphWork() {
+  DeliverChangeNotices();
+  SetStalledHostValues();
+  for (int32_t i = 0; i < ChildPluginCount(); ++i)
+    if (ZAudioPlugin* child = ChildPlugin(i)) child->DeliverGraphWork();
 }

@@ -24,7 +24,8 @@
 //   DestroyPluginWindow   undo and redo controls forgotten, editor contents
 //                         and window destroyed; never throws
 //   Setup                 the processing lock, then the plug-in lock, then
-//                         Setup_Locked
+//                         Setup_Locked; while a set-up is held (below) the
+//                         request is recorded and runs once at the release
 //   Setup_Locked          processing rate, edit-ramp length, the set-up
 //                         flag, then the base set-up
 //   SetupAndReportLatency Setup; an embedded plug-in then fires its
@@ -38,6 +39,13 @@
 //   SizeBlockBuffers      the input and channel-mode copies for the longest
 //                         announced block (HostMaxBlockSize)
 //   CopySetupToChild      rate, channels and offline state handed down
+//   HoldSetup, ReleaseSetup  a hold on the set-up of this plug-in and the
+//                         children it sets up: a state load (every set-up it
+//                         asks for, and the latency report, runs once, at the
+//                         load's own after-load step or at the release) and
+//                         the host's activation (a root whose interface
+//                         holds it until the host activates it: rate, block
+//                         size, state and oversampling only mark it)
 //   GetLatency, GetReportedLatency, GetTailSize  host samples
 //   WakeUp, SetBypass     sleep state; the bypass switch from a flag
 //
@@ -56,6 +64,13 @@
 //   AddParametersToGroup  a child's rows into this table under a group
 //   AddToParameterReplacementLog  prepends a text; offers the log once
 //   ResolveLinks, IsLinkTarget  link targets by stored name
+//   ParameterReach        the normalized values a parameter may take in a
+//                         block while the settings stay: its value and
+//                         processing value, what the sub-objects of the
+//                         plug-in and its ancestors may set it to
+//                         (LinkReach), and its whole range when the host
+//                         may set it (a host-visible row of the root with a
+//                         host attached)
 //   SendAutomationAndUndo, SendAutomationWithoutNotification,
 //   OnParameterEdit, OnParameterEditEnd  an edit on its way to the host
 //
@@ -161,6 +176,7 @@
 #include "dsp/ZDelayLine.h"
 #include "dsp/ZDspConstants.h"
 #include "dsp/ZLevelMatcher.h"
+#include "modulation/ZPluginSubObjects.h"
 #include "params/ZContinuousParameter.h"
 #include "params/ZListParameter.h"
 #include "params/ZSwitchParameter.h"
@@ -278,6 +294,28 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void SetupAnalyzerTaps();
   void SetupLatencyCompensation();
   void CopySetupToChild(ZAudioPlugin& child, bool runSetup);
+  // A set-up asked for while this plug-in or an ancestor holds it (and no
+  // ancestor is setting itself up, which sets up its children at once) is
+  // recorded on the nearest holder; releasing the last hold runs it, with
+  // the latency report when one was asked for. Under the plug-in's locks or
+  // on the thread that makes the host's set-up calls.
+  void HoldSetup() { ++SetupHolds; }
+  void ReleaseSetup();
+  // Whether a set-up asked for now is held; the holder records it (and the
+  // latency report when `report`).
+  bool SetupHeld(bool report);
+  // The activation hold of a root (the host interface's): set while the
+  // host has not activated the plug-in, or has deactivated it.
+  void HoldUntilActivated(bool hold) { ActivationHeld.store(hold, std::memory_order_relaxed); }
+  bool HeldUntilActivated() const { return ActivationHeld.load(std::memory_order_relaxed); }
+  // Whether a held set-up waits for the release (the activation's).
+  bool SetupWaiting() const { return SetupWanted.load(std::memory_order_relaxed); }
+  // Runs what the holds recorded (SetupHeld), once.
+  void RunWantedSetup();
+  // Every set-up that runs (Setup_Locked), told to the hook a test module
+  // installs; null: none.
+  using SetupObserver = void (*)(ZAudioPlugin&);
+  static std::atomic<SetupObserver> SetupHook;
   virtual void WakeUp();
   virtual bool SetBypass(bool on);
 
@@ -425,7 +463,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // processing, so in-place hosts give the same), 2 the output's first
   // channel after it; 3 to 16 carry nothing in this product (a tuner there
   // shows nothing). The input is copied only while a running tuner reads
-  // source 1, into TunerInputCopy, sized with the block buffers.
+  // source 1, into the tuner copy (TunerCopy), sized with the block
+  // buffers.
   static constexpr int32_t kAnalysisSources = 16;
   // User-interface thread, when forced or while the views are live: every
   // tuner's analysers set up for the host rate under the views' lock
@@ -468,6 +507,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void AddToParameterReplacementLog(bool show, const ZString* text);
   virtual void ResolveLinks();
   virtual bool IsLinkTarget(const ZParameterBase* parameter) const;
+  // Under the plug-in's locks, where no block runs (the set-up): a walk
+  // over the links of this plug-in's and its ancestors' sub-objects (whose
+  // locks a block takes too) and the root's host-visible rows.
+  ZParameterReach ParameterReach(const ZParameter& parameter);
   virtual bool SendAutomationAndUndo(int32_t row, double normalized);
   void SendAutomationWithoutNotification(int32_t row, double normalized);
   virtual bool OnParameterEdit(int32_t row, double normalized);
@@ -532,7 +575,15 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
 
   // --- state chunks
   ZString GetChunkRootName() const { return SettingsTag(); }
+  // A host value that met a busy table and that no block or tick has set
+  // yet is what the host reads back: the chunk holds it in place of its
+  // row's older value (ZSavedValues.h), and the rows stay as they are, so
+  // the save takes no lock that a block beside it needs.
   bool SaveChunk(ZStream& out);
+  // The host values still to be set that wait in the mailboxes of this
+  // plug-in and of every plug-in under it, in graph order (a parent's
+  // before its children's, which are older).
+  void CollectGraphWaitingHostValues(std::vector<ZSavedValues::Entry>& values) const;
   bool LoadChunk(const ZBuffer& chunk);
   void AfterUndoSnapshotLoad() override { AfterLoad(); }
 
@@ -878,6 +929,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // it (audio thread only).
   std::atomic<uint64_t> PublishedLayout{(uint64_t{2} << 32) | 2};
   bool InSetup = false;
+  // The holds of HoldSetup and what they recorded (SetupHeld).
+  int32_t SetupHolds = 0;
+  std::atomic<bool> SetupWanted{false};
+  bool LatencyReportWanted = false;
+  std::atomic<bool> ActivationHeld{false};
   // The longest host block the host announced (host samples; a child: its
   // parent's longest processing block). The set-up sizes the chain's input
   // copy and the channel mode's copy for it, up to kMaxPreparedBlock, so
@@ -889,6 +945,21 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZHostChannelBuffer ModeCopyBuffer;
   ZHostChannelBuffer TunerInputCopy;
   int32_t TunerInputLength = 0;  // 0: not captured for this block
+  // The input and tuner copies this plug-in's children share: they run one
+  // after the other inside its block, and each uses its copy within its own
+  // block only (its children use its own pair). Each child's set-up grows
+  // them for itself, under the locks they share with this plug-in.
+  ZHostChannelBuffer ChildInputCopy;
+  ZHostChannelBuffer ChildTunerCopy;
+  // The copies this plug-in uses: its parent's shared pair for a child that
+  // takes its parent's locks, else its own.
+  ZHostChannelBuffer& InputCopy() {
+    return SharesParentCopies() ? ParentPlugin->ChildInputCopy : InputCopyBuffer;
+  }
+  ZHostChannelBuffer& TunerCopy() {
+    return SharesParentCopies() ? ParentPlugin->ChildTunerCopy : TunerInputCopy;
+  }
+  bool SharesParentCopies() const { return ParentPlugin != nullptr && !ParentPlugin->ChildrenOwnLocks; }
 
   // --- host link: the end of a control's gesture closes the undo merge step
   void OnParameterTouchEnd(int32_t row, double normalized) override {
@@ -981,6 +1052,12 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool OnAudioThread() const override {
     return ZAudioPluginBase::OnAudioThread() || (ParentPlugin != nullptr && ParentPlugin->OnAudioThread());
   }
+  // Whether a module may grow its storage for a setting on the calling
+  // thread now (ZRoomOffer): not on the audio thread, and not under the
+  // processing lock, which a block holds, and a set-up or load too (whose
+  // set-up sizes the storage itself). A change made there reaches the
+  // module's change notice, on the user-interface thread, at the next tick.
+  bool MayGrowStorageNow() { return !OnAudioThread() && !ProcessingLock().IsWrittenByCaller(); }
   // A modular host's lane count; the module's index in its container's
   // slot array (renumbered by the container's set-up).
   int32_t LaneCount = 0;
@@ -1033,8 +1110,12 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual ZAudioPlugin* ChildPlugin(int32_t i) const { return (void)i, nullptr; }
   // The change notices that this plug-in and every plug-in under it queued
   // on the audio thread, posted to their deferred events in graph order
-  // (this one first, then each child's graph). User-interface thread only;
-  // waits for the parameter locks, never for the audio thread.
+  // (this one first, then each child's graph), and the host values that
+  // met a busy table and waited a tick's period with no block, set into
+  // their rows (SetStalledHostValues). Only when something in the graph was
+  // marked since the last call (MarkGraphWork): a tick with nothing waiting
+  // takes no lock. For the graph's top, on the user-interface thread; waits
+  // for the parameter locks, never for the audio thread.
   void DeliverGraphChangeNotices();
 
   // Declared in the reverse of the order in which they are released.
@@ -1069,6 +1150,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void MaxBlockSizeListener(ZPluginEventPayload*) { UpdateMaxBlockSize(); }
   void ChildParametersChanged(ZPluginEventPayload* payload);
   ZPluginSubObject* Make(int32_t kind, int32_t index, int32_t variant);
+  // DeliverGraphChangeNotices' walk, the root's lock held.
+  void DeliverGraphWork();
   // The meter decay over a block of samples; computed again only when the
   // count or the decay changes (every meter of a module shares one block).
   double MeterDecayOver(int32_t samples);

@@ -76,8 +76,12 @@
 //                              value at once (stepped, or before the first
 //                              block after a set-up) or through
 //                              SetParameterEdited. A busy lock never loses
-//                              the value: it waits in a pending slot that
-//                              the next block's InterpolationPrepare serves
+//                              the value: it waits, exactly, in the row's
+//                              word of the mailbox (ZPendingHostValues),
+//                              which the next block's InterpolationPrepare
+//                              serves, or, when no block comes for a tick's
+//                              period, the tick (SetStalledHostValues); the
+//                              host's queries and saves read it meanwhile
 //   SetParameterEdited(pos, row, v)    a ramp point at a positive position
 //                              while sample-accurate and awake, else at once
 //   SetParameterFromMIDI(row, v)       ramped over the edit-ramp length while
@@ -110,6 +114,7 @@
 #include "core/ZLockWaits.h"
 #include "core/ZString.h"
 #include "core/ZThreadIdentity.h"
+#include "params/ZSavedValues.h"
 #include "plugin/ZChangeNoticeQueue.h"
 #include "plugin/ZHostParameterEntry.h"
 #include "plugin/ZHostParameterRows.h"
@@ -174,10 +179,12 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void RememberParameterNamesDigest() { namesDigest_ = GetParameterNamesDigest(); }
 
   // --- host queries (never the audio thread): they never wait for the
-  //     parameter lock. With a try of it held they read the live row (and
-  //     publish its value on the way); while it is busy they answer from the
-  //     published copy. A row that is not host-visible answers 0 / empty /
-  //     false. Parse: the row's parser; false for no such row.
+  //     parameter lock. With a try of it held they read the row's newest
+  //     value (a host value still on its way to the row, else the live row)
+  //     and publish it on the way; while it is busy they answer from the
+  //     published copy, or the value still on its way in the mailbox. A row
+  //     that is not host-visible answers 0 / empty / false. Parse: the row's
+  //     parser; false for no such row.
   double QueryNormalized(int32_t row);
   // What QueryNormalized will answer once the row holds normalized (its
   // step grid's value for a stepped row), for a host that reads back a
@@ -255,16 +262,14 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // reaches it without the indirect call.
   bool QueueChangeNotice(ZParameterBase& parameter) final {
     if (!ZAudioPluginBase::OnAudioThread()) return QueueChangeNoticeOffMark(parameter);
-    changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket());
+    PostChangeNotice(parameter);
     return true;
   }
   // For a caller with several notices at once (a slot's meters): whether
   // QueueChangeNotice would queue on this thread now, and the queueing
   // itself once that is known.
   bool QueuesChangeNotices() const { return ZAudioPluginBase::OnAudioThread() || OnAudioThread(); }
-  void QueueChangeNoticeOnThread(ZParameterBase& parameter) {
-    changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket());
-  }
+  void QueueChangeNoticeOnThread(ZParameterBase& parameter) { PostChangeNotice(parameter); }
   // NotifyValueChanged of a parameter most likely owned by this plug-in (a
   // module's own meters, a slot's in its host, a macro's value): the same
   // notice, with this plug-in's queue reached inline; any other owner
@@ -278,6 +283,31 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   }
   void DeliverChangeNotices();
   bool ChangeNoticesWaiting() const { return changeNotices_.AnyWaiting(); }
+  // The topmost plug-in of this one's graph hears that something waits for
+  // the tick (a change notice, a host value still to be set): the tick
+  // takes the graph's locks only then. One release store on the top's
+  // flag, after a walk up the parents (one or two loads in a graph).
+  void MarkGraphWork() {
+    ZAudioPluginBase* top = this;
+    while (top->parent_ != nullptr) top = top->parent_;
+    top->graphWork_.store(true, std::memory_order_release);
+  }
+  // Whether anything was marked since the last call (on the graph's top).
+  bool TakeGraphWork() { return graphWork_.exchange(false, std::memory_order_acq_rel); }
+  // The tick's part in the host values that met the table busy: a value
+  // still to be set that no block served for a tick's period (the host
+  // processes nothing: a stopped transport) is set into its row here, on
+  // the tick's thread, under the table's lock (tried), and its processing
+  // value follows at the next block. While blocks run they serve the
+  // values, and the tick leaves them (the graph is marked again). Nothing
+  // to do costs two loads.
+  void SetStalledHostValues();
+  // The host values still to be set that wait in this plug-in's mailbox,
+  // with their rows' parameters, appended where the parameter is not listed
+  // yet (a parent's waiting value for a child's row is newer than the
+  // child's own). Lock-free, for a save on the user-interface side (which
+  // reads the rows without the table's lock too); allocates.
+  void CollectWaitingHostValues(std::vector<ZSavedValues::Entry>& values) const;
   virtual void SetParameterEdited(int32_t position, int32_t row, double normalized);
   void SetParameterFromMIDI(int32_t row, double normalized);
   virtual void RemoveParameterRamp(int32_t row);
@@ -464,15 +494,24 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void Forward(ZEvent<ZPluginEventPayload>& target, ZPluginEventPayload* payload);
 
   // --- parameter ramps
-  void ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld = false);
+  void ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld = false,
+                      bool waited = false);
   void ApplyHostValueAtOnce(int32_t row, bool settingsHeld);
   void SetProcessingValue(int32_t position, int32_t row, double normalized);
   ZAudioPluginBase* OwnerOfRow(int32_t row, int32_t& ownRow);
-  void PostProcessingChange(int32_t row, double normalized);
+  void PostProcessingChange(int32_t row, double normalized, bool waited = false);
+  // A host row's newest value, under the table's lock: a host value still to
+  // be set for it (in this plug-in's mailbox or in that of the child whose
+  // parameter the row shows), as the row will answer it, else the row's
+  // own value.
+  double NewestNormalized(int32_t row);
   void ServePendingHostValues();
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.
   bool QueueChangeNoticeOffMark(ZParameterBase& parameter);
+  void PostChangeNotice(ZParameterBase& parameter) {
+    if (changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket())) MarkGraphWork();
+  }
 
   void PublishRows();
   void BuildNameIndex();
@@ -533,4 +572,6 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   ZPublishedParameters published_;
   ZChangeNoticeQueue changeNotices_;
   ZCriticalSection deliveryLock_;
+  // Set by MarkGraphWork on the graph's top, taken by its tick.
+  std::atomic<bool> graphWork_{false};
 };

@@ -176,7 +176,8 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   if (copyInputs) {
     // The set-up sized the copy for the longest announced block.
     const int32_t floats = n * handled * inBuses;
-    float* scratch = floats <= InputCopyBuffer.Capacity() ? InputCopyBuffer.Data() : inputCopy.Acquire(4 * floats);
+    ZHostChannelBuffer& room = InputCopy();
+    float* scratch = floats <= room.Capacity() ? room.Data() : inputCopy.Acquire(4 * floats);
     std::copy(inputs, inputs + stride * inBuses, copiedInputs);
     for (int32_t b = 0; b < inBuses; ++b)
       for (int32_t c = 0; c < handled; ++c) {

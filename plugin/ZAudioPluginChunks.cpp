@@ -2,6 +2,7 @@
 // opaque bytes a host keeps in its project.
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "params/ZSavedValues.h"
 #include "params/ZStoreContext.h"
 #include "plugin/ZAudioPlugin.h"
 #include "settings/ZSettingsNode.h"
@@ -19,8 +20,17 @@ ZString StateErrorText(const char* pattern, const ZString& name, const ZExceptio
 
 }  // namespace
 
+void ZAudioPlugin::CollectGraphWaitingHostValues(std::vector<ZSavedValues::Entry>& values) const {
+  CollectWaitingHostValues(values);
+  for (int32_t i = 0; i < ChildPluginCount(); ++i)
+    if (const ZAudioPlugin* child = ChildPlugin(i)) child->CollectGraphWaitingHostValues(values);
+}
+
 bool ZAudioPlugin::SaveChunk(ZStream& out) {
   try {
+    std::vector<ZSavedValues::Entry> waiting;
+    CollectGraphWaitingHostValues(waiting);
+    const ZSavedValues::Scope saving(waiting);
     ZDataNode node(GetChunkRootName());
     ZStoreContext context;
     context.flags = ZStoreContext::kSaving;

@@ -185,6 +185,7 @@ void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
       discardOutput_.Ensure(prepared);
     }
   }
+  if (plugin_->SetupHeld(false)) return;
   plugin_->Setup();
   ReportPluginLatency(ComputeLatency());
   plugin_->ClearLatencyRecheck();
@@ -196,6 +197,27 @@ void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
   // missed it.
   plugin_->LatencyRecheckCountdown.store(0, std::memory_order_relaxed);
   LatencyCheckPending.store(1, std::memory_order_release);
+}
+
+void ZAudioPluginInterface::HoldUntilActivated() {
+  if (plugin_ == nullptr) return;
+  plugin_->HoldUntilActivated(true);
+  neverActivated_.store(true, std::memory_order_relaxed);
+}
+
+// The one set-up of an activation, with its latency report: what the held
+// calls marked (and an after-load report) is this set-up.
+void ZAudioPluginInterface::Activate() {
+  if (plugin_ == nullptr) return;
+  neverActivated_.store(false, std::memory_order_relaxed);
+  plugin_->HoldUntilActivated(false);
+  plugin_->SetupWanted.store(false, std::memory_order_relaxed);
+  plugin_->LatencyReportWanted = false;
+  UpdateSetup(false);
+}
+
+void ZAudioPluginInterface::Deactivate() {
+  if (plugin_ != nullptr) plugin_->HoldUntilActivated(true);
 }
 
 bool ZAudioPluginInterface::SetChannelName(const ZString& name) {

@@ -48,7 +48,19 @@
 //                                  channel count and the announced block
 //                                  size (the stand-in channels sized for
 //                                  it), the plug-in's Setup, the latency
-//                                  report, a pending latency check
+//                                  report, a pending latency check; while
+//                                  the plug-in waits for its activation
+//                                  only the values and a waiting set-up
+//   HoldUntilActivated, Activate, Deactivate
+//                                  a face whose host activates its plug-in
+//                                  (VST2 resume, VST3 setActive) holds the
+//                                  set-up from attaching on and again from
+//                                  each deactivation: rate, block size,
+//                                  state and oversampling only mark it, and
+//                                  each activation runs one set-up; a host
+//                                  that processes without ever activating
+//                                  gets it at its first block
+//                                  (ActivateForBlock)
 //
 // Audio thread:
 //   ProcessAudio(inputs, outputs, samples)
@@ -137,6 +149,15 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   bool SetMaxBlockSize(int32_t samples);
   int32_t MaxBlockSize() const { return maxBlockSize_; }
   void UpdateSetup(bool onlyIfChannelsChanged);
+  void HoldUntilActivated();
+  void Activate();
+  void Deactivate();
+  // The first block of a host that never activated the plug-in: the set-up
+  // its calls marked (once; one relaxed load a block otherwise).
+  void ActivateForBlock() {
+    if (neverActivated_.load(std::memory_order_relaxed)) [[unlikely]]
+      Activate();
+  }
   bool SetChannelName(const ZString& name);
   bool SetChannelColor(int32_t color);
   bool SetChannelPostFader(bool postFader);
@@ -195,6 +216,8 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   std::atomic<int32_t> reportedLatency_{0};
   int32_t timerLatency_ = 0;
   int32_t maxBlockSize_ = 0;
+  // Held until activated and not activated yet (ActivateForBlock).
+  std::atomic<bool> neverActivated_{false};
   std::atomic<uint8_t> latencyReported_{0};
   ZAudioPlugin* plugin_ = nullptr;
   ZAudioPluginBase* base_ = nullptr;

@@ -9,6 +9,7 @@
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZHostAutomationConstants.h"
+#include "system/ZFrameworkTick.h"
 
 namespace {
 
@@ -106,10 +107,13 @@ void ZAudioPluginBase::HostValueBatch::Release() {
   state_ = kOpen;
 }
 
-// Published at once, so that the host's queries read back what it set.
+// Published at once, so that the host's queries read back what it set;
+// the tick hears that a value waits, and sets it into its row should no
+// block come first.
 void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
-  published_.Publish(row, normalized);
   if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
+  published_.Publish(row, normalized);
+  MarkGraphWork();
 }
 
 // The plug-in whose table holds the row's parameter as its own: a child
@@ -125,13 +129,17 @@ ZAudioPluginBase* ZAudioPluginBase::OwnerOfRow(int32_t row, int32_t& ownRow) {
   return child;
 }
 
-// The parameter lock is held, the processing lock busy: the value now, the
-// processing value at the next block of the plug-in that owns the row.
-void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized) {
+// The parameter lock is held, the processing lock busy (or, from the tick,
+// not to be taken): the value now, the processing value at the next block
+// of the plug-in that owns the row. A value waiting for the row is older
+// than this one, unless this one is it (waited).
+void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized, bool waited) {
+  if (!waited) pendingHost_.Supersede(row, normalized);
   int32_t ownRow = row;
   ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
   const bool moved = Row(row).parameter->SetNormalized(normalized);
   published_.PublishHeld(row, Row(row).parameter->GetNormalized());
+  pendingHost_.Settle(row, normalized);
   if (!moved) return;
   if (!owner->pendingHost_.Post(ownRow, normalized, false)) owner->pendingHost_.RequestResync();
 }
@@ -140,7 +148,16 @@ void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized) {
 // child's table, the value, then the processing value at once or through
 // SetParameterEdited (directly with the settings lock held). A row of this
 // plug-in's own, the usual case, costs one compare before the value.
-void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld) {
+//
+// A value still to be set that waits for the row (it met the table busy)
+// is older than this one, unless this one is it (waited: a serve of the
+// mailbox): this one takes its place first, and the row's word empties once
+// the row (or the child's table) holds it. So a save or a query without the
+// table's lock finds the newest value at every step, in the word or in the
+// row. Cost: two loads of the row's word when nothing waits.
+void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld,
+                                      bool waited) {
+  if (!waited) pendingHost_.Supersede(row, normalized);
   ZParameter* p = Row(row).parameter;
   const ZParameterHost* host = p->Owner();
   if (host != nullptr && host != static_cast<const ZParameterHost*>(this)) {
@@ -149,11 +166,13 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
     if (owner != this) {
       published_.PublishHeld(row, normalized);
       owner->SetParameterFromHost(position, ownRow, normalized);
+      pendingHost_.Settle(row, normalized);
       return;
     }
   }
   const bool moved = p->SetNormalized(normalized);
   published_.PublishHeld(row, p->GetNormalized());
+  pendingHost_.Settle(row, normalized);
   if (!moved) return;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     ApplyHostValueAtOnce(row, settingsHeld);
@@ -203,12 +222,16 @@ void ZAudioPluginBase::ServePendingHostValues() {
     if (!settings->Held()) return;
   }
   pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
-    if (row >= TableSize()) return;
     if (valueStillToSet) {
-      if (HostConnection() != nullptr && row >= GetHostParameterCount()) return;
-      ApplyHostValue(kEnd, row, normalized);
+      // A row outside the table the host sees is no row it may set.
+      if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) {
+        pendingHost_.Settle(row, normalized);
+        return;
+      }
+      ApplyHostValue(kEnd, row, normalized, false, true);
       return;
     }
+    if (row >= TableSize()) return;
     ZParameter* p = Row(row).parameter;
     if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
       RemoveParameterRamp(row);
@@ -226,6 +249,44 @@ void ZAudioPluginBase::ServePendingHostValues() {
     else
       SetParameterEdited(kEnd, row, p->GetNormalized());
   }
+}
+
+// A value waits through a tick's period with no block before the tick sets
+// it: while blocks run, each serves the waiting values at its start, and a
+// tick that took the table then would only make a block meet it busy.
+void ZAudioPluginBase::SetStalledHostValues() {
+  if (!pendingHost_.AnyWaiting() || !pendingHost_.AnyValueWaiting()) return;
+  if (SinceLastBlock() < ZFrameworkTick::kPeriodMs) {
+    MarkGraphWork();
+    return;
+  }
+  try {
+    ZTryLockGuard table(ParameterLock());
+    if (!table.Held()) {
+      MarkGraphWork();
+      return;
+    }
+    pendingHost_.ForEachValue([this](int32_t row, double normalized) {
+      if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) {
+        pendingHost_.Settle(row, normalized);
+        return;
+      }
+      PostProcessingChange(row, normalized, true);
+    });
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::SetStalledHostValues");
+  }
+}
+
+void ZAudioPluginBase::CollectWaitingHostValues(std::vector<ZSavedValues::Entry>& values) const {
+  pendingHost_.ForEachValue([this, &values](int32_t row, double normalized) {
+    if (row >= TableSize()) return;
+    const ZParameterBase* parameter = Row(row).parameter;
+    for (const ZSavedValues::Entry& entry : values)
+      if (entry.parameter == parameter) return;
+    values.push_back({parameter, normalized});
+  });
 }
 
 // --- change notices
@@ -247,7 +308,7 @@ bool ZAudioPluginBase::QueueChangeNoticeOffMark(ZParameterBase& parameter) {
     if (changeNotices_.AnyWaiting()) DeliverChangeNotices();
     return false;
   }
-  changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket());
+  PostChangeNotice(parameter);
   return true;
 }
 

@@ -167,6 +167,24 @@ bool ZAudioPlugin::IsLinkTarget(const ZParameterBase* parameter) const {
   return false;
 }
 
+ZParameterReach ZAudioPlugin::ParameterReach(const ZParameter& parameter) {
+  ZParameterReach reach;
+  const double value = parameter.GetNormalized();
+  const double processing = parameter.GetProcessingNormalized();
+  reach.Take(std::min(value, processing), std::max(value, processing));
+  for (ZAudioPlugin* p = this; p != nullptr; p = p->ParentPlugin) {
+    for (const auto& object : p->MultiParameterList) object->LinkReach(&parameter, reach);
+    for (const auto& object : p->ModulatorList) object->LinkReach(&parameter, reach);
+    for (const auto& object : p->MIDIControllers) object->LinkReach(&parameter, reach);
+    for (const auto& object : p->NoteControllers) object->LinkReach(&parameter, reach);
+    if (p->ParentPlugin != nullptr || p->HostInterface() == nullptr) continue;
+    const int32_t visible = std::min(p->GetHostParameterCount(), p->TableSize());
+    for (int32_t i = 0; i < visible; ++i)
+      if (p->Row(i).parameter == &parameter) reach.Take(0.0, 1.0);
+  }
+  return reach;
+}
+
 bool ZAudioPlugin::SendAutomationAndUndo(int32_t row, double normalized) {
   SendAutomationWithoutNotification(row, normalized);
   return OnParameterEdit(row, normalized);

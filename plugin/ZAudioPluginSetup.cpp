@@ -38,8 +38,44 @@ void SelectItem(ZListParameter& list, int32_t index) {
 
 }  // namespace
 
+std::atomic<ZAudioPlugin::SetupObserver> ZAudioPlugin::SetupHook{nullptr};
+
+// A set-up inside its own (a rebuild that asks for one) or inside an
+// ancestor's (which sets up its children) runs at once; otherwise the
+// nearest holder on the way to the root takes it.
+bool ZAudioPlugin::SetupHeld(bool report) {
+  for (const ZAudioPlugin* p = this; p != nullptr; p = p->ParentPlugin)
+    if (p->InSetup) return false;
+  for (ZAudioPlugin* p = this; p != nullptr; p = p->ParentPlugin) {
+    if (p->SetupHolds > 0 || (p->ParentPlugin == nullptr && p->HeldUntilActivated())) {
+      p->SetupWanted.store(true, std::memory_order_relaxed);
+      p->LatencyReportWanted = p->LatencyReportWanted || report;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ZAudioPlugin::ReleaseSetup() {
+  if (SetupHolds > 0) --SetupHolds;
+  if (SetupHolds > 0 || !SetupWanted.load(std::memory_order_relaxed)) return;
+  RunWantedSetup();
+}
+
+// What the holds recorded, once: the set-up, with the latency report when
+// any request asked for one. An ancestor's hold may take it on.
+void ZAudioPlugin::RunWantedSetup() {
+  SetupWanted.store(false, std::memory_order_relaxed);
+  const bool report = LatencyReportWanted;
+  LatencyReportWanted = false;
+  if (report)
+    SetupAndReportLatency();
+  else
+    Setup();
+}
+
 void ZAudioPlugin::Setup() {
-  if (HostSampleRate < 1.0) return;
+  if (HostSampleRate < 1.0 || SetupHeld(false)) return;
   try {
     ZLockRefGuard processing(ProcessingLock());
     ZLockRefGuard settings(SettingsLock());
@@ -58,6 +94,7 @@ void ZAudioPlugin::Setup() {
 }
 
 void ZAudioPlugin::Setup_Locked() {
+  if (const SetupObserver hook = SetupHook.load(std::memory_order_relaxed)) hook(*this);
   try {
     if (AutomaticOversampling && !AutomaticOversamplingApplied) {
       AutomaticOversamplingApplied = true;
@@ -181,8 +218,8 @@ void ZAudioPlugin::SizeBlockBuffers() {
   const int32_t handled = std::min(ChannelsHandled, std::max(BusChannelStride, 1));
   const int32_t mode = EffectiveChannelMode;
   try {
-    if (InputBuses() > 0) InputCopyBuffer.Ensure(block * handled * InputBuses());
-    if (InputBuses() > 0) TunerInputCopy.Ensure(block);
+    if (InputBuses() > 0) InputCopy().Ensure(block * handled * InputBuses());
+    if (InputBuses() > 0) TunerCopy().Ensure(block);
     if (InputBuses() > 0 && handled == 2 && mode >= 3 && mode <= 10)
       ModeCopyBuffer.Ensure(2 * block * std::max(OversamplingFactor, 1));
   } catch (const std::bad_alloc&) {
@@ -205,6 +242,10 @@ ZAudioPlugin::BlockLayout ZAudioPlugin::TakeBlockLayout() {
 ZAudioPlugin::BlockLayout ZAudioPlugin::TakenLayout() { return BlockLayoutKept ? BlockLayoutTaken : TakeBlockLayout(); }
 
 void ZAudioPlugin::LockedSetup() {
+  if (HostSampleRate >= 1.0 && SetupHeld(true)) {
+    MarkStateChangedBit();
+    return;
+  }
   ZLockRefGuard processing(ProcessingLock());
   ZLockRefGuard settings(SettingsLock());
   Setup();
@@ -213,6 +254,7 @@ void ZAudioPlugin::LockedSetup() {
 }
 
 void ZAudioPlugin::SetupAndReportLatency() {
+  if (HostSampleRate >= 1.0 && SetupHeld(true)) return;
   Setup();
   ReportLatencyToHost();
   if (IsEmbedded()) {

@@ -109,7 +109,8 @@ class ZStoreSettingsHost final : public ZPluginSettingsHost {
   void UpdateOversamplingFactor() override { plugin_.UpdateOversamplingFactor(); }
   void StoreFull(const ZStoreContext& context) override { plugin_.Store(context); }
   int32_t MultiParameterCount() const override { return static_cast<int32_t>(plugin_.MultiParameterList.size()); }
-  double MultiParameterValue(int32_t i) const override { return At(i).GetValue(); }
+  // What the save writes: a host value on its way to the macro's "Value".
+  double MultiParameterValue(int32_t i) const override { return At(i).SavedValue(); }
   bool MultiParameterTakesPart(int32_t i, bool preset) const override { return At(i).TakesPartInLoad(preset); }
   void LoadMultiParameterValue(int32_t i, double v) override { At(i).LoadValue(v); }
   bool MultiParameterControlsOthers(int32_t i) const override { return At(i).ControlsOtherMultiParameters(); }

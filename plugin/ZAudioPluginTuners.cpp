@@ -65,8 +65,9 @@ void ZAudioPlugin::CaptureTunerInput(float* const* inputs, int32_t n) {
   if (!lock.Held()) return;  // FeedTuners meets it too and counts the skip
   ZTunerSource* tuner = TunerAt(*views, 0);
   if (tuner == nullptr || !tuner->TunerRunning()) return;
-  if (n <= TunerInputCopy.Capacity()) {
-    zvec::Copy(inputs[0], TunerInputCopy.Data(), n);
+  ZHostChannelBuffer& copy = TunerCopy();
+  if (n <= copy.Capacity()) {
+    zvec::Copy(inputs[0], copy.Data(), n);
     TunerInputLength = n;
   } else {
     // A block beyond the announced longest: fed before the chain can
@@ -90,7 +91,7 @@ void ZAudioPlugin::FeedTuners(float* const* outputs, int32_t n) {
   }
   ZTunerSource* input = TunerAt(*views, 0);
   if (input != nullptr && input->TunerRunning() && TunerInputLength > 0)
-    FeedTuner(*input, TunerInputCopy.Data(), TunerInputLength);
+    FeedTuner(*input, TunerCopy().Data(), TunerInputLength);
   TunerInputLength = 0;
   ZTunerSource* output = TunerAt(*views, 1);
   if (output != nullptr && output->TunerRunning() && outputs != nullptr && OutputBuses() >= 1 &&

@@ -36,18 +36,21 @@ class ZChangeNoticeQueue {
   // The tail is loaded with acquire: the record a waiting notice left is
   // read here, and the producer that wrote it may have been another thread
   // (a host that moved its audio thread).
-  void Post(ZParameterBase* parameter, std::atomic<uint32_t>& ticket) {
+  // Whether a notice (or a republish) was recorded: false when the
+  // parameter's notice waits already.
+  bool Post(ZParameterBase* parameter, std::atomic<uint32_t>& ticket) {
     const uint32_t tail = tail_.load(std::memory_order_acquire);
     const uint32_t head = head_.load(std::memory_order_acquire);
     const uint32_t last = ticket.load(std::memory_order_relaxed);
-    if (last - head < tail - head && ring_[last % kCapacity] == parameter) return;
+    if (last - head < tail - head && ring_[last % kCapacity] == parameter) return false;
     if (tail - head >= kCapacity) {
       RequestRepublish();
-      return;
+      return true;
     }
     ring_[tail % kCapacity] = parameter;
     ticket.store(tail, std::memory_order_relaxed);
     tail_.store(tail + 1, std::memory_order_release);
+    return true;
   }
   void RequestRepublish() { republish_.store(true, std::memory_order_release); }
   bool AnyWaiting() const {

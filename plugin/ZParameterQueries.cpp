@@ -1,5 +1,9 @@
-// The host's parameter queries: the live row under a try of the parameter
-// lock, the published copy while another thread holds it. Texts allocate:
+// The host's parameter queries: the row's newest value under a try of the
+// parameter lock (a host value still on its way to the row, else the row's
+// own), the published copy while another thread holds it (a value still on
+// its way read from the mailbox first, which a block's or a tick's serve
+// empties only once the row holds the value). So the host reads back what
+// it set, and what a save stores (ZAudioPlugin::SaveChunk). Texts allocate:
 // user-interface side only.
 #include "core/ZLock.h"
 #include "params/ZParameter.h"
@@ -19,19 +23,35 @@ void ZAudioPluginBase::NoteRowRead(int32_t row) {
   if (ZMeterActivity* reads = Row(row).meterReads) reads->MarkRead();
 }
 
+double ZAudioPluginBase::NewestNormalized(int32_t row) {
+  ZParameter* p = Row(row).parameter;
+  double waiting = 0.0;
+  if (!pendingHost_.ValueWaiting(row, waiting)) {
+    const ZParameterHost* host = p->Owner();
+    if (host == nullptr || host == static_cast<const ZParameterHost*>(this)) return p->GetNormalized();
+    int32_t ownRow = row;
+    ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
+    if (owner == this || !owner->pendingHost_.ValueWaiting(ownRow, waiting)) return p->GetNormalized();
+  }
+  return p->SnapNormalized(waiting);
+}
+
 double ZAudioPluginBase::QueryNormalized(int32_t row) {
   {
     ZTryLockGuard table(ParameterLock());
     if (table.Held()) {
       if (!IsHostRow(*this, row)) return 0.0;
-      const double live = Row(row).parameter->GetNormalized();
-      published_.PublishHeld(row, live);
+      const double newest = NewestNormalized(row);
+      published_.PublishHeld(row, newest);
       NoteRowRead(row);
-      return live;
+      return newest;
     }
   }
   double value = 0.0;
-  return published_.Value(row, value) ? value : 0.0;
+  if (!published_.Value(row, value)) return 0.0;
+  double waiting = 0.0;
+  if (pendingHost_.ValueWaiting(row, waiting)) published_.Snapped(row, waiting, value);
+  return value;
 }
 
 double ZAudioPluginBase::QuerySnappedNormalized(int32_t row, double normalized) {
@@ -45,13 +65,17 @@ ZString ZAudioPluginBase::QueryValueText(int32_t row) {
     ZTryLockGuard table(ParameterLock());
     if (table.Held()) {
       if (!IsHostRow(*this, row)) return ZString();
-      ZParameter* parameter = Row(row).parameter;
-      const double live = parameter->GetNormalized();
-      published_.PublishHeld(row, live);
-      return parameter->GetNormalizedText(live);
+      const double newest = NewestNormalized(row);
+      published_.PublishHeld(row, newest);
+      return Row(row).parameter->GetNormalizedText(newest);
     }
   }
   ZString text;
+  double waiting = 0.0;
+  double value = 0.0;
+  if (published_.Value(row, value) && pendingHost_.ValueWaiting(row, waiting) &&
+      published_.Snapped(row, waiting, value) && published_.FormatText(row, value, text))
+    return text;
   published_.ValueText(row, text);
   return text;
 }

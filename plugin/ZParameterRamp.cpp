@@ -1,6 +1,7 @@
 #include "plugin/ZParameterRamp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -100,63 +101,71 @@ void ZParameterRampList::Reserve(int32_t count) {
 
 // --- host values that found a lock busy
 
+uint64_t ZPendingHostValues::Bits(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double ZPendingHostValues::Value(uint64_t bits) {
+  double value = 0.0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 void ZPendingHostValues::Allocate(int32_t rows) {
-  const int32_t wanted = std::clamp(rows, 1, kSlots);
-  SlotSet* old = set_.load(std::memory_order_acquire);
+  const int32_t wanted = std::max(rows, 1);
+  Set* old = set_.load(std::memory_order_acquire);
   if (old != nullptr && old->count >= wanted) return;
-  auto fresh = std::make_unique<SlotSet>();
+  auto fresh = std::make_unique<Set>();
   fresh->count = wanted;
-  fresh->slots = std::make_unique<Slot[]>(static_cast<size_t>(wanted));
-  SlotSet* made = fresh.get();
+  fresh->words = std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(wanted));
+  for (int32_t i = 0; i < wanted; ++i) fresh->words[static_cast<size_t>(i)].store(kEmpty, std::memory_order_relaxed);
+  fresh->marks = std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(fresh->MarkWords()));
+  for (int32_t i = 0; i < fresh->MarkWords(); ++i) fresh->marks[static_cast<size_t>(i)].store(0, std::memory_order_relaxed);
+  Set* made = fresh.get();
   sets_.push_back(std::move(fresh));
   // Published before the waiting values move: a Post that wrote into the
   // old set and then finds the new one posts again there.
   set_.store(made, std::memory_order_release);
   if (old == nullptr) return;
   bool moved = false;
-  for (int32_t i = 0; i < old->count; ++i) {
-    const int32_t row = old->slots[i].row.load(std::memory_order_acquire);
-    if (row < 0) break;
-    const uint64_t bits = old->slots[i].bits.exchange(kEmpty, std::memory_order_acq_rel);
-    if (bits != kEmpty) moved |= PostInto(*made, row, bits, false);
+  for (int32_t row = 0; row < old->count; ++row) {
+    const uint64_t bits = old->words[static_cast<size_t>(row)].exchange(kEmpty, std::memory_order_acq_rel);
+    if (bits == kEmpty) continue;
+    // A value posted into the new set meanwhile is newer: it stays.
+    uint64_t empty = kEmpty;
+    made->words[static_cast<size_t>(row)].compare_exchange_strong(empty, bits, std::memory_order_acq_rel);
+    Mark(*made, row);
+    moved = true;
   }
   if (moved) waiting_.store(true, std::memory_order_release);
 }
 
-bool ZPendingHostValues::PostInto(SlotSet& set, int32_t row, uint64_t bits, bool newerWins) {
-  // Slots are claimed front to back and keep their row for good, so a
-  // reader never sees a slot change hands under a value.
-  Slot* slots = set.slots.get();
-  for (int32_t i = 0; i < set.count; ++i) {
-    int32_t owner = slots[i].row.load(std::memory_order_acquire);
-    if (owner < 0) {
-      int32_t expected = -1;
-      if (slots[i].row.compare_exchange_strong(expected, row, std::memory_order_acq_rel))
-        owner = row;
-      else
-        owner = expected;
-    }
-    if (owner != row) continue;
-    if (newerWins) {
-      slots[i].bits.store(bits, std::memory_order_release);
-    } else {
-      uint64_t empty = kEmpty;
-      slots[i].bits.compare_exchange_strong(empty, bits, std::memory_order_acq_rel);
-    }
-    return true;
+void ZPendingHostValues::Mark(Set& set, int32_t row) {
+  set.marks[static_cast<size_t>(row / kMarkBits)].fetch_or(uint64_t{1} << (row % kMarkBits), std::memory_order_acq_rel);
+}
+
+void ZPendingHostValues::PostInto(Set& set, int32_t row, uint64_t bits) {
+  std::atomic<uint64_t>& word = set.words[static_cast<size_t>(row)];
+  if (bits != kFollow) {
+    word.store(bits, std::memory_order_release);
+  } else {
+    // Only into an empty word: a value still to be set brings its
+    // processing value when it is set.
+    uint64_t empty = kEmpty;
+    word.compare_exchange_strong(empty, kFollow, std::memory_order_acq_rel);
   }
-  return false;
+  Mark(set, row);
 }
 
 bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToSet) {
-  if (row < 0) return false;
-  uint64_t bits = 0;
-  std::memcpy(&bits, &normalized, sizeof bits);
-  bits = (bits & ~uint64_t{1}) | (valueStillToSet ? 1u : 0u);
-  SlotSet* set = set_.load(std::memory_order_acquire);
+  if (valueStillToSet && !std::isfinite(normalized)) return false;
+  const uint64_t bits = valueStillToSet ? Bits(normalized) : kFollow;
+  Set* set = SetFor(row);
   while (set != nullptr) {
-    if (!PostInto(*set, row, bits, true)) return false;
-    SlotSet* now = set_.load(std::memory_order_acquire);
+    PostInto(*set, row, bits);
+    Set* now = set_.load(std::memory_order_acquire);
     if (now == set) {
       waiting_.store(true, std::memory_order_release);
       return true;
@@ -166,19 +175,47 @@ bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToS
   return false;
 }
 
+bool ZPendingHostValues::ValueWaiting(int32_t row, double& normalized) const {
+  const Set* set = SetFor(row);
+  if (set == nullptr) return false;
+  const uint64_t bits = set->words[static_cast<size_t>(row)].load(std::memory_order_acquire);
+  if (!IsValue(bits)) return false;
+  normalized = Value(bits);
+  return true;
+}
+
+bool ZPendingHostValues::AnyValueWaiting() const {
+  const Set* set = set_.load(std::memory_order_acquire);
+  if (set == nullptr) return false;
+  for (int32_t row = 0; row < set->count; ++row)
+    if (IsValue(set->words[static_cast<size_t>(row)].load(std::memory_order_acquire))) return true;
+  return false;
+}
+
+bool ZPendingHostValues::Supersede(int32_t row, double normalized) {
+  Set* set = SetFor(row);
+  if (set == nullptr || !std::isfinite(normalized)) return false;
+  std::atomic<uint64_t>& word = set->words[static_cast<size_t>(row)];
+  uint64_t bits = word.load(std::memory_order_acquire);
+  while (IsValue(bits))
+    if (word.compare_exchange_weak(bits, Bits(normalized), std::memory_order_acq_rel)) return true;
+  return false;
+}
+
+void ZPendingHostValues::Settle(int32_t row, double normalized) {
+  Set* set = SetFor(row);
+  if (set == nullptr) return;
+  std::atomic<uint64_t>& word = set->words[static_cast<size_t>(row)];
+  uint64_t bits = Bits(normalized);
+  if (word.load(std::memory_order_relaxed) != bits) return;
+  word.compare_exchange_strong(bits, kEmpty, std::memory_order_acq_rel);
+}
+
 void ZPendingHostValues::Discard() {
-  SlotSet* set = set_.load(std::memory_order_acquire);
+  Set* set = set_.load(std::memory_order_acquire);
   waiting_.store(false, std::memory_order_release);
   resync_.store(false, std::memory_order_release);
   if (set == nullptr) return;
-  for (int32_t i = 0; i < set->count; ++i) {
-    if (set->slots[i].row.load(std::memory_order_acquire) < 0) break;
-    set->slots[i].bits.store(kEmpty, std::memory_order_release);
-  }
-}
-
-void ZPendingHostValues::Decode(uint64_t bits, double& value, bool& valueStillToSet) {
-  valueStillToSet = (bits & 1u) != 0;
-  bits &= ~uint64_t{1};
-  std::memcpy(&value, &bits, sizeof value);
+  for (int32_t row = 0; row < set->count; ++row) set->words[static_cast<size_t>(row)].store(kEmpty, std::memory_order_release);
+  for (int32_t i = 0; i < set->MarkWords(); ++i) set->marks[static_cast<size_t>(i)].store(0, std::memory_order_release);
 }

@@ -32,27 +32,54 @@
 //                    rows 0..n-1 are indexed, so Find is one load for them
 //   Head, Count, PoolCount, Capacity
 //
-// ZPendingHostValues a set of slots, one per row that ever needed one,
-// each holding the newest value of its row. Allocate makes the slots for
-// the table's rows (at most kSlots; on the user-interface side), a larger
-// set when the table grew, keeping the ones it replaced until the end
-// since a Post may still be writing into them; Post is lock-free and never
-// allocates; Serve hands every waiting value to a callback and empties the
-// slots. A posted value carries whether the parameter's value itself still
-// has to be set (the low mantissa bit of the double carries that flag,
-// below any precision a normalized value needs). RequestResync asks the
-// next block to bring every processing value to its value, for a value
-// that found every slot taken.
+// ZPendingHostValues one word a row of the table it was made for, holding
+// what waits for that row: nothing, the newest value the row is still to be
+// set to (the double exactly as given), or the mark that the row's
+// processing value is to follow its value, which is set already (the two
+// marks are bit patterns of no number, so no bit of a value is given to
+// them). A bit a row marks the words that may hold something, so a serve
+// walks the marked rows only. Allocate makes the words for the table's rows
+// (on the user-interface side), a larger set when the table grew, keeping
+// the ones it replaced until the end since a Post may still be writing into
+// them; Post is lock-free and never allocates. A row of the table always
+// has its word, so no value of the table's rows is ever refused; a row
+// outside it (no table yet, an index the host made up) is refused, and the
+// caller asks the next block for a resync (every processing value brought
+// to its value).
+//   Post(row, v, true)   v waits as the row's newest value (the newest wins)
+//   Post(row, v, false)  the processing value is to follow; a value still to
+//                        be set that waits stays (its set brings the
+//                        processing value too)
+//   ValueWaiting         the value still to be set that waits, if any
+//   Supersede, Settle    for a thread that sets a row itself under the
+//                        table's lock: a newer value first takes the place of
+//                        a waiting one, and the word empties once the row
+//                        holds it, unless a newer one came meanwhile. So at
+//                        every moment the newest value of a row is in its
+//                        word or in the row: a reader without the lock (a
+//                        save, a query) reads the word first, then the row
+//   Serve(callback)      callback(row, value, valueStillToSet) for every
+//                        marked row; a mark to follow is taken out first, a
+//                        value still to be set stays in its word until the
+//                        callback settles it (once the row holds it)
+//   ForEachValue         callback(row, value) for every value still to be
+//                        set, nothing taken out: a walk of every word, also
+//                        without the table's lock; AnyValueWaiting the same
+//                        walk up to the first
 //
-// Threads: the list is guarded by the plug-in's settings lock; Post runs on
-// any thread without a lock, Serve on the thread that holds the plug-in's
-// processing and settings locks. Costs: Find is one load for an indexed
-// row (else it walks the pending list); ReleaseAll walks the pending list; AddPoint and Advance walk the record's points; Post and
-// Serve walk the claimed slots.
+// Threads: the list is guarded by the plug-in's settings lock. Post,
+// ValueWaiting and ForEachValue run on any thread without a lock; Serve,
+// Supersede and Settle where the plug-in's table lock is held (one serve
+// at a time). Costs: Find is one load for an indexed row (else it
+// walks the pending list); ReleaseAll walks the pending list; AddPoint and
+// Advance walk the record's points; Post, ValueWaiting, Supersede and
+// Settle a few loads and at most two atomic writes; Serve one load per 64
+// rows and a few per marked row, ForEachValue one load a row.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -202,55 +229,66 @@ inline void ZParameterRampList::Release(ZParameterRamp* r) {
 
 class ZPendingHostValues {
  public:
-  // The most rows that hold a slot.
-  static constexpr int32_t kSlots = 1024;
-
   ZPendingHostValues() = default;
   ZPendingHostValues(const ZPendingHostValues&) = delete;
   ZPendingHostValues& operator=(const ZPendingHostValues&) = delete;
 
-  // Slots for a table of `rows` rows: a plug-in object holds 16 bytes a row
-  // rather than a full set. Values waiting in a set it replaces move over.
-  // Under the plug-in's settings lock, as Serve runs.
+  // Words for a table of `rows` rows (8 bytes and a bit a row). Values
+  // waiting in a set it replaces move over. Under the plug-in's settings
+  // lock.
   void Allocate(int32_t rows);
   // The rows the current set holds (0 before Allocate).
   int32_t Capacity() const {
-    const SlotSet* set = set_.load(std::memory_order_acquire);
+    const Set* set = set_.load(std::memory_order_acquire);
     return set ? set->count : 0;
   }
-  // False when the slots are not allocated or every slot is claimed by
-  // other rows.
+  // False when the row has no word (no set yet, or a row outside it) or
+  // the value is no number.
   bool Post(int32_t row, double normalized, bool valueStillToSet);
+  bool ValueWaiting(int32_t row, double& normalized) const;
+  // True when a value still to be set waited (it is `normalized` now).
+  bool Supersede(int32_t row, double normalized);
+  void Settle(int32_t row, double normalized);
   void RequestResync() { resync_.store(true, std::memory_order_release); }
   bool TakeResync() { return resync_.exchange(false, std::memory_order_acq_rel); }
-  // callback(row, normalized, valueStillToSet) for every waiting value.
   template <typename Callback>
   void Serve(Callback&& callback);
+  template <typename Callback>
+  void ForEachValue(Callback&& callback) const;
   // Forgets every waiting value (the table they refer to is gone).
   void Discard();
-  // A value or a resync waits.
+  // A value, a mark or a resync waits.
   bool AnyWaiting() const {
     return waiting_.load(std::memory_order_acquire) || resync_.load(std::memory_order_acquire);
   }
+  // A value still to be set waits (a walk of the words up to the first).
+  bool AnyValueWaiting() const;
 
  private:
+  // Two patterns of no number: the host's values are numbers.
   static constexpr uint64_t kEmpty = ~uint64_t{0};
-  struct Slot {
-    std::atomic<int32_t> row{-1};
-    std::atomic<uint64_t> bits{kEmpty};
-  };
-  struct SlotSet {
+  static constexpr uint64_t kFollow = ~uint64_t{1};
+  static constexpr int32_t kMarkBits = 64;
+  struct Set {
     int32_t count = 0;
-    std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<std::atomic<uint64_t>[]> words;
+    std::unique_ptr<std::atomic<uint64_t>[]> marks;
+    int32_t MarkWords() const { return (count + kMarkBits - 1) / kMarkBits; }
   };
-  static void Decode(uint64_t bits, double& value, bool& valueStillToSet);
-  // Stores the bits into the row's slot of the set, claiming one; false
-  // when every slot is another row's. newerWins false: only into an empty
-  // slot (a value moved over never replaces one posted meanwhile).
-  static bool PostInto(SlotSet& set, int32_t row, uint64_t bits, bool newerWins);
+  static bool IsValue(uint64_t bits) { return bits != kEmpty && bits != kFollow; }
+  static uint64_t Bits(double value);
+  static double Value(uint64_t bits);
+  Set* SetFor(int32_t row) const {
+    Set* set = set_.load(std::memory_order_acquire);
+    return set != nullptr && row >= 0 && row < set->count ? set : nullptr;
+  }
+  // The row's word in the set becomes bits (a value, or the mark to follow
+  // where nothing else waits), then its mark is set.
+  static void PostInto(Set& set, int32_t row, uint64_t bits);
+  static void Mark(Set& set, int32_t row);
 
-  std::atomic<SlotSet*> set_{nullptr};
-  std::vector<std::unique_ptr<SlotSet>> sets_;  // every set made, the current one last
+  std::atomic<Set*> set_{nullptr};
+  std::vector<std::unique_ptr<Set>> sets_;  // every set made, the current one last
   std::atomic<bool> waiting_{false};
   std::atomic<bool> resync_{false};
 };
@@ -258,17 +296,45 @@ class ZPendingHostValues {
 template <typename Callback>
 void ZPendingHostValues::Serve(Callback&& callback) {
   if (!waiting_.exchange(false, std::memory_order_acq_rel)) return;
-  SlotSet* set = set_.load(std::memory_order_acquire);
+  Set* set = set_.load(std::memory_order_acquire);
   if (set == nullptr) return;
-  Slot* slots = set->slots.get();
-  for (int32_t i = 0; i < set->count; ++i) {
-    const int32_t row = slots[i].row.load(std::memory_order_acquire);
-    if (row < 0) break;
-    const uint64_t bits = slots[i].bits.exchange(kEmpty, std::memory_order_acq_rel);
-    if (bits == kEmpty) continue;
-    double value = 0.0;
-    bool valueStillToSet = false;
-    Decode(bits, value, valueStillToSet);
-    callback(row, value, valueStillToSet);
+  for (int32_t w = 0; w < set->MarkWords(); ++w) {
+    std::atomic<uint64_t>& marks = set->marks[static_cast<size_t>(w)];
+    uint64_t marked = marks.load(std::memory_order_acquire);
+    while (marked != 0) {
+      const int32_t bit = std::countr_zero(marked);
+      marked &= marked - 1;
+      const int32_t row = w * kMarkBits + bit;
+      std::atomic<uint64_t>& word = set->words[static_cast<size_t>(row)];
+      uint64_t bits = word.load(std::memory_order_acquire);
+      // A value that comes meanwhile replaces the mark: it is served instead.
+      while (bits == kFollow && !word.compare_exchange_weak(bits, kEmpty, std::memory_order_acq_rel)) {
+      }
+      if (bits == kFollow)
+        callback(row, 0.0, false);
+      else if (bits != kEmpty)
+        callback(row, Value(bits), true);
+      // The mark goes with an empty word only; whatever still waits (a value
+      // the callback left, or a newer one posted meanwhile) keeps it for the
+      // next serve.
+      marks.fetch_and(~(uint64_t{1} << bit), std::memory_order_acq_rel);
+      if (word.load(std::memory_order_acquire) != kEmpty) {
+        Mark(*set, row);
+        waiting_.store(true, std::memory_order_release);
+      }
+    }
+  }
+}
+
+// Every word, not only the marked ones: a reader without the table's lock
+// may run beside a serve, which takes a row's mark out once its word is
+// empty.
+template <typename Callback>
+void ZPendingHostValues::ForEachValue(Callback&& callback) const {
+  const Set* set = set_.load(std::memory_order_acquire);
+  if (set == nullptr) return;
+  for (int32_t row = 0; row < set->count; ++row) {
+    const uint64_t bits = set->words[static_cast<size_t>(row)].load(std::memory_order_acquire);
+    if (IsValue(bits)) callback(row, Value(bits));
   }
 }

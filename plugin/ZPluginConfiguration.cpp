@@ -3,6 +3,7 @@
 #include "core/ZException.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
+#include "system/ZFileStream.h"
 #include "system/ZModule.h"
 #include "system/ZVariant.h"
 
@@ -25,7 +26,7 @@ const char kGlobalFile[] = "GlobalConfiguration.xml";
 // A document that cannot be read counts as an empty one.
 void LoadOrEmpty(ZDataNode& node, const ZString& path) {
   try {
-    node.LoadFromFile(path);
+    node.LoadFromFile(path, ZFileStream::kMaxConfigurationFileBytes);
   } catch (const ZException&) {
     node.Clear();
     node.SetName(ZString("Configuration"));
@@ -35,11 +36,11 @@ void LoadOrEmpty(ZDataNode& node, const ZString& path) {
 }  // namespace
 
 ZString ZPluginConfiguration::PluginConfigurationPath() {
-  return ZModule::GetDataPath_File_UserRoot(ZString(kPluginFile));
+  return ZModule::GetDataPath_File_UserRoot(ZString(kPluginFile), ZFileStream::kMaxConfigurationFileBytes);
 }
 
 ZString ZPluginConfiguration::GlobalConfigurationPath(const ZModule& module) {
-  return module.GetDataPath_File_User(ZString(kGlobalFile));
+  return module.GetDataPath_File_User(ZString(kGlobalFile), ZFileStream::kMaxConfigurationFileBytes);
 }
 
 void ZPluginConfiguration::LoadPluginConfiguration(ZDataNode& node) { LoadOrEmpty(node, PluginConfigurationPath()); }

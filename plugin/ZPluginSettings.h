@@ -63,7 +63,7 @@ class ZPluginSettingsHost {
   // The full virtual Store of the plug-in.
   virtual void StoreFull(const ZStoreContext& context) = 0;
   virtual int32_t MultiParameterCount() const = 0;
-  // The value of macro control i's Value parameter.
+  // The value of macro control i's Value parameter (a save: its SavedValue).
   virtual double MultiParameterValue(int32_t i) const = 0;
   // Whether macro control i takes part in a load: not (mode "Trigger" with
   // "Randomizer" on), and "StorableInPresets" for a preset, else "Storable".

@@ -44,6 +44,14 @@ bool ZPublishedParameters::Value(int32_t row, double& normalized) const {
   return true;
 }
 
+bool ZPublishedParameters::Snapped(int32_t row, double n, double& normalized) const {
+  const Hold hold(*this);
+  const Row* r = hold.At(row);
+  if (r == nullptr) return false;
+  normalized = r->parameter != nullptr ? r->parameter->SnapNormalized(n) : n;
+  return true;
+}
+
 bool ZPublishedParameters::Name(int32_t row, ZString& name) const {
   const Hold hold(*this);
   const Row* r = hold.At(row);

@@ -28,6 +28,9 @@
 //                               false for a row that is not host-visible in
 //                               the current set; FormatText of a frozen row
 //                               answers only for the value it holds
+//   Snapped(row, n, out)        what the row's parameter will answer once it
+//                               holds n (its SnapNormalized; n for a frozen
+//                               row): for a host value still on its way
 //
 // Two sets take turns: readers mark the set they read (a count of its own)
 // and check that it is still the current one before they look inside, and
@@ -74,6 +77,7 @@ class ZPublishedParameters {
   }
 
   bool Value(int32_t row, double& normalized) const;
+  bool Snapped(int32_t row, double n, double& normalized) const;
   bool Name(int32_t row, ZString& name) const;
   bool ValueText(int32_t row, ZString& text) const;
   bool FormatText(int32_t row, double normalized, ZString& text) const;

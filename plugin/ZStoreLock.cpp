@@ -100,9 +100,39 @@ ZAudioPlugin* ZAudioPlugin::EnterStoreDepth(ZAudioPlugin* plugin) {
   return root;
 }
 
+namespace {
+
+// A read's hold on the plug-in's set-up (ZAudioPlugin::HoldSetup): what the
+// load asks for (the oversampling, the store's own set-up, every level's
+// after-load step) runs once, in the load's own after-load step or when
+// the hold ends.
+class ZLoadSetupHold {
+ public:
+  ZLoadSetupHold(ZAudioPlugin& plugin, bool reading) : plugin_(reading ? &plugin : nullptr) {
+    if (plugin_ != nullptr) plugin_->HoldSetup();
+  }
+  ~ZLoadSetupHold() {
+    if (plugin_ == nullptr) return;
+    try {
+      plugin_->ReleaseSetup();
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("StoreLock");
+    }
+  }
+  ZLoadSetupHold(const ZLoadSetupHold&) = delete;
+  ZLoadSetupHold& operator=(const ZLoadSetupHold&) = delete;
+
+ private:
+  ZAudioPlugin* plugin_;
+};
+
+}  // namespace
+
 void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool runAfterLoad) {
   const bool reading = !context.IsSaving();
   ZAudioPlugin& root = *RootPlugin();
+  ZLoadSetupHold setupHold(*this, reading);
   std::exception_ptr refusal;
   SharedState->replacementLog = ZString();
   if (reading && !NoPreLoadHook) PreLoadHook();
@@ -243,7 +273,17 @@ void ZAudioPlugin::StoreLocked(const ZStoreContext& context) {
 
 void ZAudioPlugin::AfterLoad() {
   if (!RootPlugin()->Initialised) return;
-  Setup();
+  // The load's own plug-in runs the one set-up its hold recorded (with the
+  // latency report, when the load asked for one); a level below it records
+  // its set-up there.
+  if (SetupHolds > 0) {
+    const int32_t holds = SetupHolds;
+    SetupHolds = 0;
+    RunWantedSetup();
+    SetupHolds = holds;
+  } else {
+    Setup();
+  }
   OnGUISetupRequest.ExecutePendingEvent();
   if (ZAudioPluginInterface* host = HostInterface()) host->LatencyCheckPending.store(2);
   ZAudioPluginInterface::SendAllAutomation(*this);

@@ -153,7 +153,9 @@ void StoreABSlot(const ZAudioPlugin& plugin, ZDataDocument& document) {
   std::vector<double>& active = document.ActiveSlot == 0 ? document.SlotValuesA : document.SlotValuesB;
   std::vector<double>& other = document.ActiveSlot == 0 ? document.SlotValuesB : document.SlotValuesA;
   const size_t n = std::min(PublicCount(plugin, document), active.size());
-  for (size_t i = 0; i < n; ++i) active[i] = plugin.MultiParameterList[i]->GetValue();
+  // A host value on its way to a macro is what the host reads back: the
+  // slot holds it (ZSavedValues.h).
+  for (size_t i = 0; i < n; ++i) active[i] = plugin.MultiParameterList[i]->SavedValue();
   if (!document.OtherSlotInitialised) {
     other = active;
     document.OtherSlotInitialised = true;

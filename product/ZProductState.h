@@ -28,9 +28,10 @@
 //                       at most the array's size; entries not read, and
 //                       entries that are no finite number, take the macro
 //                       control's current value
-//   StoreABSlot         the public macro controls' current values into the
-//                       active slot (and into the other while the slots are
-//                       not initialised)
+//   StoreABSlot         the public macro controls' current values (their
+//                       SavedValue: in a host's save, a host value still on
+//                       its way) into the active slot (and into the other
+//                       while the slots are not initialised)
 //   RecallABSlot        the active slot's values into the storable public
 //                       macro controls, clamped to their range, applied to
 //                       their links (announce: the targets' change

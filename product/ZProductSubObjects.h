@@ -1,8 +1,8 @@
 // The sub-objects the product's plug-ins make through the plug-in object's
 // factory: the multiparameters (macro controls), each told its position;
-// modulators are handed to the modulators' factory. MIDI controllers and
-// the rest come with their own subsystems; until then the factory makes
-// none of them.
+// modulators are handed to the modulators' factory. Every other kind (MIDI
+// and note controllers, the arpeggiator, the parameter lock) is answered
+// with none, so a product plug-in has none of them.
 //
 // InstallProductSubObjects sets the process-wide factory, once per process;
 // the product's constructor calls it, so every plug-in made after the

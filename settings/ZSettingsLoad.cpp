@@ -198,9 +198,10 @@ void ZDataNode::LoadFromStream(ZStream& stream, int64_t storedBytes) {
   }
 }
 
-void ZDataNode::LoadFromFile(const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
-  LoadFromStream(file, file.GetSize());
+void ZDataNode::LoadFromFile(const ZString& path, int64_t maxBytes) {
+  ZFileStream file;
+  const int64_t size = file.OpenRegularFile(path, maxBytes < 0 ? ZDocumentLimits::MaxBytes() : maxBytes);
+  LoadFromStream(file, size);
   file.Close();
 }
 

@@ -520,8 +520,12 @@ class ZDataNode {
   // (ZDocumentLimits::MaxUnfoldedBytes); negative: the absolute caps only.
   // After a failure the node is left empty (its name may have changed).
   void LoadFromStream(ZStream& stream, int64_t storedBytes = -1);
-  // LoadFromStream bounded by the file's size.
-  void LoadFromFile(const ZString& path);
+  // LoadFromStream bounded by the file's size. The file is opened as one
+  // from outside (ZFileStream::OpenRegularFile): anything but a regular
+  // file, and a file over maxBytes (ZDocumentLimits::MaxBytes when
+  // negative), is refused before a byte is read, and a FIFO never holds
+  // the caller.
+  void LoadFromFile(const ZString& path, int64_t maxBytes = -1);
   // The ZBX form (compressed when asked), or XML while ZBX is disabled;
   // the file is touched only once the document is serialised.
   void SaveToFile(const ZString& path, bool compress) const;

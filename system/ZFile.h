@@ -114,9 +114,13 @@ class ZFile {
   // an existing file or folder, or a web or mail address, is handed to the
   // desktop's opener (xdg-open) without the arguments: returns the opener's
   // exit code with wait, else 0. Raises "Could not execute file \"{0}\"."
-  // when neither start succeeds.
+  // when neither start succeeds, "Could not start \"xdg-open\" to open
+  // \"{0}\"." when the opener itself cannot be started (not installed).
   static int64_t Execute(const ZString& path, const ZStringArray* args, const ZString& workFolder, bool wait,
                          bool shellOnly);
+  // Collects the programs started without waiting that have ended (the
+  // framework's tick calls it), so that none stays a zombie. Any thread.
+  static void ReapStartedPrograms();
   // Opens an http or https address with the desktop's opener; any other
   // text, the empty one included, starts nothing. Never raises.
   static void ExecuteWWW(const ZString& address);
@@ -259,12 +263,19 @@ class ZFile {
   static FileIconChoice ChooseFileIcon(const ZString& path);
 
   // --- file size and copying through the file stream
-  // The file's size in bytes, or -1 when it cannot be opened.
+  // The largest file Copy takes unless told otherwise: the largest
+  // document the framework's readers load (256 MiB).
+  static constexpr int64_t kMaxCopyBytes = int64_t{256} << 20;
+  // The file's size in bytes, or -1 when it is no regular file or cannot
+  // be opened (the open never waits: a FIFO is no regular file).
   static int64_t GetFileSize(const ZString& path);
   // Copies the bytes of one file; the destination is created anew (an
   // existing one is replaced once the copy is complete). Times and
-  // attributes are not copied. Raises the file stream's messages.
-  static void Copy(const ZString& source, const ZString& destination);
+  // attributes are not copied. The source is opened as a file from outside
+  // (ZFileStream::OpenRegularFile): a FIFO, a device or a file larger than
+  // maxBytes is refused before a byte is copied. Raises the file stream's
+  // messages.
+  static void Copy(const ZString& source, const ZString& destination, int64_t maxBytes = kMaxCopyBytes);
   // Copies a file, or a folder with its files and sub-folders (destination
   // folders created with their parents), for seeding a user's folder from
   // a machine-wide one: a file that exists at the destination is never

@@ -4,7 +4,7 @@
 
 int64_t ZFile::GetFileSize(const ZString& path) {
   try {
-    ZFileStream file(path, ZFileStream::kRead);
+    ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
     const int64_t position = file.GetPosition();
     file.Seek(0, kSeekEnd);
     const int64_t size = file.GetPosition();
@@ -16,8 +16,9 @@ int64_t ZFile::GetFileSize(const ZString& path) {
   }
 }
 
-void ZFile::Copy(const ZString& source, const ZString& destination) {
-  ZFileStream from(source, ZFileStream::kRead);
+void ZFile::Copy(const ZString& source, const ZString& destination, int64_t maxBytes) {
+  ZFileStream from;
+  from.OpenRegularFile(source, maxBytes);
   ZFileStream to(destination, ZFileStream::kWrite | ZFileStream::kCreate);
   constexpr int64_t kPiece = 65536;
   unsigned char buffer[kPiece];

@@ -50,6 +50,10 @@ constexpr const char* kCreatePathFailed = "Could not create path \"{0}\".";
 constexpr const char* kRenameFailed = "Could not rename file \"{0}\" to \"{1}\".";
 constexpr const char* kRemoveFailed = "Could not remove directory \"{0}\".";
 constexpr const char* kExecuteFailed = "Could not execute file \"{0}\".";
+// The opener itself failed to start (not installed): named, with what it
+// was to open.
+constexpr const char* kOpenerFailed = "Could not start \"{0}\" to open \"{1}\".";
+constexpr const char* kOpener = "xdg-open";
 // Two blanks after "of", as every caller has always matched it.
 constexpr const char* kOpenForTimeFailed = "Cannot retrieve file time of  \"{0}\".";
 constexpr const char* kReadTimeFailed = "Could not set system times to {0}.";
@@ -137,16 +141,20 @@ int MoveNoReplace(const std::string& from, const std::string& to, bool caseOrAcc
 
 std::atomic<ZFile::OpenerObserver> gOpenerObserver{nullptr};
 
-// Children started without waiting are reaped at the next start, so that
-// a long-running host collects no zombies; no signal handler is installed
-// (the host owns those) and no thread is left waiting.
+// Children started without waiting are reaped once they end, at the next
+// start or the framework's next tick, so that a long-running host collects
+// no zombies; no signal handler is installed (the host owns those) and no
+// thread is left waiting.
 class StartedProcesses {
  public:
   void Remember(pid_t pid) {
     std::lock_guard<std::mutex> guard(lock_);
     pids_.push_back(pid);
+    waiting_.store(pids_.size(), std::memory_order_release);
   }
   void ReapFinished() {
+    // The tick asks 40 times a second: nothing to take without a child.
+    if (waiting_.load(std::memory_order_acquire) == 0) return;
     std::lock_guard<std::mutex> guard(lock_);
     for (size_t i = 0; i < pids_.size();) {
       const pid_t result = waitpid(pids_[i], nullptr, WNOHANG);
@@ -159,11 +167,13 @@ class StartedProcesses {
         pids_.pop_back();
       }
     }
+    waiting_.store(pids_.size(), std::memory_order_release);
   }
 
  private:
   std::mutex lock_;
   std::vector<pid_t> pids_;
+  std::atomic<size_t> waiting_{0};
 };
 
 StartedProcesses& Started() {
@@ -288,11 +298,11 @@ int64_t StartOpener(const ZString& target, const std::string& workFolder, bool w
     observer(target);
     return 0;
   }
-  std::vector<std::string> arguments{"xdg-open"};
+  std::vector<std::string> arguments{kOpener};
   if (!AddArgument(arguments, target)) Raise(kExecuteFailed, target, errno);
   pid_t pid = 0;
   const int error = Spawn(arguments, workFolder, pid);
-  if (error != 0) Raise(kExecuteFailed, target, error);
+  if (error != 0) Raise(kOpenerFailed, ZString(kOpener), target, error);
   if (wait) return WaitForExit(pid);
   Started().Remember(pid);
   return 0;
@@ -493,5 +503,7 @@ void ZFile::ExecuteMail(const ZString& address, const ZString& subject) {
     ZReportSystemException("ZFile::ExecuteMail");
   }
 }
+
+void ZFile::ReapStartedPrograms() { Started().ReapFinished(); }
 
 void ZFile::SetOpenerObserver(OpenerObserver observer) { gOpenerObserver.store(observer, std::memory_order_release); }

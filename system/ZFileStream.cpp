@@ -22,6 +22,7 @@ constexpr const char* kOpenFailed =
 constexpr const char* kCreateFileFailed =
     "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.\nError: \"{1}\".";
 constexpr const char* kReadFailed = "Error reading from file \"{0}\", error \"{1}\".";
+constexpr const char* kTooLarge = "File \"{0}\" is {1} bytes, larger than the {2} bytes it may hold.";
 using zfilestream::kSeekFailed;
 using zfilestream::kWriteFailed;
 
@@ -153,6 +154,16 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
   }
   sizeAtOpen_ = GetSize();
   return sizeAtOpen_;
+}
+
+int64_t ZFileStream::OpenRegularFile(const ZString& path, int64_t maxBytes) {
+  const int64_t size = Open(path, kRead | kRegularFile);
+  if (size > maxBytes) {
+    Close();
+    throw ZException(ZFormatter(ZString(kTooLarge)).AddString(path_).AddInteger(size).AddInteger(maxBytes).Result(),
+                     kErrorOpenCreate);
+  }
+  return size;
 }
 
 void ZFileStream::Close() { CloseHandles(); }

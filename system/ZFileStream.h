@@ -21,6 +21,8 @@
 //   257 "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\"."
 //   257 "File \"{0}\" could not be created. Make sure there is no write-protected
 //        file already existing.\nError: \"{1}\"." (when the create bit is set)
+//   257 "File \"{0}\" is {1} bytes, larger than the {2} bytes it may hold."
+//        (OpenRegularFile: the file, its size, the bound)
 //   256 "Error reading from file \"{0}\", error \"{1}\"."
 //   256 "Error writing to file \"{0}\", error \"{1}\"." (also a failed commit at Close)
 //   256 "Error performing seek \"{0}\", error \"{1}\"." (negative target, unknown origin)
@@ -51,6 +53,12 @@ class ZFileStream : public ZStream {
     kRegularFile = 8,
   };
 
+  // The bound for the small files a program keeps in the user's folders
+  // (its settings, window states and configuration, the desktop's
+  // user-dirs.dirs): they hold a few KiB, so a larger one is damage, and
+  // reading it would hold the caller for seconds.
+  static constexpr int64_t kMaxConfigurationFileBytes = int64_t{1} << 20;
+
   ZFileStream() = default;
   // Opens at once; raises as Open.
   ZFileStream(const ZString& path, int32_t flags);
@@ -62,6 +70,11 @@ class ZFileStream : public ZStream {
   // Without kWrite the file is opened for reading (flags without kRead
   // either fail like a missing file). Returns the file's size.
   int64_t Open(const ZString& path, int32_t flags);
+  // Opens a file from outside for reading as kRead | kRegularFile does
+  // (never waits, only a regular file) and refuses one larger than maxBytes
+  // at once, from its size, before a byte is read; the stream is closed
+  // then. Returns the size.
+  int64_t OpenRegularFile(const ZString& path, int64_t maxBytes);
   // Closes the file; a created file is committed (see above). Nothing for
   // a closed stream.
   virtual void Close();

@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "platform/ZDenormals.h"
+#include "system/ZFile.h"
 #include "system/ZTickService.h"
 
 ZFrameworkTick& ZFrameworkTick::Instance() {
@@ -20,6 +21,7 @@ void ZFrameworkTick::FireTick() {
   if (ZTickService::Instance().OnServiceThread()) serviceCount_.fetch_add(1, std::memory_order_relaxed);
   ZFrameworkTickPayload payload{nullptr, this};
   Tick.ExecuteImmediately(&payload);
+  ZFile::ReapStartedPrograms();
 }
 
 void ZFrameworkTick::OnTimer() { Run(true); }
@@ -34,6 +36,7 @@ void ZFrameworkTick::Run(bool deferredEvents) {
     ZDenormals::SetFlushToZero(true);
     ZFrameworkTickPayload payload{nullptr, this};
     Tick.ExecuteImmediately(&payload);
+    ZFile::ReapStartedPrograms();
     if (deferredEvents) ZGlobalPendingEvents().ExecuteAll();
   } catch (const ZException&) {
   } catch (...) {

@@ -10,7 +10,9 @@
 //   1. denormals-are-zero and flush-to-zero for the calling thread
 //   2. the tick event, at once: the host interface objects hand the change
 //      notices that their plug-in graphs queued on the audio thread to the
-//      deferred events here, and run the rebuilds their graphs deferred
+//      deferred events here, and run the rebuilds their graphs deferred;
+//      then the programs started without waiting that have ended are
+//      collected (ZFile::ReapStartedPrograms)
 //   3. the deferred events pending when this step starts, oldest first
 //      (ZGlobalPendingEvents): parameter change listeners and the like
 // A ZException raised by a tick listener ends that tick silently, anything

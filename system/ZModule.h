@@ -23,6 +23,7 @@
 #include "core/ZString.h"
 #include "core/ZStringArray.h"
 #include "system/ZConsoleStream.h"
+#include "system/ZFile.h"
 
 class ZModule : public ZEventReceiver {
  public:
@@ -58,11 +59,13 @@ class ZModule : public ZEventReceiver {
   static ZString GetDataPath_Global(const ZString& name);
   // The file in this module's own per-user sub-folder (created); when the
   // file is missing it is copied, a folder with everything in it, from the
-  // module's machine-wide sub-folder. An existing file is never replaced.
-  ZString GetDataPath_File_User(const ZString& fileName) const;
+  // module's machine-wide sub-folder (ZFileCopyRecursive: regular files
+  // only, none over maxSeedBytes, the bound its reader keeps to). An
+  // existing file is never replaced.
+  ZString GetDataPath_File_User(const ZString& fileName, int64_t maxSeedBytes = ZFile::kMaxCopyBytes) const;
   // The same directly in the per-user root, seeded from the machine-wide
   // root.
-  static ZString GetDataPath_File_UserRoot(const ZString& fileName);
+  static ZString GetDataPath_File_UserRoot(const ZString& fileName, int64_t maxSeedBytes = ZFile::kMaxCopyBytes);
 
   // --- fields
 

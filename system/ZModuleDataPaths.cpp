@@ -24,12 +24,12 @@ void CreatePathQuietly(const ZString& path, const char* context) {
 
 // The file in the per-user sub-folder, seeded from the machine-wide one
 // when it is missing; an existing file is never replaced. An empty name is
-// the root itself.
-ZString SeededFile(const ZString& name, const ZString& fileName) {
+// the root itself. A machine-wide file over maxBytes is not copied.
+ZString SeededFile(const ZString& name, const ZString& fileName, int64_t maxBytes) {
   const ZString path = ZFile::JoinPath(ZModule::GetDataPath_User(name, false), fileName);
   if (ZFile::FileExists(path)) return path;
   try {
-    ZFileCopyRecursive(ZFile::JoinPath(ZModule::GetDataPath_Global(name), fileName), path);
+    ZFileCopyRecursive(ZFile::JoinPath(ZModule::GetDataPath_Global(name), fileName), path, maxBytes);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZModule::GetDataPath_File_User");
@@ -39,15 +39,16 @@ ZString SeededFile(const ZString& name, const ZString& fileName) {
 
 }  // namespace
 
-void ZFileCopyRecursive(const ZString& source, const ZString& destination) {
+void ZFileCopyRecursive(const ZString& source, const ZString& destination, int64_t maxBytes) {
   if (!ZFile::DirectoryExists(source)) {
-    ZFile::Copy(source, destination);
+    ZFile::Copy(source, destination, maxBytes);
     return;
   }
   ZFile::CreatePath(destination);
   ZStringArray names;
   ZFile::GetFileList(true, true, source, source, false, names, nullptr, nullptr);
-  for (const ZString& name : names) ZFileCopyRecursive(ZFile::JoinPath(source, name), ZFile::JoinPath(destination, name));
+  for (const ZString& name : names)
+    ZFileCopyRecursive(ZFile::JoinPath(source, name), ZFile::JoinPath(destination, name), maxBytes);
 }
 
 ZString ZModule::GetDataPath_User(const ZString& name, bool fallBack) {
@@ -64,6 +65,10 @@ ZString ZModule::GetDataPath_Global(const ZString& name) {
   return path;
 }
 
-ZString ZModule::GetDataPath_File_User(const ZString& fileName) const { return SeededFile(dataFolderName_, fileName); }
+ZString ZModule::GetDataPath_File_User(const ZString& fileName, int64_t maxSeedBytes) const {
+  return SeededFile(dataFolderName_, fileName, maxSeedBytes);
+}
 
-ZString ZModule::GetDataPath_File_UserRoot(const ZString& fileName) { return SeededFile(ZString(), fileName); }
+ZString ZModule::GetDataPath_File_UserRoot(const ZString& fileName, int64_t maxSeedBytes) {
+  return SeededFile(ZString(), fileName, maxSeedBytes);
+}

@@ -7,15 +7,16 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ZException.h"
 #include "core/ZLock.h"
 #include "system/ZFile.h"
+#include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
 
 namespace {
@@ -80,25 +81,35 @@ struct UserDirs {
 
 // Reads lines of the form XDG_DOCUMENTS_DIR="$HOME/Documents": a value is
 // quoted, begins with "$HOME" or '/', and may escape a character with '\'.
-// Anything else is passed over, as the desktop's own tools do.
+// Anything else is passed over, as the desktop's own tools do. The file is
+// read as one from outside: a FIFO, a device or a file larger than any such
+// list (ZFileStream::OpenRegularFile) counts as none, so the defaults hold.
 UserDirs ReadUserDirs(const ZString& home) {
   UserDirs dirs;
-  std::string file;
+  ZString folder;
   const ZString config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
   if (!config.IsEmpty())
-    file = zplatform::ToUtf8(config);
+    folder = config;
   else if (!home.IsEmpty())
-    file = zplatform::ToUtf8(ZFile::JoinPath(home, ZString(".config")));
+    folder = ZFile::JoinPath(home, ZString(".config"));
   else
     return dirs;
-  file += "/user-dirs.dirs";
-  FILE* stream = std::fopen(file.c_str(), "re");
-  if (!stream) return dirs;
+  const ZString file = ZFile::JoinPath(folder, ZString("user-dirs.dirs"));
+  std::string text;
+  try {
+    ZFileStream stream;
+    text.resize(static_cast<size_t>(stream.OpenRegularFile(file, ZFileStream::kMaxConfigurationFileBytes)));
+    text.resize(static_cast<size_t>(stream.Read(text.data(), static_cast<int64_t>(text.size()))));
+  } catch (const ZException&) {
+    return dirs;
+  }
   const std::string homeBytes = zplatform::ToUtf8(home);
-  char* line = nullptr;
-  size_t room = 0;
-  while (getline(&line, &room, stream) >= 0) {
-    const char* p = line;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    const char* p = line.c_str();
     while (*p == ' ' || *p == '\t') ++p;
     if (std::strncmp(p, "XDG_", 4) != 0) continue;
     const char* equals = std::strchr(p, '=');
@@ -127,8 +138,6 @@ UserDirs ReadUserDirs(const ZString& home) {
     }
     if (closed) dirs.values.emplace_back(std::move(key), std::move(value));
   }
-  std::free(line);
-  std::fclose(stream);
   return dirs;
 }
 

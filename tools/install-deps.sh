@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need.
 # Idempotent: packages already present are left alone.
+#   tools/install-deps.sh [--list]
+# --list prints the packages, one a line, and installs nothing
+# (tools/check-packages.py reads them so).
 set -euo pipefail
 
 packages=(
@@ -35,9 +38,11 @@ packages=(
   libfontconfig-dev fonts-roboto fonts-dejavu-core
   # The window system: Xlib, and an X server of their own for the GUI tests.
   libx11-dev xvfb
-  # The OpenGL drawer: the GL headers (it opens the libraries itself), and
-  # Mesa's software renderer for its tests under Xvfb.
-  libgl-dev libgl1-mesa-dri
+  # The OpenGL drawer: the GL headers (it opens the libraries itself, the
+  # vendor-neutral libOpenGL.so.0 first; CMake's OpenGL component needs
+  # its link library), and Mesa's software renderer for its tests under
+  # Xvfb.
+  libgl-dev libopengl-dev libgl1-mesa-dri
   # Its monitors (XRandR), shared-memory images, cursors, and the tests'
   # input (XTest) and cursor read-back (XFixes).
   libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxtst-dev
@@ -48,6 +53,11 @@ packages=(
   ardour
 )
 
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -57,7 +67,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -y
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  # Through env: sudo resets the environment, and debconf would ask its
+  # questions in the terminal.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # A locale with a decimal comma, so the tests can show that number texts

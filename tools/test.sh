@@ -55,6 +55,10 @@ fi
 # The library order on the sources: no library includes a later one's
 # header beyond the narrow ones its folder's README lists (a second or two).
 python3 "$here/tools/check-includes.py" "$here" || status=1
+# Every header the build read and every library its programs load from
+# outside the checkout comes from a package tools/install-deps.sh installs
+# (or one those pull in), whatever else this machine holds (a few seconds).
+python3 "$here/tools/check-packages.py" "$here/$dir" || status=1
 wait "$isa_pid" || status=1
 cat "$isa_log"
 if [ -n "$ardour_pid" ]; then

@@ -50,10 +50,10 @@ run() {
 # which count waits and allocations rather than time them, beside the GUI
 # programs, which wait for ticks much of their run.
 lane_threads() {
-  run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
-  run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
+  run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*:ZParameterRampBusyLock.*:ZParameterRamp.PendingHostValuesPostedWhileTheSetGrowsAreNotLost'
+  run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks:HostEditsKept.EveryVst3EditBesideTheTickReadsBackAndSavesAsSet:HostEditsKept.EveryVst2EditBesideTheTickReadsBackAndSavesAsSet:Vst2AdapterTest.AValueThatMetABusyTableReachesItsRowAtATickWithoutABlock:Vst2AdapterTest.ATickWithNothingWaitingLeavesTheTableFree'
   run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
-  run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched'
+  run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched:ZRoomOffer.*'
   run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
   run "$here/$dir/tests/analysis_display_tests" --gtest_filter='ZEqDisplayThreads.*:ZSonogram.FramesFromAnotherThread*:ZSonogram.TenSeconds*'
   run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'

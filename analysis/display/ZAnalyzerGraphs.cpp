@@ -18,7 +18,7 @@ namespace {
 
 constexpr float kSmallest = 1e-10f;
 constexpr double kLevelFloorWithoutAnalyzer = -80.0;
-constexpr int32_t kMaxPeaks = 4;
+constexpr int32_t kMaxPeaks = ZAnalyzerCurve::kMaxPeakLabels;
 constexpr int32_t kStripHeight = 10;
 
 float Largest(const float* v) { return *std::max_element(v, v + ZAnalyzerGraph::kPoints); }
@@ -136,6 +136,122 @@ void ZAnalyzerCurve::Paint(ZGraphView& view, ZDrawer& drawer) {
   PaintCurve(view, drawer, colour);
 }
 
+double ZAnalyzerCurve::RowAt(int32_t column) const {
+  const double x = (column - mapping.originX) * mapping.xUnitsPerPixel - mapping.offsetX;
+  return (std::min(1.0, std::max(0.0, Sample(x))) + mapping.offsetY) * mapping.yPixelsPerUnit + mapping.originY;
+}
+
+void ZAnalyzerCurve::PlacePeakLabels(ZGraphView& view, ZDrawer& drawer, PeakLabel* labels, int32_t count) {
+  const ZRect& plot = view.plot;
+  const int32_t columns = plot.right - plot.left + 1;
+  if (columns <= 0) return;
+  ZGraphEditor* editor = dynamic_cast<ZGraphEditor*>(&view);
+  const int32_t o = drawer.ScaleX(20);
+  // The line is LineWidth wide (scaled from 2 on), drawn between the rows
+  // of neighbouring columns; a box clear of it keeps one pixel more, and
+  // two pixels from another box.
+  const int32_t width = LineWidth >= 2 ? drawer.ScaleX(LineWidth) : LineWidth;
+  const int32_t pad = width / 2 + 1;
+  constexpr int32_t kBoxGap = 2;
+  rows_.resize(static_cast<size_t>(columns));
+  blocked_.resize(static_cast<size_t>(columns) + 1);
+  for (int32_t i = 0; i < columns; ++i) rows_[static_cast<size_t>(i)] = RowAt(plot.left + i);
+  const auto meets = [](const ZRect& a, const ZRect& b, int32_t gap) {
+    return a.left <= b.right + gap && b.left <= a.right + gap && a.top <= b.bottom + gap && b.top <= a.bottom + gap;
+  };
+  // The blocked columns of a band of rows h high from top, as running
+  // counts: the curve's line, and the boxes of the first `placed` labels.
+  const auto band = [&](int32_t top, int32_t h, int32_t placed) {
+    const int32_t bandTop = top - pad, bandBottom = top + h - 1 + pad;
+    int32_t run = 0;
+    for (int32_t i = 0; i < columns; ++i) {
+      const double a = rows_[static_cast<size_t>(i)];
+      const double b = i + 1 < columns ? rows_[static_cast<size_t>(i + 1)] : a;
+      bool stop = std::max(a, b) >= bandTop && std::min(a, b) <= bandBottom;
+      const ZRect column{plot.left + i, top, plot.left + i, top + h - 1};
+      for (int32_t j = 0; j < placed && !stop; ++j) stop = meets(column, labels[j].box, kBoxGap);
+      blocked_[static_cast<size_t>(i)] = run;
+      run += stop ? 1 : 0;
+    }
+    blocked_[static_cast<size_t>(columns)] = run;
+  };
+  // Whether a box w wide starting at column l is clear in the last band.
+  const auto clear = [&](int32_t l, int32_t w) {
+    const int32_t from = std::clamp(l - plot.left - pad - 1, 0, columns);
+    const int32_t to = std::clamp(l - plot.left + w + pad, 0, columns);
+    return blocked_[static_cast<size_t>(to)] == blocked_[static_cast<size_t>(from)];
+  };
+  // Where the graph view puts each box near its peak, and whether the line
+  // leaves that place clear: a higher peak's label keeps off such a place
+  // where it can, so that the lower peak's label stays there.
+  ZRect near[kMaxPeakLabels];
+  bool nearClear[kMaxPeakLabels] = {};
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t w = labels[k].box.right - labels[k].box.left + 1, h = labels[k].box.bottom - labels[k].box.top + 1;
+    const ZPoint p = labels[k].peak;
+    near[k] = editor != nullptr ? editor->PlaceBoxNear(ZPoint{p.x, p.y - 20}, w, h, true, true)
+                                : ZRect{p.x, p.y - 20 - h, p.x + w, p.y - 20};
+    band(near[k].top, h, 0);
+    nearClear[k] = clear(near[k].left, w);
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t w = labels[k].box.right - labels[k].box.left + 1, h = labels[k].box.bottom - labels[k].box.top + 1;
+    const ZPoint p = labels[k].peak;
+    const int32_t lastLeft = std::max(plot.left, plot.right - w + 1);
+    const int32_t right = std::clamp(p.x + o, plot.left, lastLeft), left = std::clamp(p.x - o - w, plot.left, lastLeft);
+    // What covering a lower label's own clear place costs, or lying under
+    // the curve (on its fill rather than above it).
+    const int32_t kept = h + w;
+    const auto score = [&](const ZRect& box, int32_t distance) {
+      for (int32_t j = k + 1; j < count; ++j)
+        if (nearClear[j] && meets(box, near[j], kBoxGap)) distance += kept;
+      for (int32_t c = std::max(box.left, plot.left); c <= std::min(box.right, plot.right); ++c)
+        if (rows_[static_cast<size_t>(c - plot.left)] < box.top) {
+          distance += kept;
+          break;
+        }
+      return distance;
+    };
+    band(near[k].top, h, k);
+    ZRect best = near[k];
+    int32_t bestScore = clear(near[k].left, w) ? score(near[k], 0) : -1;
+    // Rows tried: below the peak's row and above it, then further up and
+    // down in steps of a quarter of the box, up to the plot's edges. A
+    // place scores how far it lies from those two rows and from the
+    // nearer side's own start; the right side wins a tie.
+    // A row beyond the plot's top or bottom edge is tried once, at the edge.
+    const int32_t step = std::max(2, h / 4);
+    const int32_t lastTop = std::max(plot.top, plot.bottom - h + 1);
+    bool atTop = false, atBottom = false;
+    for (int32_t shift = 0; shift <= plot.bottom - plot.top + h && (bestScore < 0 || shift < bestScore); shift += step) {
+      const int32_t tops[2] = {shift == 0 ? p.y : p.y + shift, p.y - h - shift};
+      for (int32_t top : tops) {
+        if (top <= plot.top) {
+          if (atTop) continue;
+          atTop = true;
+          top = plot.top;
+        } else if (top >= lastTop) {
+          if (atBottom) continue;
+          atBottom = true;
+          top = lastTop;
+        }
+        band(top, h, k);
+        for (int32_t d = 0; d <= columns && (bestScore < 0 || shift + d < bestScore); ++d)
+          for (const int32_t l : {right + d, right - d, left - d, left + d}) {
+            if (l < plot.left || l > lastLeft || !clear(l, w)) continue;
+            const ZRect box{l, top, l + w - 1, top + h - 1};
+            const int32_t s = score(box, shift + d);
+            if (bestScore < 0 || s < bestScore) {
+              bestScore = s;
+              best = box;
+            }
+          }
+      }
+    }
+    labels[k].box = best;
+  }
+}
+
 void ZAnalyzerCurve::PaintPeaks(ZGraphView& view, ZDrawer& drawer, ZColor colour) {
   const float m = Largest(LevelBuffer);
   if (m <= kSmallest) return;
@@ -154,9 +270,17 @@ void ZAnalyzerCurve::PaintPeaks(ZGraphView& view, ZDrawer& drawer, ZColor colour
   const ZRect& plot = view.plot;
   const double minX = (plot.left - mapping.originX) * mapping.xUnitsPerPixel - mapping.offsetX;
   const double maxX = (plot.right - mapping.originX) * mapping.xUnitsPerPixel - mapping.offsetX;
-  ZGraphEditor* editor = dynamic_cast<ZGraphEditor*>(&view);
   ZFont* font = drawer.GetFont(0);
-  for (int32_t k = count - 1; k >= 0; --k) {
+  // Where each label goes is decided for all of them first (the highest
+  // peak's choice counting most); they are drawn from the lowest peak up,
+  // so that the highest lies on top.
+  struct Shown {
+    int32_t rank;
+    ZString text;
+  };
+  Shown shown[kMaxPeaks];
+  PeakLabelCount = 0;
+  for (int32_t k = 0; k < count; ++k) {
     const int32_t i = peaks[static_cast<size_t>(k)].index;
     const double em = std::exp(LevelBuffer[i - 1]), e0 = std::exp(LevelBuffer[i]), ep = std::exp(LevelBuffer[i + 1]);
     // log10 of the display points' frequencies, 20 Hz x 1000^(k / 1023).
@@ -170,18 +294,26 @@ void ZAnalyzerCurve::PaintPeaks(ZGraphView& view, ZDrawer& drawer, ZColor colour
                                                         (std::log10(f) / 3.0 - 0.4336766652213271 - minX) / (maxX - minX));
     const auto y = static_cast<int32_t>(plot.bottom + (plot.bottom - plot.top) * (0.0 - LevelBuffer[i]) / 1.0);
     if (x < plot.left || x > plot.right || y < plot.top || y > plot.bottom) continue;
+    ZString label = FormatFrequency(f);
+    label.Append(ZString("\n"));
+    label.Append(FormatNote(f));
+    const ZTextSize size = font != nullptr ? font->GetTextSize(label) : ZTextSize{};
+    shown[PeakLabelCount] = Shown{k, label};
+    PeakLabels[PeakLabelCount] = PeakLabel{ZRect{0, 0, size.width + 3, size.height + 3}, ZPoint{x, y}};
+    ++PeakLabelCount;
+  }
+  PlacePeakLabels(view, drawer, PeakLabels, PeakLabelCount);
+  for (int32_t n = PeakLabelCount - 1; n >= 0; --n) {
+    const int32_t k = shown[n].rank;
+    const int32_t x = PeakLabels[n].peak.x, y = PeakLabels[n].peak.y;
+    const ZString& label = shown[n].text;
+    const ZRect box = PeakLabels[n].box;
     const uint32_t rank = static_cast<uint32_t>((k * 225 - 1) & 0xFF);
     const auto alpha = static_cast<uint8_t>((rank * (colour.Alpha() + 1u)) >> 8);
     ZColor mark(0xFF000000u | grey << 16 | grey << 8 | grey);
     mark.SetAlpha(alpha);
     ZColor text(0xFF000000u | (255 - grey) << 16 | (255 - grey) << 8 | (255 - grey));
     text.SetAlpha(alpha);
-    ZString label = FormatFrequency(f);
-    label.Append(ZString("\n"));
-    label.Append(FormatNote(f));
-    const ZTextSize size = font != nullptr ? font->GetTextSize(label) : ZTextSize{};
-    ZRect box = editor != nullptr ? editor->PlaceBoxNear(ZPoint{x, y - 20}, size.width + 4, size.height + 4, true, true)
-                                  : ZRect{x, y - 20 - size.height - 4, x + size.width + 4, y - 20};
     drawer.FillCircle(ZPoint{x, y}, 2, mark, kDrawAlphaBlend);
     ZPen pen;
     pen.color = mark;
@@ -192,7 +324,8 @@ void ZAnalyzerCurve::PaintPeaks(ZGraphView& view, ZDrawer& drawer, ZColor colour
     drawer.LineTo(ZPoint{(edge + x) / 2, middle}, pen);
     drawer.LineTo(ZPoint{x, y}, pen);
     drawer.LineToF();
-    DrawTextBox(drawer, label, text, mark, font, box);
+    ZRect drawn = box;
+    DrawTextBox(drawer, label, text, mark, font, drawn);
   }
 }
 
@@ -239,8 +372,7 @@ void ZAnalyzerCurve::PaintCurve(ZGraphView& view, ZDrawer& drawer, ZColor colour
   Points.SetCount(columns);
   for (int32_t i = 0; i < columns; ++i) {
     const int32_t c = area.left + i;
-    const double x = (c - mapping.originX) * mapping.xUnitsPerPixel - mapping.offsetX;
-    Points[i] = ZPointF{static_cast<double>(c), rowOf(Sample(x))};
+    Points[i] = ZPointF{static_cast<double>(c), RowAt(c)};
   }
   PaintFilledCurve(drawer, Points, baseRow, colour, FillAlpha, LineAlpha, LineWidth);
 }

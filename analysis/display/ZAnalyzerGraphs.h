@@ -22,6 +22,14 @@
 //              the colour strip (view type 0 with an analyzer only) and
 //              the bars (view type 1: 30, 2: 10, two-pixel gaps, a
 //              gradient to 39 % alpha) or the filled curve and its line
+//   Peaks      a box beside each labelled peak (the highest peak's
+//              first), where the graph view puts a box near a point when
+//              the curve's line does not cross it there; else the nearest
+//              place clear of the line and of the boxes placed before,
+//              beside the peak below or above its row, or higher or lower,
+//              moved sideways as far as it must; a place under the curve,
+//              or on a lower peak's own clear place, counts as further
+//              away; where none is clear, the view's own place
 //
 // X follows the view's zoom on the 0..1 grid; Y is always 0..1. A view
 // whose plot is one pixel wide or whose visible X range is empty paints
@@ -29,6 +37,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "analysis/ZSpectrumLinks.h"
 #include "gui/ZGraph.h"
@@ -79,8 +88,27 @@ class ZAnalyzerCurve : public ZAnalyzerGraph {
   int32_t BarCount = 0;
   ZPointFArray Points;  // one point per column of the last continuous paint
 
+  // A peak label of the last paint: its box and the peak it marks.
+  struct PeakLabel {
+    ZRect box;
+    ZPoint peak;
+  };
+  static constexpr int32_t kMaxPeakLabels = 4;
+  PeakLabel PeakLabels[kMaxPeakLabels] = {};
+  int32_t PeakLabelCount = 0;
+
  private:
   double Sample(double x) const;
+  // The row of the curve's line at a pixel column, as PaintCurve draws it.
+  double RowAt(int32_t column) const;
+  // Places the labels' boxes (highest peak first; each box comes with its
+  // size at the origin), each clear of the curve's line where a place is,
+  // and of the other boxes.
+  void PlacePeakLabels(ZGraphView& view, ZDrawer& drawer, PeakLabel* labels, int32_t count);
+  // The placing's scratch: RowAt of every plot column, and the running
+  // count of blocked columns of one band of rows.
+  std::vector<double> rows_;
+  std::vector<int32_t> blocked_;
   void PaintPeaks(ZGraphView& view, ZDrawer& drawer, ZColor colour);
   void PaintStrip(ZGraphView& view, ZDrawer& drawer, ZColor colour);
   void PaintCurve(ZGraphView& view, ZDrawer& drawer, ZColor colour);

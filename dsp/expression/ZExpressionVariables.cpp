@@ -21,7 +21,7 @@ void ZExpressionVariables::ReserveValues(int32_t count) {
 void ZExpressionVariables::GrowValues(int32_t count, int32_t capacity) {
   if (valueCapacity_ < capacity) {
     values_ = static_cast<double*>(zarray::AlignedHeap::Reallocate(
-        values_, sizeof(double) * static_cast<size_t>(valueCapacity_), sizeof(double) * static_cast<size_t>(capacity)));
+        values_, sizeof(double) * static_cast<size_t>(valueCount_), sizeof(double) * static_cast<size_t>(capacity)));
     valueCapacity_ = capacity;
   }
   std::memset(values_ + valueCount_, 0, sizeof(double) * static_cast<size_t>(count - valueCount_));

@@ -19,11 +19,21 @@ int32_t HalvingsOf(int32_t n) {
 }  // namespace
 
 void ZFFT::SetSize(int32_t n) {
-  if (n == size_) return;
+  if (n == size_ && !forwardOnly_) return;
   fft_.Release();
   order_ = HalvingsOf(n);
   fft_.Setup(n, divideInverse_ ? ZFFTScaling::InverseByN : ZFFTScaling::None);
   size_ = n;
+  forwardOnly_ = false;
+}
+
+void ZFFT::SetForwardSize(int32_t n) {
+  if (n == size_) return;
+  fft_.Release();
+  order_ = HalvingsOf(n);
+  fft_.SetupForward(n, divideInverse_ ? ZFFTScaling::InverseByN : ZFFTScaling::None);
+  size_ = n;
+  forwardOnly_ = true;
 }
 
 float ZFFT::EffectiveOutputScale() const {

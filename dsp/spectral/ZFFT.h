@@ -35,6 +35,9 @@ class ZFFT {
   // the stored size. Sizes the platform cannot transform (0, 1, not a
   // power of two) are stored but leave the transforms doing nothing.
   void SetSize(int32_t n);
+  // As SetSize with the forward transform alone (about half the planning),
+  // for a spectrum made once: Inverse does nothing until a SetSize.
+  void SetForwardSize(int32_t n);
 
   int32_t Size() const { return size_; }
   // log2 N: the number of halvings of N before it drops below 2 (0 for N < 2).
@@ -60,6 +63,7 @@ class ZFFT {
  private:
   int32_t size_ = 0;
   int32_t order_ = 0;
+  bool forwardOnly_ = false;
   bool divideInverse_ = true;
   float outputScale_ = 1.0f;
   ZRealFFT<float> fft_;

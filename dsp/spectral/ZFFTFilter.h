@@ -145,6 +145,12 @@ class ZFFTFilter {
   // divided, no output scale). Every new response turns it off
   // (SetFftSize), so it follows PrepareResponse.
   bool PreparePolyphase(int32_t factor);
+  // PrepareResponse then PreparePolyphase, for an owner that runs only
+  // Interpolate and Decimate where the factor fits: the response's
+  // transform is then planned forward only (the inverse of N, half of the
+  // preparation's cost, is for Process). Where it does not fit, as the two
+  // calls. Whether the polyphase road is on.
+  bool PreparePolyphaseResponse(int32_t factor);
   int32_t PolyphaseFactor() const { return polyphaseFactor_; }
   void Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count);
   void Decimate(ZFFTFilterState& state, const float* input, float* output, int32_t count);
@@ -194,6 +200,8 @@ class ZFFTFilter {
   const ZFFT& Fft() const { return fft_; }
 
  private:
+  // The taps zero-padded to N and transformed forward into the response.
+  void TransformKernel();
   void FilterBlock(ZFFTFilterState& state, float* block);
   void RunPolyphase(ZFFTFilterState& state, const float* input, int32_t total, float* output, int32_t outputs,
                     int32_t length, int32_t delay, bool interpolate);

@@ -32,10 +32,32 @@ void ZFFTFilter::SetLength(int32_t length) {
   effective_ = std::min(effective_, length);
 }
 
+bool ZFFTFilter::PreparePolyphaseResponse(int32_t factor) {
+  // The road's conditions read N and the transform's scaling only.
+  fftSize_ = FftSizeForLength(Length());
+  if (!PreparePolyphase(factor)) {
+    PrepareResponse();
+    return PreparePolyphase(factor);
+  }
+  // The arrays as SetFftSize sizes them (the road queues its blocks in
+  // block_); the transform of N one way only.
+  const int32_t n = fftSize_;
+  if (response_.Count() != n) response_.SetCount(n);
+  if (block_.Count() != n) block_.SetCount(n);
+  fft_.SetForwardSize(n);
+  TransformKernel();
+  return true;
+}
+
 void ZFFTFilter::PrepareResponse() {
   const int32_t n = FftSizeForLength(Length());
   SetFftSize(n);
   if (n < 1) return;
+  TransformKernel();
+}
+
+void ZFFTFilter::TransformKernel() {
+  const int32_t n = fftSize_;
   float* response = response_.Data();
   const int32_t taps = std::min(Length(), n);
   zvec::Copy(kernel_.Data(), response, taps);

@@ -480,10 +480,18 @@ ZColor ZControl::GetColorize() const {
   return c;
 }
 
-ZStyles* ZControl::GetStyle() const {
+ZStyles* ZControl::UnzoomedStyle() const {
   const ZControl* window = window_;
   if (window->windowStyle_ != nullptr) return window->windowStyle_;
   return module_ != nullptr ? module_->Style : nullptr;
+}
+
+ZStyles* ZControl::GetStyle() const {
+  ZStyles* style = UnzoomedStyle();
+  const double zoom = window_->WindowZoom;
+  // Asked for again each time: the zoomed copy goes and comes back with
+  // every change of the style it is made from.
+  return style != nullptr && zoom != 1.0 ? style->GetZoomedStyle(zoom) : style;
 }
 
 namespace {

@@ -43,8 +43,9 @@
 // preset carries no compressed payload; GetPresetCaption reads the name,
 // cut to 24 characters; SavePreset and LoadPreset save and load the
 // control's state under "state"), then OnPresetLoaded to ResetState as
-// declared below. Operations whose mechanism is not built yet have their
-// base behaviour or an empty body. After those come the operations the
+// declared below. Hooks a plain control has no use for (OnPresetLoaded,
+// PaintContent, AddToManual, OnResized, ...) have an empty body for the
+// kinds that need them to fill in. After those come the operations the
 // window system and the styles call and tests observe (FlushInvalidation
 // to GetKeyModifiers), kept virtual.
 //
@@ -790,13 +791,23 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   static inline bool ColorizeEnabled = true;
 
   // The style of the control's window when it has one, else its GUI
-  // module's (null when neither is set).
+  // module's (null when neither is set), at the window's zoom.
   ZStyles* GetStyle() const;
+  // A window's zoom beyond its screen's scale: a window opened over
+  // another takes that one's ZoomForOwnedWindows when it is made, and
+  // its style (sizes, fonts, icons) is the style zoomed by it. 1 for a
+  // window made on its own.
+  double WindowZoom = 1.0;
+  // The zoom a window gives the windows it opens (menus, dialogs): its
+  // own; an editor drawn at a zoom of its own answers that.
+  virtual double ZoomForOwnedWindows() const { return window_->WindowZoom; }
   // A window's own style, not owned. SetStyle and InheritStyle (the other
   // control's window's style) do nothing when the window already uses that
   // style for its scale; otherwise the style is released, replaced and
   // refreshed.
   ZStyles* WindowStyle() const { return windowStyle_; }
+  // GetStyle before the window's zoom.
+  ZStyles* UnzoomedStyle() const;
   void SetStyle(ZStyles* style);
   void InheritStyle(const ZControl* other);
   // The style's colour of a number for this control in its current state;
@@ -1007,7 +1018,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   int32_t ClientHeight() const override { return height_; }
   int32_t ClientMinimalWidth() const override { return MinimalWidth; }
   bool ClientCollapsed() const override { return IsCollapsed(); }
-  ZStyles* ClientStyle() const override { return GetStyle(); }
+  // The style the window shares with the others, before its zoom: the one
+  // that shared-style changes name.
+  ZStyles* ClientStyle() const override { return UnzoomedStyle(); }
   const ZString& ClientCaption() const override { return Caption; }
   ZControl* ClientWindow() const override { return window_; }
   int32_t DeliverEvent(const ZControlEvent& event) override { return DispatchEvent(event); }

@@ -292,7 +292,7 @@ void ZControl::ComputeAdaptedPlasticSize(int32_t& width, int32_t& height) {
   const bool onScreen = window_->HasPlatformWindow();
   const ZPoint at = window_->WindowPosition;
   const ZRect area = system != nullptr ? system->GetWorkAreaAt(onScreen ? &at : nullptr) : ZRect{0, 0, 1919, 1079};
-  const double scale = system != nullptr ? system->GetDpiScale(*window_) : 1.0;
+  const double scale = (system != nullptr ? system->GetDpiScale(*window_) : 1.0) * window_->WindowZoom;
   const auto areaWidth = static_cast<int32_t>(std::lround(area.Width() / scale));
   const auto areaHeight = static_cast<int32_t>(std::lround(area.Height() / scale));
   const int32_t m = std::min(areaWidth, areaHeight);

@@ -16,6 +16,7 @@
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "settings/ZSettingsNode.h"
+#include "system/ZFileStream.h"
 
 namespace {
 
@@ -173,8 +174,8 @@ void ZControl::LoadState(ZDataNode& node) {
 
 ZString ZControl::GetStateFilePath() const {
   const ZString file = ZFormatter(ZString("Window_{0}.winstate")).AddString(ZControlSafeFileNamePart(name_)).Result();
-  if (module_ != nullptr) return module_->GetDataPath_File_User(file);
-  return ZModule::GetDataPath_File_UserRoot(file);
+  if (module_ != nullptr) return module_->GetDataPath_File_User(file, ZFileStream::kMaxConfigurationFileBytes);
+  return ZModule::GetDataPath_File_UserRoot(file, ZFileStream::kMaxConfigurationFileBytes);
 }
 
 int32_t ZControl::SaveStateFile() {
@@ -194,7 +195,7 @@ void ZControl::LoadWindowStateFile() {
   WindowStateLoaded = true;
   ZDataNode document(ZString("ControlState"));
   try {
-    document.LoadFromFile(GetStateFilePath());
+    document.LoadFromFile(GetStateFilePath(), ZFileStream::kMaxConfigurationFileBytes);
   } catch (const ZException&) {
     return;  // missing or damaged: the window stays as it is
   }

@@ -52,6 +52,8 @@ void ZControl::CreateWindow(ZControl* owner, const ZString& caption, uint32_t fl
   ZControl* ownerWindow = nullptr;
   if (owner != nullptr && owner->window_->HasPlatformWindow() && !owner->window_->IsOwnerWindow())
     ownerWindow = owner->window_;
+  // Drawn at the scale of the window it is opened over.
+  if (ownerWindow != nullptr) WindowZoom = ownerWindow->ZoomForOwnedWindows();
   if (ownerWindow != nullptr && ownerWindow->windowStyle_ != nullptr)
     SetStyle(ownerWindow->windowStyle_->GetStyleForWindow(ownerWindow));
   window_ = this;
@@ -268,7 +270,8 @@ bool ZControl::IsPlatformWindowVisible() {
 void ZControl::GetWorkAreaSize(int32_t& width, int32_t& height) {
   const ZRect area = WorkAreaOf(window_);
   ZWindowSystem* system = ZControlWindowSystem();
-  const double scale = system != nullptr ? system->GetDpiScale(*window_) : 1.0;
+  // Design units of the window: its screen's scale times its zoom.
+  const double scale = (system != nullptr ? system->GetDpiScale(*window_) : 1.0) * window_->WindowZoom;
   width = static_cast<int32_t>(std::rint((area.right - area.left + 1) / scale));
   height = static_cast<int32_t>(std::rint((area.bottom - area.top + 1) / scale));
 }

@@ -62,7 +62,7 @@ class ZControlCreator final : public ZElementCreator {
 
   void Create(ZControl& parent, ZDataNode& node, bool inLayout) const override {
     ZControl* control = factory_(parent);
-    // A name whose class is still to come builds nothing, as an unknown one.
+    // A factory that gives no control builds nothing, as an unknown name does.
     if (control == nullptr) return;
     control->ReadDescription(node);
     if (!inLayout || parent.MainControl() == control || parent.Layouts().empty()) return;

@@ -100,6 +100,11 @@ class ZPluginEditor : public ZPluginWindow {
   ZSize ReferenceSize() const;
   // The window's size at the current zoom (the starting size).
   ZSize ZoomedSize() const;
+  // The editor's zoom as the main menu's size entries set it: its width
+  // over its width at 100 % (half the reference picture's at the screen's
+  // scale); 1 without a picture. The windows it opens are drawn at it.
+  double Zoom() const;
+  double ZoomForOwnedWindows() const override { return Zoom(); }
   void GetResizableDirections(int32_t& bits) override { bits = 3; }
   void UpdateVisibleRect() override;
   void PaintContent(ZControlDrawer& drawer) override;
@@ -188,10 +193,18 @@ class ZPluginEditor : public ZPluginWindow {
   //                  ZException shown (ZMessageBox::ShowError)
   //   FillMainMenu   the entries in order: the descriptor's "menu" items
   //                  (macro toggles 1000 + k, oversampling 2000 + power),
-  //                  the five sizes 0..4, copy 220, paste 221, screenshot
-  //                  210, the pages 200..203 and the version line 200,
-  //                  GPU 300, sleep 301 and its status 302
-  //   CarryOutMainMenu  the chosen identifier's effect (negative: none)
+  //                  the five sizes 0..4 (none marked), copy 220, paste
+  //                  221, screenshot 210, the pages 200..203 (an entry
+  //                  without an address to open disabled) and
+  //                  the version line 200, GPU 300 (ticked while the
+  //                  editor draws through OpenGL; a note where the setting
+  //                  waits for the next opening, disabled where OpenGL
+  //                  was asked for and is not available), sleep 301 and
+  //                  its status 302
+  //   CarryOutMainMenu  the chosen identifier's effect (negative: none);
+  //                  the version line without a page to open shows the
+  //                  version; a page, mail or folder the desktop's opener
+  //                  cannot take raises the opener's failure
   void ShowMainMenu();
   void FillMainMenu(ZPopupMenu& menu);
   void CarryOutMainMenu(int64_t id);
@@ -211,6 +224,15 @@ class ZPluginEditor : public ZPluginWindow {
   void OpenWebPage();
   void OpenHelpPage();
   void OpenSupportMail();
+  // The addresses the pages open (empty where the descriptor has none).
+  ZString HelpPageAddress() const;
+  ZString SupportMailAddress() const;
+  // The publisher's version-check page: no web address where the
+  // publisher's address is empty.
+  ZString VersionCheckAddress() const;
+  // A page, mail or folder handed to the desktop's opener; its failure
+  // raised.
+  static void OpenWithDesktop(const ZString& target);
 
   // --- group switches (gui/editor/ZPluginEditorBuilder.cpp)
   // Every macro control's group leader cleared, then for each group

@@ -95,13 +95,17 @@ void ZPluginEditor::StepPreset(int32_t step, const ZControl* control) {
 
 void ZPluginEditor::OpenWebPage() { ZFile::ExecuteWWW(plugin_->Document().GetAttributeText("www", ZString())); }
 
-void ZPluginEditor::OpenHelpPage() {
+ZString ZPluginEditor::HelpPageAddress() const {
   const ZDataDocument& d = plugin_->Document();
-  ZFile::ExecuteWWW(d.HasAttribute("wwwhelp") ? d.GetAttributeText("wwwhelp", ZString())
-                                              : d.GetAttributeText("www", ZString()));
+  return d.HasAttribute("wwwhelp") ? d.GetAttributeText("wwwhelp", ZString()) : d.GetAttributeText("www", ZString());
 }
 
+ZString ZPluginEditor::SupportMailAddress() const {
+  return plugin_->Document().GetAttributeText("email", ZString(editor_actions::kSupportMail));
+}
+
+void ZPluginEditor::OpenHelpPage() { ZFile::ExecuteWWW(HelpPageAddress()); }
+
 void ZPluginEditor::OpenSupportMail() {
-  ZFile::ExecuteMail(plugin_->Document().GetAttributeText("email", ZString(editor_actions::kSupportMail)),
-                     ZString(plugin_->Description().name));
+  ZFile::ExecuteMail(SupportMailAddress(), ZString(plugin_->Description().name));
 }

@@ -31,13 +31,51 @@ constexpr int32_t kSizes[5] = {50, 75, 100, 150, 200};
 constexpr const char* kSizeIcons[5] = {"zoomout", "zoomout", "zoomdefault", "zoomin", "zoomin"};
 // The module's version text and the publisher's web address, which this
 // product's identity leaves empty: the version-check address then has no
-// scheme, and ZFile::ExecuteWWW opens only http and https addresses, so
-// it opens nothing.
+// scheme, no web address to open, and the menu's "WWW" is disabled.
 constexpr const char kVersionText[] = "1.5";
 constexpr const char kPublisherWeb[] = "";
 
 int32_t Icon(const char* name) { return ZStdIconTable::IndexOf(ZString(name)); }
 int32_t Tick(bool on) { return Icon(on ? "checkboxon" : "checkboxoff"); }
+
+double DpiScaleOf(ZControl& editor) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  return system != nullptr ? system->GetDpiScale(editor) : 1.0;
+}
+
+// The editor's size for a size entry: the reference picture at the
+// percentage and the screen's scale, half of it at 100 %.
+ZSize SizeOfEntry(ZSize reference, int32_t index, double dpi) {
+  const double f = kSizes[index] * dpi * 0.005;
+  return ZSize{static_cast<int32_t>(std::nearbyint(reference.cx * f)),
+               static_cast<int32_t>(std::nearbyint(reference.cy * f))};
+}
+
+// "GPU acceleration" as the editor draws now: ticked only while it draws
+// through OpenGL; the setting's change waits for the next opening, as a
+// window's drawer is chosen when the window is made, which the note says;
+// where OpenGL was asked for and is not to be had, the entry cannot be
+// chosen.
+void AddGpuEntry(ZPopupMenu& menu, ZControl& editor) {
+  constexpr int64_t kGpuId = 300;
+  ZWindowSystem* system = ZControlWindowSystem();
+  const ZWindowSystem::Drawing drawing =
+      system != nullptr && editor.HasPlatformWindow() ? system->GetDrawing(editor) : ZWindowSystem::Drawing::kSoftware;
+  const bool wanted = ZGuiSettings::OpenGLMode.load() != 0;
+  const bool openGL = drawing == ZWindowSystem::Drawing::kOpenGL;
+  // A software renderer's fallback gives way once the user asks for the
+  // GPU even there; a refusal stands for the session.
+  const bool unavailable = drawing == ZWindowSystem::Drawing::kSoftwareFallback &&
+                           !(wanted && ZGuiSettings::GpuOnSoftwareRenderer.load());
+  if (unavailable) {
+    menu.AddDisabledItem(ZString("GPU acceleration (not available)"), ZString(), Tick(false), kGpuId);
+    return;
+  }
+  const char* text = "GPU acceleration";
+  if (openGL && !wanted) text = "GPU acceleration (off when reopened)";
+  if (!openGL && wanted) text = "GPU acceleration (on when reopened)";
+  menu.AddItem(ZString(text), ZString(), Tick(openGL), kGpuId);
+}
 
 inline bool Is(const ZString& text, const char* name) { return ZEditorTargetIs(text, name); }
 
@@ -76,6 +114,7 @@ void ZPluginEditor::FillMainMenu(ZPopupMenu& menu) {
     menuToggles_.push_back(macro);
   }
   if (anyMenuItem) menu.AddSeparator();
+  // The sizes keep their zoom icons; none is marked as the current one.
   for (int32_t i = 0; i < 5; ++i) {
     ZFormatter f(ZString("{0}%"));
     f.AddInteger(kSizes[i]);
@@ -85,15 +124,22 @@ void ZPluginEditor::FillMainMenu(ZPopupMenu& menu) {
   menu.AddItem(ZString("Paste settings"), ZString(), Icon("clipboardpaste"), 221);
   menu.AddItem(ZString("Save screenshot"), ZString(), Icon("save"), 210);
   menu.AddSeparator();
-  menu.AddItem(ZString("WWW"), ZString(), Icon("www"), 200);
-  menu.AddItem(ZString("Documentation"), ZString(), Icon("help"), 201);
+  // A page without an address has nothing to open: shown, not chosen.
+  const auto addPage = [&menu](const char* text, const char* icon, int64_t id, bool opens) {
+    if (opens)
+      menu.AddItem(ZString(text), ZString(), Icon(icon), id);
+    else
+      menu.AddDisabledItem(ZString(text), ZString(), Icon(icon), id);
+  };
+  addPage("WWW", "www", 200, ZFile::IsWebAddress(VersionCheckAddress()));
+  addPage("Documentation", "help", 201, ZFile::IsWebAddress(HelpPageAddress()));
   menu.AddItem(ZString("Contact support"), ZString(), Icon("mail"), 202);
   menu.AddItem(ZString("Open presets folder"), ZString(), Icon("directory"), 203);
   ZString version("Version: ");
   version.Append(ZString(kVersionText));
   menu.AddItem(version, ZString(), Icon("www"), 200);
   menu.AddSeparator();
-  menu.AddItem(ZString("GPU acceleration"), ZString(), Tick(ZGuiSettings::OpenGLMode.load() != 0), 300);
+  AddGpuEntry(menu, *this);
   if (plugin_->MaySleep) {
     const bool sleepOn = ZAudioPlugin::SleepOnSilenceEnabled.load();
     menu.AddItem(ZString("Intelligent sleep on silence"), ZString(), Tick(sleepOn), 301);
@@ -110,12 +156,8 @@ void ZPluginEditor::CarryOutMainMenu(int64_t id) {
   using namespace editor_main_menu;
   if (id < 0) return;
   if (id <= 4) {
-    double dpi = 1.0;
-    if (ZWindowSystem* system = ZControlWindowSystem()) dpi = system->GetDpiScale(*this);
-    const ZSize reference = ReferenceSize();
-    const double f = kSizes[id] * dpi * 0.005;
-    SetSize(static_cast<int32_t>(std::nearbyint(reference.cx * f)),
-            static_cast<int32_t>(std::nearbyint(reference.cy * f)));
+    const ZSize size = SizeOfEntry(ReferenceSize(), static_cast<int32_t>(id), DpiScaleOf(*this));
+    SetSize(size.cx, size.cy);
   } else if (id >= 2000) {
     plugin_->Document().Oversampling.SetValue(id - 2000);
     plugin_->ApplyOversampling(true);
@@ -125,17 +167,23 @@ void ZPluginEditor::CarryOutMainMenu(int64_t id) {
     ZMultiParameter& macro = *menuToggles_[k];
     macro.ToggleFromMenu();
   } else if (id == 200) {
-    ZString pattern(kPublisherWeb);
-    pattern.Append(ZString("/{0}/version-check?v={1}"));
-    ZFormatter f(pattern);
-    f.AddString(ZString(plugin_->Description().name)).AddString(ZString(kVersionText));
-    ZFile::ExecuteWWW(f.Result());
+    // The version line, where there is no page to tell it: the version
+    // itself.
+    const ZString address = VersionCheckAddress();
+    if (ZFile::IsWebAddress(address)) {
+      OpenWithDesktop(address);
+    } else {
+      ZFormatter f(ZString("{0} version {1}"));
+      f.AddString(ZString(plugin_->Description().name)).AddString(ZString(kVersionText));
+      ZMessageBox::ShowInformation(this, f.Result(), ZString("Version"));
+    }
   } else if (id == 201) {
-    OpenHelpPage();
+    const ZString address = HelpPageAddress();
+    if (ZFile::IsWebAddress(address)) OpenWithDesktop(address);
   } else if (id == 202) {
-    OpenSupportMail();
+    OpenWithDesktop(ZFile::MakeMailAddress(SupportMailAddress(), ZString(plugin_->Description().name)));
   } else if (id == 203) {
-    ZFile::Execute(plugin_->GetPresetFolder(ZString(), false), nullptr, ZString(), false, true);
+    OpenWithDesktop(plugin_->GetPresetFolder(ZString(), false));
   } else if (id == 210) {
     SaveScreenshot();
   } else if (id == 220) {
@@ -156,6 +204,21 @@ void ZPluginEditor::CarryOutMainMenu(int64_t id) {
     }
     if (ZWindows* windows = ZWindows::Instance()) windows->SaveSettings();
   }
+}
+
+ZString ZPluginEditor::VersionCheckAddress() const {
+  using namespace editor_main_menu;
+  ZString pattern(kPublisherWeb);
+  pattern.Append(ZString("/{0}/version-check?v={1}"));
+  ZFormatter f(pattern);
+  f.AddString(ZString(plugin_->Description().name)).AddString(ZString(kVersionText));
+  return f.Result();
+}
+
+void ZPluginEditor::OpenWithDesktop(const ZString& target) {
+  // The menu's pages, mail and folder go to the desktop's opener as one
+  // argument; its failure (no opener installed) reaches the user.
+  ZFile::Execute(target, nullptr, ZString(), false, true);
 }
 
 ZString ZPluginEditor::ScreenshotPath(const ZString& chosen) {

@@ -6,7 +6,9 @@
 #include "dsp/pitch/ZStringTunerAnalyser.h"
 #include "graphics/ZColorFilter.h"
 #include "graphics/ZControlDrawer.h"
+#include "gui/controls/ZControlWindowSystem.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "params/multi/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 
@@ -54,6 +56,15 @@ ZSize ZPluginEditor::ZoomedSize() const {
   using plugin_editor_window::Round;
   const ZSize reference = ReferenceSize();
   return ZSize{Round(reference.cx * ZoomX), Round(reference.cy * ZoomY)};
+}
+
+double ZPluginEditor::Zoom() const {
+  const ZSize reference = ReferenceSize();
+  if (reference.cx <= 0) return 1.0;
+  ZWindowSystem* system = ZControlWindowSystem();
+  const double dpi = system != nullptr ? system->GetDpiScale(*this) : 1.0;
+  const double zoom = CurrentSize().cx / (reference.cx * 0.5 * dpi);
+  return zoom > 0.0 ? zoom : 1.0;
 }
 
 void ZPluginEditor::UpdateVisibleRect() {

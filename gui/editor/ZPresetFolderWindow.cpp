@@ -133,7 +133,7 @@ void ZPresetFolderWindow::FillFolders() {
   folderList_->Refresh();
 }
 
-void ZPresetFolderWindow::FillPresets() {
+void ZPresetFolderWindow::FillPresets(const ZString& name) {
   const ZString folder = SelectedFolder();
   const ZString path = ZFile::JoinPath(presetFolder_, folder);
   ZStringArray entries;
@@ -156,11 +156,22 @@ void ZPresetFolderWindow::FillPresets() {
     current = plugin_->GetCurrentPresetName(id_);
   } catch (const ZException&) {
   }
-  for (size_t i = 0; i < presetNames_.size(); ++i) {
-    if (presetNames_[i].Length() != current.Length() || presetNames_[i].CompareNoCase(0, current, 0, ZString::kWhole) != 0)
-      continue;
-    if (static_cast<int32_t>(i) != presetList_->Current) presetList_->SelectItem(static_cast<int32_t>(i), false);
-    break;
+  const auto indexOf = [this](const ZString& name) {
+    for (size_t i = 0; i < presetNames_.size(); ++i)
+      if (presetNames_[i].Length() == name.Length() && presetNames_[i].CompareNoCase(0, name, 0, ZString::kWhole) == 0)
+        return static_cast<int32_t>(i);
+    return -1;
+  };
+  // The preset the user picked stays picked through a refill (a replace,
+  // a new preset); else the current one; else none: a highlight left on
+  // the row the last folder had would name a preset nobody chose.
+  int32_t select = name.IsEmpty() ? -1 : indexOf(name);
+  if (select < 0 && !current.IsEmpty()) select = indexOf(current);
+  if (select < 0) {
+    presetList_->Current = presetList_->Anchor = -1;
+    presetList_->Invalidate();
+  } else if (select != presetList_->Current) {
+    presetList_->SelectItem(select, false);
   }
   presetList_->Refresh();
 }
@@ -200,7 +211,8 @@ void ZPresetFolderWindow::OnNewFolder(ZControlNotice* notice) {
 
 void ZPresetFolderWindow::OnLoad(ZControlNotice* notice) {
   (void)notice;
-  if (presetNames_.empty()) return;
+  // Nothing to load from an empty list, or with no preset picked.
+  if (SelectedPreset().IsEmpty()) return;
   ZString* currentFolder = nullptr;
   ZString* currentName = nullptr;
   ZString keptFolder;
@@ -226,30 +238,30 @@ void ZPresetFolderWindow::OnLoad(ZControlNotice* notice) {
 
 void ZPresetFolderWindow::OnNewPreset(ZControlNotice* notice) {
   (void)notice;
+  ZString name;
   try {
-    ZString name;
     if (AskName("Create new preset", name)) plugin_->SavePreset(SelectedFolder(), name, id_);
   } catch (const ZException& e) {
     ShowFailure(e);
   }
-  FillPresets();
+  FillPresets(name);
 }
 
 void ZPresetFolderWindow::OnReplace(ZControlNotice* notice) {
   (void)notice;
-  if (presetNames_.empty()) return;
+  const ZString name = SelectedPreset();
+  if (name.IsEmpty()) return;
   try {
-    const ZString name = SelectedPreset();
     if (Ask("Are you sure you want to replace preset '{0}'?", name)) plugin_->SavePreset(SelectedFolder(), name, id_);
   } catch (const ZException& e) {
     ShowFailure(e);
   }
-  FillPresets();
+  FillPresets(name);
 }
 
 void ZPresetFolderWindow::OnDelete(ZControlNotice* notice) {
   (void)notice;
-  if (presetNames_.empty()) return;
+  if (SelectedPreset().IsEmpty()) return;
   try {
     const ZString name = SelectedPreset();
     if (Ask("Are you sure you want to delete preset '{0}'?", name))

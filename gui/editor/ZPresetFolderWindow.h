@@ -10,7 +10,9 @@
 //                <ID in capitals>"; the ID's preset folder made; with the
 //                descriptor's "presetfolders" 0 only the preset list
 //   FillFolders, FillPresets  the lists from the disk, the ID's current
-//                folder and preset selected when listed
+//                folder and preset selected when listed (a preset picked
+//                before a replace or made new stays selected; no row is
+//                selected when neither is listed)
 //   handlers     names come from a text-entry dialog and are refused with
 //                "Invalid name." unless they are one plain component (no
 //                '/', '\', "." or "..", no NUL), so nothing is written
@@ -46,7 +48,9 @@ class ZPresetFolderWindow final : public ZControl, public ZPluginEditorWindow {
   void UpdateLayout() override { ZControl::UpdateLayout(); }
 
   void FillFolders();
-  void FillPresets();
+  // The preset named (a picked one) stays selected when it is listed, else
+  // the ID's current preset; else no preset is.
+  void FillPresets(const ZString& name = ZString());
   void OnFolderSelected(ZControlNotice* notice);
   void OnNewFolder(ZControlNotice* notice);
   void OnLoad(ZControlNotice* notice);

@@ -15,10 +15,9 @@
 
 namespace tuner_view {
 
-// One line centred both ways; one line right-aligned and centred
-// vertically.
+// One line centred both ways; centred both ways, lines allowed.
 constexpr uint8_t kCentred = 25;
-constexpr uint8_t kRightCentred = 9;
+constexpr uint8_t kCentredLines = 9;
 constexpr int32_t kStyleElement = 4;
 constexpr int32_t kStringsForDisplay = 5;
 constexpr int32_t kNoBackgroundType = 1;
@@ -55,8 +54,8 @@ ZColor WithAlpha(ZColor c, int32_t alpha) {
 
 int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// A "Roboto" face at the Part's size pair (vertical, horizontal); false
-// when the machine has no face for it.
+// A "Roboto" face of the given height and width, as ZFontDescription
+// takes them; false when the machine has no face for it.
 bool SelectRoboto(ZFont& font, double height, double width) {
   ZFontDescription description;
   description.family = ZString("Roboto");
@@ -72,6 +71,13 @@ bool SelectRoboto(ZFont& font, double height, double width) {
 
 // The smallest text the view shrinks its small font to.
 constexpr int32_t kSmallestText = 14;
+// Room kept between each text and the edges of the box it is drawn in, so
+// that no text touches its box's edge or its lighter fill.
+constexpr int32_t kTextMargin = 4;
+
+// The box narrowed at both sides; its height stays, which the fonts are
+// fitted to, so that each text keeps its vertical centre.
+ZRect Inset(const ZRect& r, int32_t m) { return ZRect{r.left + m, r.top, r.right - m, r.bottom}; }
 
 // A "Roboto" face of the pixel size, made smaller when its line is taller
 // than the height, and, given a text and a room, until the text is
@@ -179,14 +185,16 @@ void ZTunerView::PaintNote(ZControlDrawer& drawer, const ZRect& r) {
   ZString frequency = FormatDouble(f, 1);
   frequency.Append(ZString(" Hz"));
   const int32_t room = 2 * w / 5;
+  const int32_t margin = std::max(kTextMargin, drawer.ScaleX(kTextMargin));
   if ((Flags() & kOwnFonts) != 0 || drawer.style == nullptr) {
     // Sized by the width, as far as the upper half holds their lines: a
     // wide, low view would otherwise run the note down into the bar. The
     // small font also shrinks for the frequency to fit on one line in the
-    // third it is drawn in, while it stays readable.
+    // third it is drawn in, inside that third's margins, while it stays
+    // readable.
     const int32_t half = (r.top + r.bottom) / 2 - r.top + 1;
     if (SelectFitting(largeFont_, w / 4, half, nullptr, 0)) large = &largeFont_;
-    if (SelectFitting(smallFont_, w / 8, half, &frequency, w / 3 + 1)) small = &smallFont_;
+    if (SelectFitting(smallFont_, w / 8, half, &frequency, w / 3 + 1 - 2 * margin)) small = &smallFont_;
   } else {
     large = drawer.GetFont(7);
     small = drawer.GetFont(6);
@@ -228,17 +236,22 @@ void ZTunerView::PaintNote(ZControlDrawer& drawer, const ZRect& r) {
   const ZColor textColor = TextColor(drawer);
   const bool fits = large != nullptr && small != nullptr && large->GetTextWidth(name) <= room &&
                     small->GetTextWidth(frequency) < room;
+  // Each text goes inside its box's margins: the frequency ends a margin
+  // before the view's right edge as the cents keep clear of its left one.
   if (fits) {
-    drawer.AlignedTextOut(large, ZRect{r.left, r.top, r.right, mid}, name, kCentred, noteColor, kDrawAlphaBlend);
+    drawer.AlignedTextOut(large, Inset(ZRect{r.left, r.top, r.right, mid}, margin), name, kCentred, noteColor,
+                          kDrawAlphaBlend);
     const ZRect left{r.left, r.top, r.left + w / 3, mid};
     if (c < 0) drawer.FillRectangle(left, WithAlpha(kFlat, -Round(1000.0 * e)), kDrawAlphaBlend);
-    drawer.AlignedTextOut(small, left, cents, kCentred, textColor, kDrawAlphaBlend);
+    drawer.AlignedTextOut(small, Inset(left, margin), cents, kCentred, textColor, kDrawAlphaBlend);
     const ZRect right{r.right - w / 3, r.top, r.right, mid};
     if (c > 0) drawer.FillRectangle(right, WithAlpha(kSharp, std::min(Round(1000.0 * e), 255)), kDrawAlphaBlend);
-    drawer.AlignedTextOut(small, right, frequency, kRightCentred, textColor, kDrawAlphaBlend);
+    drawer.AlignedTextOut(small, Inset(right, margin), frequency, kCentredLines, textColor, kDrawAlphaBlend);
   } else {
-    drawer.AlignedTextOut(large, ZRect{r.left, r.top, cx, mid}, name, kCentred, noteColor, kDrawAlphaBlend);
-    drawer.AlignedTextOut(large, ZRect{cx, r.top, r.right, mid}, cents, kCentred, noteColor, kDrawAlphaBlend);
+    drawer.AlignedTextOut(large, Inset(ZRect{r.left, r.top, cx, mid}, margin), name, kCentred, noteColor,
+                          kDrawAlphaBlend);
+    drawer.AlignedTextOut(large, Inset(ZRect{cx, r.top, r.right, mid}, margin), cents, kCentred, noteColor,
+                          kDrawAlphaBlend);
   }
 }
 

@@ -72,7 +72,7 @@ class ZEnvelopeGraphMenu : public ZMenuWindow {
   // anything else nothing).
   void CarryOut(int32_t result);
 
-  // --- the handlers (Parts of the menu's controls)
+  // --- the handlers of the menu's controls
   void OnGlobalChange(ZControlNotice* notice);
   void OnPresetsLoaded(ZPresetManagerPayload* payload);
   void OnLockChange(ZControlNotice* notice);

@@ -52,7 +52,7 @@ void ZDirectorySettings::Read(const ZString& folder, int32_t& fontIndex, int8_t&
     // loaded, one that unfolds beyond the same size is dropped.
     if (ZFile::GetFileSize(path) > kMaxBytes) return;
     ZDataNode document;
-    document.LoadFromFile(path);
+    document.LoadFromFile(path, kMaxBytes);
     if (ZDocumentLimits::LastInflatedBytes() > kMaxBytes) return;
     if (document.HasAttribute(ZHashedName("font"))) fontIndex = FontIndexOf(document.GetAttribute().GetString());
     if (document.HasAttribute(ZHashedName("priority"))) priority = PriorityOf(document.GetAttribute());

@@ -21,14 +21,14 @@ void LoadForChange(const ZString& path, ZDataNode& root) {
   if (!ZFile::FileExists(path)) return;
   if (ZFile::GetFileSize(path) > kMaxFavouritesFileBytes)
     throw ZException(ZFormatter(ZString("The favourites file \"{0}\" is too large.")).AddString(path).Result());
-  root.LoadFromFile(path);
+  root.LoadFromFile(path, kMaxFavouritesFileBytes);
 }
 
 // Loads the document for a menu: any failure lists nothing.
 bool LoadForMenu(const ZString& path, ZDataNode& root) {
   try {
     if (!ZFile::FileExists(path) || ZFile::GetFileSize(path) > kMaxFavouritesFileBytes) return false;
-    root.LoadFromFile(path);
+    root.LoadFromFile(path, kMaxFavouritesFileBytes);
     return true;
   } catch (const ZException&) {
     return false;
@@ -41,7 +41,9 @@ void Inform(ZControl* owner, const char* pattern, const ZString& folder) {
 
 }  // namespace
 
-ZString FavouritePathsFile() { return ZModule::GetDataPath_File_UserRoot(ZString("FavouritePaths.xml")); }
+ZString FavouritePathsFile() {
+  return ZModule::GetDataPath_File_UserRoot(ZString("FavouritePaths.xml"), kMaxFavouritesFileBytes);
+}
 
 void LoadFavouritePaths(ZStringArray& paths) {
   paths.SetCount(0);
@@ -93,7 +95,7 @@ bool RemoveFavouritePath(ZControl* owner, const ZString& folder) {
 }
 
 ZString ZFavouriteDirectories::FileOf(const ZModule& module) {
-  return module.GetDataPath_File_User(ZString("FavoriteDirectories.xml"));
+  return module.GetDataPath_File_User(ZString("FavoriteDirectories.xml"), kMaxFavouritesFileBytes);
 }
 
 ZFavouriteDirectories::ZFavouriteDirectories(const ZString& file) : file_(file) {

@@ -308,8 +308,31 @@ void ZFileDialog::OnFileActivated(ZControlNotice* notice) {
 
 // --- accepting
 
+bool ZFileDialog::TakeTypedPath() {
+  if (fileNameEdit_ == nullptr) return false;
+  ZString typed;
+  fileNameEdit_->GetText(typed);
+  if (typed.IsEmpty() || typed.At(0) != u'/') return false;
+  const ZString path = ZFile::NormalizePath(typed);
+  const ZString folder = ZFile::ExtractFolder(path);
+  const ZString name = ZFile::ExtractFileName(path);
+  // "/a/b/" names no file, "/a/.." no plain one: not taken.
+  if (typed.At(typed.Length() - 1) == u'/' || !ZIsPlainFileName(name) || !ZFile::DirectoryAvailable(folder))
+    return false;
+  selector_->SelectPath(folder);
+  // Only a folder the tree holds: a dialog kept to its root writes nowhere
+  // else.
+  if (!(ZFile::NormalizePath(selector_->Folder()) == folder)) return false;
+  UpdatePathEdit();
+  ShowNameInEdit(name);
+  return true;
+}
+
 void ZFileDialog::OnOk(ZControlNotice* notice) {
   (void)notice;
+  // A full path typed as the name is that folder and name, as in any file
+  // dialog.
+  TakeTypedPath();
   const ZString name = GetFileName();
   // Callers join the name under the folder: one that names another folder
   // would write outside the one the user sees.

@@ -426,14 +426,28 @@ void ZEnvelopeGraph::Paint(ZGraphView& view, ZDrawer& drawer) {
     break;
   }
 
+  // The points and handles of the plot are drawn whole: a point on the
+  // plot's edge (the ends of a shape, its highest and lowest values) would
+  // be cut in half by the plot's clip, so they take the control's clip
+  // instead; those outside the plot are not drawn. A smoothing bar keeps
+  // to the plot's columns (it measures along X; at the plot's sides it
+  // would run into the axis labels), its caps whole above and below.
+  clip.Restore();
+  const ZRect controlClip = drawer.GetClipRect();
+  const ZRect barClip{view.plot.left, controlClip.top, view.plot.right, controlClip.bottom};
+  const auto inPlot = [&view](int32_t col, int32_t row) {
+    return col >= view.plot.left && col <= view.plot.right && row >= view.plot.top && row <= view.plot.bottom;
+  };
   const int32_t m3 = Metric(view, 3), m4 = Metric(view, 4), m8 = Metric(view, 8), m10 = Metric(view, 10);
   for (int32_t i = 0; i < n; ++i) {
     const ZEnvelopePoint& p = e.Point(i);
     const int32_t col = RoundedPixel(XToPixel(p.x)), row = RoundedPixel(YToPixel(p.y));
+    if (!inPlot(col, row)) continue;
     if (n >= 2) {
       double l = 0.0, r = 0.0;
       GetShownSmoothing(e, i, l, r);
       const int32_t left = std::min(RoundedPixel(XToPixel(l)), col - m8), right = std::max(RoundedPixel(XToPixel(r)), col + m8);
+      ZClipGuard bar(drawer, barClip, true);
       drawer.FillRectangle(ZRect{left, row - m3 / 2, right, row + m3 / 2}, line, kDrawAlphaBlend);
       for (const int32_t end : {left, right})
         drawer.FillRectangle(ZRect{end - m3 / 2, row - m10 / 2, end - m3 / 2 + m3 - 1, row - m10 / 2 + m10 - 1}, line,
@@ -463,6 +477,7 @@ void ZEnvelopeGraph::Paint(ZGraphView& view, ZDrawer& drawer) {
     double hx = 0.0, hy = 0.0;
     GetCurvatureHandle(e, i, hx, hy);
     const ZPoint at{RoundedPixel(XToPixel(hx)), RoundedPixel(YToPixel(hy))};
+    if (!inPlot(at.x, at.y)) continue;
     drawer.FillCircle(at, m4, handle, kDrawAlphaBlend);
     drawer.Circle(at, m4, line, kDrawAlphaBlend);
   }

@@ -30,8 +30,8 @@
 // Outside changes of the shape transform (the generator's group event)
 // repaint the window.
 //
-// The caption switches only render (the Part also forwards them to the
-// window's Changed, which here would render a second time).
+// The caption switches only render: their clicks do not go on to the
+// window's Changed, whose relay would render a second time.
 //
 // User-interface thread; rendering waits for the generator's Lock, which
 // the audio side only tries.

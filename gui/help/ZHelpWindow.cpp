@@ -1,6 +1,8 @@
 #include "gui/help/ZHelpWindow.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "gui/ZCaptionButton.h"
 #include "gui/ZControlContent.h"
@@ -34,33 +36,45 @@ bool InfoOf(const ZDataNode& node, ZString& info) {
   return true;
 }
 
-void AppendPart(ZString& out, const ZString& text) {
+// A part's text, once: the controls of one macro (its knob, label and
+// value) carry the same help, which the box lists a single time.
+void AppendPart(ZString& out, const ZString& text, std::vector<ZString>& listed) {
+  if (std::find(listed.begin(), listed.end(), text) != listed.end()) return;
+  listed.push_back(text);
   out.Append(ZString(kPart));
   out.Append(text);
+}
+
+void AppendSubControlHelp(ZControl& control, ZString& out, std::vector<ZString>& listed) {
+  if (!control.ShowSubControlHelp) return;
+  for (const ZCaptionButton* button : control.CaptionButtons)
+    if (button != nullptr && button->Visible && !button->HelpText.IsEmpty()) AppendPart(out, button->HelpText, listed);
+  for (ZControl* child : control.Children()) {
+    if (!child->Shown) continue;
+    if (child->HelpRoot) {
+      AppendSubControlHelp(*child, out, listed);
+    } else if (child->ListInParentHelp) {
+      ZDataNode node;
+      child->ExportHelpInfo(node);
+      ZString info;
+      if (InfoOf(node, info)) AppendPart(out, info, listed);
+    }
+  }
+}
+
+// The listing of the parts, leaving out the texts already listed (the
+// control's own among them).
+ZString SubControlHelp(ZControl& control, std::vector<ZString> listed) {
+  ZString out;
+  AppendSubControlHelp(control, out, listed);
+  return out;
 }
 
 }  // namespace
 
 ZString HelpTagSets() { return ZString(kTagSets); }
 
-ZString GetSubControlHelp(ZControl& control) {
-  ZString out;
-  if (!control.ShowSubControlHelp) return out;
-  for (const ZCaptionButton* button : control.CaptionButtons)
-    if (button != nullptr && button->Visible && !button->HelpText.IsEmpty()) AppendPart(out, button->HelpText);
-  for (ZControl* child : control.Children()) {
-    if (!child->Shown) continue;
-    if (child->HelpRoot) {
-      out.Append(GetSubControlHelp(*child));
-    } else if (child->ListInParentHelp) {
-      ZDataNode node;
-      child->ExportHelpInfo(node);
-      ZString info;
-      if (InfoOf(node, info)) AppendPart(out, info);
-    }
-  }
-  return out;
-}
+ZString GetSubControlHelp(ZControl& control) { return SubControlHelp(control, {}); }
 
 namespace {
 
@@ -88,7 +102,7 @@ ZString Markup(ZControl* control, ZControl** shownFor) {
     body.Append(ZString(kOwnHelp));
     body.Append(info);
   }
-  const ZString parts = GetSubControlHelp(*at);
+  const ZString parts = SubControlHelp(*at, hasInfo ? std::vector<ZString>{info} : std::vector<ZString>{});
   body.Append(parts);
   if (!parts.IsEmpty()) body.Append(ZString(kHint));
   if (!hasInfo && parts.IsEmpty()) return ZString();

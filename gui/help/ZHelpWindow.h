@@ -13,8 +13,10 @@
 //                      hint; empty when nothing is shown
 //   GetSubControlHelp  the listing of a control's parts: its visible caption
 //                      buttons' and its visible children's help texts, each
-//                      after "<p><s/><left>"; a help root stands for its own
-//                      parts. Empty when the control lists no parts
+//                      after "<p><s/><left>" and each text once (the box
+//                      also leaves out the control's own); a help root
+//                      stands for its own parts. Empty when the control
+//                      lists no parts
 //   HelpTagSets        the nine tag-set definitions every help text may use
 //
 // User-interface thread only (the box runs a nested message loop).

@@ -8,7 +8,6 @@
 #include "gui/standard/ZEntryPanels.h"
 #include "gui/standard/ZOnScreenKeyboard.h"
 #include "gui/standard/ZPanel.h"
-#include "gui/standard/ZStatic.h"
 #include "gui/windows/ZWindowsModule.h"
 
 namespace text_editor_window {
@@ -36,11 +35,10 @@ ZTextEditorWindow::ZTextEditorWindow(ZControl& owner, const ZString& name, const
   CaptionKind = 2;
   AutoSaveState = false;
   CreateWindow(&owner, prompt, 0, {0, 0}, {0, 0}, false);
-  // One row along the top each: the prompt, the edit, the keyboard and the
-  // client area for entry panels.
+  // One row along the top each: the edit, the keyboard and the client area
+  // for entry panels. The prompt is the window's caption; the same words
+  // again above the edit would only repeat it.
   const auto row = [this](ZControl& control) { (new ZSideLayout(*this, ZSideLayout::kTop))->AddControl(control); };
-  auto* label = new ZStatic(this, ZString("Prompt"), ZControlContentRef::FromString(prompt, 24));
-  row(*label);
   edit_ = new ZEdit(this, ZString("Edit"), text);
   edit_->SetFilter(filter);
   edit_->MinimalClientSize = ZSize{200, 0};

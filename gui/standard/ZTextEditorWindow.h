@@ -23,8 +23,8 @@
 //   the first editor and its keyboard (in layout 2 to the second too)
 //
 // The value-entry window (owner, name, prompt, text, flag, filter), as value
-// controls use it: titled with the prompt, the prompt above the edit, the
-// keyboard under it, a client area for a value's entry panels, Ok and
+// controls use it: titled with the prompt (shown once, as the caption), the
+// edit, the keyboard under it, a client area for a value's entry panels, Ok and
 // Cancel. As the owner of those panels: frequency values add the note
 // panel (AddFrequencyEntryControl), times the tempo panel
 // (AddNoteToFrequencyControl), both into the client area.

@@ -1,6 +1,7 @@
 // The record of buttons and caption buttons: the textured element "image"
-// and the shift of a pressed button's content. The painting comes with the
-// painting by control type.
+// and the shift of a pressed button's content. The style's painting by
+// control type paints the image (ZTexturedStylePaint.cpp, types 8 and 9);
+// its content placement applies the shift (ZTexturedStyleGeometry.cpp).
 #pragma once
 
 #include <cstdint>

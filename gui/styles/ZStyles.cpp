@@ -10,6 +10,7 @@
 ZStyles::~ZStyles() = default;
 
 ZStyles* ZStyles::GetStyleForWindow(ZControl*) { return this; }
+ZStyles* ZStyles::GetZoomedStyle(double) { return this; }
 
 ZString& ZStyles::GetStylePath(ZString& path) {
   path = styleFolder_.IsEmpty() ? ZFile::JoinPath(ZFile::GetSpecialFolder(ZFile::kMachineDataFolder), ZString("ZStyles"))

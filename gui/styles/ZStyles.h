@@ -100,6 +100,10 @@ class ZStyles : public ZEventReceiver, public ZStyleQueries {
   virtual ZStyleInfo& GetInfo(ZStyleInfo& info) = 0;
   virtual void LoadResources(ZStream& stream) = 0;
   virtual ZStyles* GetStyleForWindow(ZControl* window);
+  // The style for a window whose content is drawn larger or smaller than
+  // its screen's scale by a factor (a window opened by a zoomed editor):
+  // this one at 1, or where the style cannot scale.
+  virtual ZStyles* GetZoomedStyle(double zoom);
   virtual void SetResources(ZResourceLibrary* library) = 0;
   virtual void SaveResources(ZStream& stream) = 0;
   // The set style folder, else the machine-wide data folder's "ZStyles".

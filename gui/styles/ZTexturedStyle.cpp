@@ -181,9 +181,18 @@ bool ZTexturedStyle::HasSameSettings(ZDataNode& node) {
   return ZBaseStyle::HasSameSettings(node);
 }
 
-ZStyles* ZTexturedStyle::GetStyleForWindow(ZControl* window) {
-  const double scale = ScreenScaleOf(window);
+ZStyles* ZTexturedStyle::GetStyleForWindow(ZControl* window) { return StyleForScale(ScreenScaleOf(window)); }
+
+ZStyles* ZTexturedStyle::GetZoomedStyle(double zoom) {
+  if (!(zoom > 0.0) || std::fabs(zoom - 1.0) < kSameScale) return this;
+  return StyleForScale(windowScale_ * zoom);
+}
+
+ZStyles* ZTexturedStyle::StyleForScale(double scale) {
   if (std::fabs(scale - windowScale_) < kSameScale) return this;
+  // A copy's settings are already scaled: another scale is made from the
+  // style the copy was made from.
+  if (origin_ != nullptr) return origin_->StyleForScale(scale);
   for (ZTexturedStyle* copy : scaledCopies_)
     if (std::fabs(copy->windowScale_ - scale) < kSameScale) return copy;
   ZTexturedStyle* copy = MakeScaledCopy(scale);
@@ -214,6 +223,7 @@ ZTexturedStyle* ZTexturedStyle::MakeScaledCopy(double scale) {
       throw;
     }
     copy->windowScale_ = scale;
+    copy->origin_ = this;
     scaledCopies_.Add(copy.get());
     return copy.release();
   } catch (const ZException&) {

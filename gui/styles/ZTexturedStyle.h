@@ -8,6 +8,10 @@
 //                     the element kinds of the sheet and builds the table
 //   GetStyleForWindow itself, or its copy for the window's screen scale
 //                     (built once, kept for the style's life; never raises)
+//   GetZoomedStyle    the same for the scale of this style's screen times
+//                     the zoom; a copy asked for another scale answers as
+//                     the style it was made from, so that scales never
+//                     compound
 //   ApplySettings     a style without a library, or with one it loaded from
 //                     a style file, loads the style file that "Style"
 //                     names from the style folder (else "Neon.zstyle"),
@@ -75,6 +79,7 @@ class ZTexturedStyle : public ZBaseStyle {
 
   ZStyleInfo& GetInfo(ZStyleInfo& info) override;
   ZStyles* GetStyleForWindow(ZControl* window) override;
+  ZStyles* GetZoomedStyle(double zoom) override;
   void ApplySettings(ZDataNode& node) override;
   void LoadResources(ZStream& stream) override;
   void StoreSettings(ZDataNode& node) override;
@@ -243,6 +248,8 @@ class ZTexturedStyle : public ZBaseStyle {
   void LoadElementKinds(ZDataNode& root);
   void BuildElementKindTable();
   ZTexturedStyle* MakeScaledCopy(double scale);
+  // This style, or its copy, for windows at a screen scale.
+  ZStyles* StyleForScale(double scale);
   // It has a library that it did not load from a style file itself
   // (LoadResources from its owner, or the built-in one).
   bool HasGivenLibrary() const;
@@ -253,5 +260,7 @@ class ZTexturedStyle : public ZBaseStyle {
   double windowScale_ = 1.0;
   ZDataNode settings_;
   ZArray<ZTexturedStyle*> scaledCopies_;
+  // The style a scaled copy was made from (null for any other).
+  ZTexturedStyle* origin_ = nullptr;
   bool libraryFromStyleFile_ = false;
 };

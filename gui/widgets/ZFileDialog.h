@@ -24,8 +24,11 @@
 //                 "." and the pattern of a one-pattern filter appended (the
 //                 edit shows names without it). GetFolder the tree's
 //                 selected folder (else its root); GetPath both joined
-//   Ok            a save name that would leave the folder ("/", NUL, "."
-//                 or "..") is refused ("Invalid file name."); an open
+//   Ok            a full path typed as the save name is taken as its
+//                 folder (the tree goes there) and name, where the tree
+//                 holds that folder; any other save name that would leave
+//                 the folder ("/", NUL, "." or "..") is refused ("Invalid
+//                 file name."); an open
 //                 dialog needs an existing file and a save dialog a name
 //                 ("You have to select a file."); saving over an existing
 //                 file asks first (default No: the dialog stays)
@@ -122,6 +125,10 @@ class ZFileDialog : public ZControl {
   // The one pattern of the current filter, or empty.
   ZString SinglePattern() const;
   void ShowNameInEdit(const ZString& name);
+  // A full path in the file-name edit: the selector at its folder and the
+  // edit holding its name; false (nothing changed) for any other text, or
+  // for a folder the tree does not hold.
+  bool TakeTypedPath();
 
   ZEdit* pathEdit_ = nullptr;
   ZFileSelector* selector_ = nullptr;

@@ -202,8 +202,9 @@ class ZListBox : public ZItemList {
   // The opacity PaintItemContent paints a caption with: a disabled row of
   // an enabled list reads greyed (the style's disabled alpha, meant for
   // whole controls over their own disabled look, leaves almost nothing of
-  // a caption on a row).
-  static constexpr uint8_t kDisabledItemAlpha = 110;
+  // a caption on a row), and still legible: dark text keeps 3:1 against
+  // the light and the grey rows of the built-in sheets.
+  static constexpr uint8_t kDisabledItemAlpha = 165;
   uint8_t ItemContentAlpha = 255;
   bool PostItem(ZEvent<ZControlNotice>& event, int32_t index);
   // The height the tallest caption needs (step 2 of the row rule).

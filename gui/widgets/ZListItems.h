@@ -162,6 +162,8 @@ struct ZMenuItem {
   ZListItemData* Object = nullptr;
   bool OwnsObject = false;
   ZMenuItemProperty Properties[kPropertySlots];
+  // A separator's rule (ZMenu::AddSeparator), not an entry.
+  bool Rule = false;
   // A sub-menu the entry owns (read from a description): SubMenu points to
   // it and it goes with the entry; a new one replaces and deletes it.
   void SetOwnedSubMenu(ZMenu* menu);

@@ -131,9 +131,18 @@ void ZMenu::ReadEntries(ZDataNode& node, int32_t depth) {
 
 void ZMenu::AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) {
   (void)toolTip;
+  AddTextEntry(caption, icon, id, true);
+}
+
+void ZMenu::AddDisabledItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) {
+  (void)toolTip;
+  AddTextEntry(caption, icon, id, false);
+}
+
+void ZMenu::AddTextEntry(const ZString& caption, int32_t icon, int64_t id, bool enabled) {
   ZControlContentRef content = ZControlContentRef::FromString(caption, kEntryCaptionFlags);
   if (icon >= 0) content.Edit().SetStdIcon(icon);
-  AddContentItem(content, ZString(), -1, id, true);
+  AddContentItem(content, ZString(), -1, id, enabled);
 }
 
 void ZMenu::AddContentItem(const ZControlContentRef& caption, const ZString& description, int32_t icon, int64_t id,
@@ -168,6 +177,7 @@ void ZMenu::AddSeparator() {
   rule->Header.Enabled = false;
   // A rule has nothing to check.
   rule->Header.HasCheckBox = false;
+  rule->Rule = true;
   AddItem(std::move(rule));
 }
 
@@ -193,6 +203,44 @@ int32_t ZMenu::ArrowColumnWidth() {
   return ArrowWidth + (arrow != nullptr ? arrow->Width() : 0);
 }
 
+ZMenu::EntryMeasure ZMenu::MeasureEntries(ZStyles* style, int32_t fixedHeight, int32_t workWidth, int32_t extra) {
+  EntryMeasure m;
+  if (style != nullptr)
+    if (const ZFont* font = style->GetFont(FontNumber, this, GetStyleState()); font != nullptr && font->Instance() != nullptr)
+      m.text = font->GetTextSize(ZString("Ag")).height;
+  m.text = std::max(fixedHeight, m.text);
+
+  ZControlDrawer measure(nullptr, ZPoint{0, 0});
+  measure.control = this;
+  measure.style = style;
+  measure.stateFlags = GetStyleState();
+  int32_t t = m.text - 2;
+  m.widest = extra + 1;
+  for (const ZMenuItem* item : *Items) {
+    if (!item->Caption) continue;
+    const int32_t w = item->Caption->GetWidthForHeight(item->Caption, measure, std::max(1, t)) + extra;
+    m.widest = std::max(m.widest, w);
+    if (w > workWidth) {
+      // Too wide for the screen: the second pass wraps every caption.
+      t = m.widest = 1;
+      break;
+    }
+  }
+  for (const ZMenuItem* item : *Items) {
+    if (!item->Caption) continue;
+    int32_t used = 0;
+    const int32_t h = item->Caption->GetHeightForWidth(item->Caption, measure, std::max(1, workWidth - extra), &used);
+    // A rule is drawn across whatever row it gets: its spaces of fixed
+    // pixels would set the rows of a small menu.
+    if (!item->Rule) t = std::max(t, h);
+    m.widest = std::max(m.widest, used + extra);
+  }
+  m.text = std::max(m.text, t);
+  const int32_t defaultHeight = style != nullptr ? style->ScaleY(style->GetMetric(kMetricDefaultListBoxItemHeight)) : 0;
+  m.row = std::max({m.text, t + 2, defaultHeight, 1});
+  return m;
+}
+
 void ZMenu::GetContentSize(int32_t& width, int32_t& height) {
   const int32_t count = Count();
   if (count == 0) return;
@@ -204,47 +252,32 @@ void ZMenu::GetContentSize(int32_t& width, int32_t& height) {
   ZStyles* style = GetStyle();
   auto scaleY = [style](int32_t v) { return style != nullptr ? style->ScaleY(v) : v; };
 
-  // The caller's fixed row height, scaled unless stored scaled.
+  // The caller's fixed row height, scaled unless stored scaled; or the one
+  // an earlier measuring stored.
   const int32_t fixedHeight =
       ItemHeightSetting > 0 ? (UnscaledItemHeight() ? ItemHeightSetting : scaleY(ItemHeightSetting)) : 0;
+  const bool measuredBefore = UnscaledItemHeight() && ItemHeightSetting > 0 && ItemHeightSetting == measuredRows_;
   UpdateItemHeight();  // the check-box size
   HasSubMenus = false;
   for (const ZMenuItem* item : *Items) HasSubMenus = HasSubMenus || item->SubMenu != nullptr;
   int32_t extra = HasSubMenus ? ArrowColumnWidth() : 0;
   if (ItemChecks()) extra += CheckBoxSpan();
 
-  int32_t fontHeight = 0;
-  if (const ZFont* font = GetFont(); font != nullptr && font->Instance() != nullptr)
-    fontHeight = font->GetTextSize(ZString("Ag")).height;
-  const int32_t candidate = std::max(fixedHeight, fontHeight);
-
-  ZControlDrawer measure(nullptr, ZPoint{0, 0});
-  measure.control = this;
-  measure.style = style;
-  measure.stateFlags = GetStyleState();
-  int32_t t = candidate - 2;
-  int32_t widest = extra + 1;
-  for (const ZMenuItem* item : *Items) {
-    if (!item->Caption) continue;
-    const int32_t w = item->Caption->GetWidthForHeight(item->Caption, measure, std::max(1, t)) + extra;
-    widest = std::max(widest, w);
-    if (w > workWidth) {
-      // Too wide for the screen: the second pass wraps every caption.
-      t = widest = 1;
-      break;
-    }
+  const EntryMeasure m = MeasureEntries(style, fixedHeight, workWidth, extra);
+  int32_t itemHeight = m.row;
+  int32_t widest = m.widest;
+  const double zoom = Window()->WindowZoom;
+  ZStyles* unzoomed = UnzoomedStyle();
+  if (zoom != 1.0 && unzoomed != nullptr && unzoomed != style && (fixedHeight == 0 || measuredBefore)) {
+    // A menu drawn at a zoom has the rows of its unzoomed self times the
+    // zoom, where its text fits them: the fonts' pixel sizes and the
+    // rows' margins step in whole pixels that do not follow the zoom.
+    const EntryMeasure plain = MeasureEntries(unzoomed, 0, workWidth, extra);
+    itemHeight = std::max(static_cast<int32_t>(std::lround(plain.row * zoom)), m.text);
   }
-  for (const ZMenuItem* item : *Items) {
-    if (!item->Caption) continue;
-    int32_t used = 0;
-    const int32_t h = item->Caption->GetHeightForWidth(item->Caption, measure, std::max(1, workWidth - extra), &used);
-    t = std::max(t, h);
-    widest = std::max(widest, used + extra);
-  }
-  const int32_t defaultHeight = style != nullptr ? scaleY(style->GetMetric(kMetricDefaultListBoxItemHeight)) : 0;
-  const int32_t itemHeight = std::max({candidate, t + 2, defaultHeight, 1});
   // Stored as the fixed row height, already scaled.
   ItemHeightSetting = itemHeight;
+  measuredRows_ = itemHeight;
   SetUnscaledItemHeight(true);
   ItemHeight = itemHeight;
 
@@ -275,6 +308,14 @@ void ZMenu::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& c
       drawer.DrawMaskFitted(arrowRect, arrow, ZRect{0, 0, arrow->Width() - 1, arrow->Height() - 1}, 0x02 | 0x20,
                             color, kDrawAlphaBlend);
     }
+  }
+  if (item != nullptr && item->Rule) {
+    // A rule carries no text to read: it stays as light as it was drawn.
+    const uint8_t alpha = ItemContentAlpha;
+    ItemContentAlpha = kRuleAlpha;
+    ZMenuListBox::PaintItemContent(drawer, caption, text, index);
+    ItemContentAlpha = alpha;
+    return;
   }
   ZMenuListBox::PaintItemContent(drawer, caption, text, index);
 }

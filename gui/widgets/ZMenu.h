@@ -20,9 +20,11 @@
 // it. A disabled entry never opens its sub-menu.
 //
 // Measuring fits the menu to the work area of its monitor: rows as high
-// as the tallest caption, in more columns when they do not fit the height
-// (never more than fit the width), with room for check boxes and an
-// arrow column when some entry has a sub-menu.
+// as the tallest caption (rules fit any row), in more columns when they do
+// not fit the height (never more than fit the width), with room for check
+// boxes and an arrow column when some entry has a sub-menu. A menu drawn
+// at a zoom (opened over a zoomed editor) has the rows of its unzoomed
+// self times the zoom, where its text fits them.
 //
 // As a ZPopupMenu it is what ZPopupMenu::MakeForControl makes once the GUI
 // has started (InstallAsMaker): RunModal answers the chosen identifier or
@@ -46,6 +48,8 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // activation in this framework's routing, 20 is sent by nobody else.
   static constexpr int32_t kMenuClosedEvent = 20;
   static constexpr int32_t kDefaultArrowWidth = 12;
+  // The opacity of a separator's rule.
+  static constexpr uint8_t kRuleAlpha = 110;
 
   // A menu for the control's window.
   ZMenu(ZControl& owner, const ZString& name);
@@ -73,6 +77,7 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // --- the pop-up menu interface
   using ZMenuListBox::AddItem;
   void AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override;
+  void AddDisabledItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override;
   // A separator entry: disabled, its caption the rule "<hline>"; nothing
   // in an empty menu.
   void AddSeparator() override;
@@ -126,6 +131,16 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   static constexpr int32_t kMaxDescriptionDepth = 64;
   // An entry after the separator asked for, if any.
   void AddEntry(std::unique_ptr<ZMenuItem> item);
+  // A one-line caption with its icon (-1: none).
+  void AddTextEntry(const ZString& caption, int32_t icon, int64_t id, bool enabled);
+  // The entries measured with a style: the height their text needs, the
+  // row height with its margins, the widest entry (with `extra`).
+  struct EntryMeasure {
+    int32_t text = 0;
+    int32_t row = 0;
+    int32_t widest = 0;
+  };
+  EntryMeasure MeasureEntries(ZStyles* style, int32_t fixedHeight, int32_t workWidth, int32_t extra);
   void Finish(int32_t result);
   void OnSelectionChanged(ZControlNotice* notice);
   void OnCloseClicked(ZControlNotice* notice);
@@ -136,4 +151,6 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   bool subHasKeys_ = false;
   // This menu holds the window system's pop-up grab.
   bool grabbing_ = false;
+  // The row height the last measuring stored as the fixed one.
+  int32_t measuredRows_ = 0;
 };

@@ -259,7 +259,14 @@ void ZMeters::UpdateControls() {
   const bool mode = IsMode();
   const bool editor = timeGraphEditor_ != nullptr;
   if (switchPanel_ != nullptr) {
-    switchPanel_->SetEnabled(enabled);
+    // Where the panel switches its views, those that hold the meters' own
+    // controls follow Enabled and the panel stays enabled: only the
+    // disabled view shows while the meters are off, and a disabled panel
+    // would dim what it says as it dims a control.
+    switchPanel_->SetEnabled(enabled || editor);
+    if (editor)
+      for (ZControl* view : {normalView_, modeView_})
+        if (view != nullptr) view->SetEnabled(enabled);
     if (editor) {
       if (enabled && mode && !ProcessesHiddenGraphs() && historyChannel_ > 0 && rate_ >= 1) {
         const MeterLock lock(lockOwner_);

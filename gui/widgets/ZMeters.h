@@ -14,8 +14,12 @@
 //                 GUI is built); otherwise the keys below and one sub-node
 //                 per readout (name + "M") and curve ("T")
 //   UpdateControls after a change of Enabled, Mode or ProcessHiddenGraphs:
-//                 the switch panel is enabled with Enabled and, with a
-//                 time-graph editor, shows exactly one of its views: the
+//                 with a time-graph editor, the switch panel shows exactly
+//                 one of its views, the normal and mode views enabled with
+//                 Enabled and the panel itself enabled, so that what the
+//                 disabled view says while the meters are off reads as
+//                 text, not dimmed as a disabled control's (without an
+//                 editor the panel is enabled with Enabled): the
 //                 disabled view while off, the mode view in Mode (the
 //                 histories first set up for the history channel unless
 //                 hidden graphs are processed), else the normal view; the

@@ -8,6 +8,7 @@
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZFile.h"
+#include "system/ZFileStream.h"
 #include "system/ZModule.h"
 
 std::atomic<int32_t> ZGuiSettings::OpenGLMode{2};
@@ -138,12 +139,14 @@ void ZGuiSettings::Store(const ZStoreContext& context) {
   SetSampleRoot(root);
 }
 
-ZString ZGuiSettings::FilePath() { return ZModule::GetDataPath_File_UserRoot(ZString("GPU.xml")); }
+ZString ZGuiSettings::FilePath() {
+  return ZModule::GetDataPath_File_UserRoot(ZString("GPU.xml"), ZFileStream::kMaxConfigurationFileBytes);
+}
 
 void ZGuiSettings::LoadFile() noexcept {
   try {
     ZDataNode node(ZString("GPU"));
-    node.LoadFromFile(FilePath());
+    node.LoadFromFile(FilePath(), ZFileStream::kMaxConfigurationFileBytes);
     Store(ZStoreContext{0, &node});
   } catch (const ZException&) {
     // No file, an unreadable one, or a key that would not convert: what
@@ -157,7 +160,7 @@ void ZGuiSettings::SaveFile() {
   const ZString path = FilePath();
   ZDataNode node(ZString("GPU"));
   try {
-    node.LoadFromFile(path);
+    node.LoadFromFile(path, ZFileStream::kMaxConfigurationFileBytes);
   } catch (const ZException&) {
     // A missing or unreadable file is replaced by a new one. A failed load
     // leaves the node empty with any name: a new file's root is "GPU".

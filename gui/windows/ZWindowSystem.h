@@ -208,6 +208,12 @@ class ZWindowSystem {
   virtual ZDrawer* GetWindowDrawer(ZControl&) { return nullptr; }
   // The window's pixels, fully opaque, after painting what waits.
   virtual bool GetScreenshot(ZControl&, ZBitmap&) { return false; }
+  // How the window draws now: in software as asked, through the OpenGL
+  // drawer, or in software although OpenGL was asked for when it was made
+  // (the GL renderer a software rasteriser the user did not ask for, or
+  // OpenGL refused the window).
+  enum class Drawing { kSoftware, kOpenGL, kSoftwareFallback };
+  virtual Drawing GetDrawing(ZControl&) { return Drawing::kSoftware; }
   // The outline of a window being dragged (screen coordinates), inverted
   // on the screen: four nested focus frames; the same call again removes
   // it. Only for a system that does not move windows live (capability bit

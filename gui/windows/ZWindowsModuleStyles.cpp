@@ -12,6 +12,7 @@
 #include "gui/windows/ZWindowsModule.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
+#include "system/ZFileStream.h"
 
 namespace {
 
@@ -75,12 +76,12 @@ bool ZWindowsModule::LoadStyleSettings(ZDataNode& node) {
   if (PreferOwnStyleSettings) {
     const ZString own = GetStyleSettingsPath(*this, true);
     if (ZFile::FileExists(own)) {
-      node.LoadFromFile(own);
+      node.LoadFromFile(own, ZFileStream::kMaxConfigurationFileBytes);
       StyleSettingsFileInUse = 1;
       return false;
     }
   }
-  node.LoadFromFile(GetStyleSettingsPath(*this, false));
+  node.LoadFromFile(GetStyleSettingsPath(*this, false), ZFileStream::kMaxConfigurationFileBytes);
   StyleSettingsFileInUse = 0;
   return PreferOwnStyleSettings;
 }

@@ -132,7 +132,7 @@ bool ZX11WindowSystem::HandleDropMessage(ZControl& control, XEvent& event) {
   if (type == XInternAtom(display_, "XdndDrop", False)) {
     dropSource_ = static_cast<uint64_t>(m.data.l[0]);
     if (!ZWindowClient::Of(control).AcceptsFiles) {
-      FinishDrop(control, false);
+      FinishDrop(ours, false);
       return true;
     }
     XConvertSelection(display_, XInternAtom(display_, "XdndSelection", False),
@@ -165,12 +165,14 @@ void ZX11WindowSystem::HandleDropData(ZControl& control, XEvent& event) {
     }
     if (value != nullptr) XFree(value);
   }
-  FinishDrop(control, accepted);
+  // The requestor is our window (the conversion asked for it): the files'
+  // handler may have deleted the control.
+  FinishDrop(s.requestor, accepted);
 }
 
-void ZX11WindowSystem::FinishDrop(ZControl& control, bool accepted) {
+void ZX11WindowSystem::FinishDrop(uint64_t ours, bool accepted) {
   if (dropSource_ == 0) return;
-  SendDropMessage(display_, static_cast<Window>(dropSource_), "XdndFinished", DropWindowOf(control), accepted ? 1 : 0,
+  SendDropMessage(display_, static_cast<Window>(dropSource_), "XdndFinished", static_cast<Window>(ours), accepted ? 1 : 0,
                   accepted ? static_cast<long>(XInternAtom(display_, "XdndActionCopy", False)) : 0);
   dropSource_ = 0;
 }

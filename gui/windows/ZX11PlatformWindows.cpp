@@ -241,6 +241,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
     data->RepaintAll = true;
     ZWindowClient::Of(control).AttachClientOpenGL(data->OpenGL, *data);
   } catch (const ZException& e) {
+    data->OpenGLRefused = true;
     // Every later window paints in software, so the message shows once.
     ZGuiSettings::OpenGLMode.store(0, std::memory_order_relaxed);
     ZString text(
@@ -355,6 +356,13 @@ bool ZX11WindowSystem::ResizeHostWindow(ZControl& control, int32_t width, int32_
 bool ZX11WindowSystem::DrawsWithOpenGL(ZControl& control) {
   ZX11WindowData* data = FindLiveWindow(control);
   return data != nullptr && data->OpenGL.HasContext();
+}
+
+ZWindowSystem::Drawing ZX11WindowSystem::GetDrawing(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return Drawing::kSoftware;
+  if (data->OpenGL.HasContext()) return Drawing::kOpenGL;
+  return data->SoftwareForRenderer || data->OpenGLRefused ? Drawing::kSoftwareFallback : Drawing::kSoftware;
 }
 
 uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {

@@ -127,6 +127,9 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "HandlePointerMessage");
   ZX11WindowData* data = TouchRecordOf(control);
   if (data == nullptr || data->Window == 0 || display_ == nullptr) return 0;
+  // A delivery's handler may close and delete the window; nothing of it
+  // is read after one unless it is still there.
+  const uint64_t window = data->Window;
   const char* context = message == kPointerDownMessage ? "Touch down"
                         : message == kPointerUpMessage ? "Touch up"
                                                        : "Touch move";
@@ -198,7 +201,7 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
       e.type = ZControlEvent::kLeftDoubleClick + kind;
       data->LastTapTimeMs = 0;
       const int32_t result = ZWindowClient::Of(*target).SendClientEvent(e, single);
-      if (result != 0) return result;
+      if (result != 0 || !StillWindowOf(control, window)) return result;
     } else if (lastTap && elapsed <= kSecondFingerMs && distance < fingerRadius && lastFingerDown) {
       // A second finger beside the first: the first one's press becomes
       // the right button's, at the first one's place.
@@ -206,6 +209,7 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
       e.y = data->LastTapPosition.y;
       e.type = ZControlEvent::kLeftUp;
       ZWindowClient::Of(*target).SendClientEvent(e, false);
+      if (!StillWindowOf(control, window)) return 1;
       data->TouchTargets[slot] = nullptr;
       data->RightButtonEmulation = true;
       e.type = ZControlEvent::kLeftDown + 1;

@@ -39,6 +39,8 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   // An editor in a host's window that draws in software because the GL
   // renderer is a software one (ZX11WindowSystem counts them).
   bool SoftwareForRenderer = false;
+  // OpenGL was asked for and refused the window: it draws in software.
+  bool OpenGLRefused = false;
   double Scale = 1.0;
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;

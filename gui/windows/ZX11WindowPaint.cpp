@@ -66,12 +66,16 @@ void ZX11WindowSystem::HandlePaintMessage(ZControl& control) {
   data->PaintQueued = false;
   // Paint comes last: the events that wait now go first (more exposures
   // among them join this paint). The posted queue is read before the
-  // connection, so queueing the paint again would only meet itself.
+  // connection, so queueing the paint again would only meet itself. An
+  // event's handler may close and delete this very window (the second
+  // click of a double click that toggles it, a modal loop run here): the
+  // paint then stops, known from the window's id alone.
+  const uint64_t window = data->Window;
   for (int32_t n = 0; display_ != nullptr && n < kEventsBeforePaint && XPending(display_) > 0; ++n) {
     XEvent event;
     XNextEvent(display_, &event);
     HandleEvent(event);
-    if (PaintRecordOf(control) == nullptr) return;  // the window went
+    if (!StillWindowOf(control, window) || PaintRecordOf(control) == nullptr) return;  // the window went
   }
   UpdateWindow(control);
 }

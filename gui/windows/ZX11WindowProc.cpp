@@ -177,7 +177,7 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
         client.WindowPosition = ZPoint{x, y};
         if (event.xconfigure.width != client.ClientWidth() || event.xconfigure.height != client.ClientHeight())
           client.ClientWindowResized(event.xconfigure.width, event.xconfigure.height);
-        UpdateDpiScale(control);
+        if (StillWindowOf(control, event.xany.window)) UpdateDpiScale(control);
         break;
       }
       case DestroyNotify:
@@ -247,7 +247,10 @@ void ZX11WindowSystem::HandleButton(ZControl& control, XEvent& event) {
     return;
   }
   lastPress_ = Press();  // a third press starts over
-  if (DeliverMouse(control, ZControlEvent::kLeftDoubleClick + index, 0, false, true, position, modifiers) == 0)
+  // A double click nobody took is a press, unless its handler closed and
+  // deleted the window.
+  if (DeliverMouse(control, ZControlEvent::kLeftDoubleClick + index, 0, false, true, position, modifiers) == 0 &&
+      StillWindowOf(control, b.window))
     DeliverMouse(control, ZControlEvent::kLeftDown + index, 0, true, true, position, modifiers);
 }
 
@@ -303,6 +306,9 @@ int32_t ZX11WindowSystem::DeliverMouse(ZControl& control, int32_t type, int32_t 
 void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
   ZWindowClient& client = ZWindowClient::Of(control);
   if (!KeyboardInputEnabled) return;
+  // Each delivery's handler may close and delete the window (Escape, a
+  // key that toggles it): the events after it then go nowhere.
+  const uint64_t window = GetNativeWindow(control);
   XKeyEvent& key = event.xkey;
   const bool down = event.type == KeyPress;
   const char* name = down ? "KeyDown" : "KeyUp";
@@ -317,6 +323,7 @@ void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
     e.type = down ? ZControlEvent::kKeyDown : ZControlEvent::kKeyUp;
     e.keyCode = VirtualKeyOf(XLookupKeysym(&key, 0));
     result = e.keyCode != 0 ? client.DeliverEvent(e) : 0;
+    if (!StillWindowOf(control, window)) return;
     if (down) {
       name = "Char";
       KeySym sym = NoSymbol;
@@ -329,6 +336,7 @@ void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
       if (c >= 0x10000) {
         e.character = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
         result |= client.DeliverEvent(e);
+        if (!StillWindowOf(control, window)) return;
         e.character = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         result |= client.DeliverEvent(e);
       } else if (c != 0) {
@@ -343,7 +351,7 @@ void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
     ZReportSystemException(context.c_str());
     return;
   }
-  if (result != 0) return;
+  if (result != 0 || !StillWindowOf(control, window)) return;
   // Keys nobody took go on to the host, only for a window embedded in one:
   // to the top-level window of the host's own window tree (never a window
   // found by searching the display, which may be another program's).

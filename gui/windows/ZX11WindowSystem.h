@@ -95,6 +95,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Whether the control's window draws through the OpenGL drawer (false:
   // the software drawer, or no window).
   bool DrawsWithOpenGL(ZControl& control);
+  Drawing GetDrawing(ZControl& control) override;
   uint64_t GetNativeWindow(ZControl& control) override;
   bool HostWindowExists(uint64_t host) override;
   bool ResizeHostWindow(ZControl& control, int32_t width, int32_t height) override;
@@ -178,6 +179,13 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   // The control whose window this is, or null.
   ZControl* FindControl(uint64_t window) const;
+  // Whether the control still has the X window it had before a handler
+  // ran: a handler may close and delete the window it was called for (a
+  // click that toggles it, a modal loop run inside its paint). Only the
+  // window's context entry is read, never the control, which may be gone.
+  bool StillWindowOf(const ZControl& control, uint64_t window) const {
+    return window != 0 && FindControl(window) == &control;
+  }
 
   // The millisecond clock of click suppression (a test's own); null: the
   // monotonic clock.
@@ -268,7 +276,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   // version 5 that takes "text/uri-list".
   bool HandleDropMessage(ZControl& control, _XEvent& event);
   void HandleDropData(ZControl& control, _XEvent& event);
-  void FinishDrop(ZControl& control, bool accepted);
+  // XdndFinished for our window `ours` (its id: the drop's handler may
+  // have deleted the control).
+  void FinishDrop(uint64_t ours, bool accepted);
   uint64_t dropSource_ = 0;
 
   // The capture's end told to its control (ZControl::OnCaptureLost).

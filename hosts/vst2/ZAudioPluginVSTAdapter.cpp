@@ -58,6 +58,9 @@ void ZAudioPluginVSTAdapter::Construct(std::unique_ptr<ZAudioPlugin> owned, int3
   midiOutList_.resize(2 + kMIDIEventCapacity);
   AttachPlugin(owned.release(), ZString("VST"));
   if (plugin == nullptr) return;
+  // The rate, block size and state that come before the resume set the
+  // plug-in up once, at the resume.
+  HoldUntilActivated();
   // The host shows the editor through it (the effect then reports one).
   setEditor(new ZAudioPluginVSTEditor(*this));
   setNumParams(plugin->GetHostParameterCount());

@@ -35,7 +35,10 @@
 //   getInputProperties, getOutputProperties   pin names and arrangements
 //   setSpeakerArrangement   host channel counts, refused beyond the buses
 //   setSampleRate, resume   the plug-in set up for rate, channels, offline
-//                           state and the host's block size
+//                           state and the host's block size: once, at the
+//                           resume (a rate or state before it, or after a
+//                           suspend, only marks the set-up); a host that
+//                           never resumes gets it at its first block
 //   getAutomationState      4 with host-visible parameters, else 0
 //   getEffectName, getVendorString, getProductString, getVendorVersion,
 //   canDo, getMidiKeyName
@@ -103,6 +106,7 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                              float opt) override;
   void resume() override;
+  void suspend() override;
   void setSampleRate(float sampleRate) override;
   void processReplacing(float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
   void setParameter(vst2::VstInt32 index, float value) override;

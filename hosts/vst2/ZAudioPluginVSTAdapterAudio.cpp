@@ -59,6 +59,7 @@ int32_t ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t*
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   if (sampleFrames <= 0 || outputs == nullptr) return;
   try {
+    ActivateForBlock();
     const bool offline = IsOffline();
     SetOfflineAndUpdate(offline);
     const VstTimeInfo* time = getTimeInfo(kZVst2TimeRequest);

@@ -328,7 +328,15 @@ void ZAudioPluginVSTAdapter::resume() {
     if ((getAeffect()->flags & effFlagsIsSynth) != 0 || canDo("receiveVstMidiEvent") == 1) wantEvents(1);
     SetOffline(IsOffline());
     SetMaxBlockSize(getBlockSize());
-    UpdateSetup(false);
+    Activate();
+    return 0;
+  });
+}
+
+// Until the next resume, what the host changes only marks the set-up.
+void ZAudioPluginVSTAdapter::suspend() {
+  Guarded("ZAudioPluginVSTAdapter::suspend", 0, [&] {
+    Deactivate();
     return 0;
   });
 }

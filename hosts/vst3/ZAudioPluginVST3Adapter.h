@@ -10,11 +10,17 @@
 //
 // Component side (host's driving thread, processing off):
 //   initialize          host name, stereo arrangements, buses, parameter
-//                       list, a full set-up; a second call changes nothing
+//                       list, the set-up held until the activation (it is
+//                       marked); a second call changes nothing
 //   getBusCount, getBusInfo, activateBus, setBusArrangements,
 //   getBusArrangement   the audio buses follow the plug-in's bus counts,
 //                       bus 1 of the inputs is the side chain
-//   setActive, setProcessing  a set-up when switched on (re-entry safe)
+//   setActive           on: the activation's one set-up (what came before
+//                       it only marked it); off: set-ups held again until
+//                       the next activation
+//   setProcessing       on: a processing reset at the next block (without a
+//                       prior activation, the activation's set-up); re-entry
+//                       safe, as setActive
 //   setupProcessing     32-bit samples only; offline mode, longest block,
 //                       rate
 //   getLatencySamples, getTailSamples
@@ -238,7 +244,9 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   vst3::BusList* ListOf(vst3::MediaType type, vst3::BusDirection dir);
   void RebuildAudioBuses();
   void RebuildParameters();
-  vst3::tresult SwitchState(bool on, bool& flag, bool onlyIfChanged, const char* context);
+  // activation: setActive's switch (the interface's Activate and
+  // Deactivate), else setProcessing's.
+  vst3::tresult SwitchState(bool on, bool& flag, bool activation, const char* context);
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
   void ForgetDeliveredHostValues(vst3::IParameterChanges* changes);
   void ForgetHostValue(vst3::ParamID id);

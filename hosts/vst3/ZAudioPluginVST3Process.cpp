@@ -30,6 +30,7 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   try {
     // Before the parameter changes: their change notices queue from here.
     Plugin()->MarkAudioThread();
+    ActivateForBlock();
     if (data.inputParameterChanges != nullptr) {
       ApplyParameterChanges(data.inputParameterChanges, samples);
       ForgetDeliveredHostValues(data.inputParameterChanges);

@@ -61,6 +61,9 @@ tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
     if (Plugin()->ReceivesMIDI) eventInputs_.Add(std::make_unique<EventBus>(u"Midi In", kMain, BusInfo::kDefaultActive, 16));
     if (Plugin()->SendsMIDI) eventOutputs_.Add(std::make_unique<EventBus>(u"Midi Out", kMain, BusInfo::kDefaultActive, 16));
     RebuildParameters();
+    // The set-up runs once, at the host's activation (setActive): the
+    // processing set-up and state before it only mark it.
+    HoldUntilActivated();
     UpdateSetup(false);
   } catch (const ZException&) {
   } catch (...) {
@@ -198,14 +201,26 @@ tresult ZAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, i
   return list == nullptr ? kResultFalse : list->ActivateBus(index, state != 0);
 }
 
-tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool onlyIfChanged, const char* context) {
+tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool activation, const char* context) {
   if (reentryCounter_.load() > 0) {
     flag = on;
     return kResultOk;
   }
   reentryCounter_.fetch_add(1);
   try {
-    if (on && !flag) UpdateSetup(onlyIfChanged);
+    if (activation && on && !flag) {
+      Activate();
+    } else if (activation && !on) {
+      Deactivate();
+    } else if (on && !flag) {
+      // The set-up of the activation is the one the blocks use: what is
+      // left is the processing reset at its end, which the next block
+      // makes. A host that never activates gets the set-up here.
+      if (Plugin()->HeldUntilActivated())
+        Activate();
+      else
+        Plugin()->SetupPending.store(true, std::memory_order_relaxed);
+    }
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(context);
@@ -221,13 +236,13 @@ tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
   return SwitchState(state != 0, activeFlag_, true, "ZAudioPluginVST3Adapter::setActive");
 }
 
-// On the host's audio thread (hosts that restart processing with their
-// transport call it there) the set-up would wait for the processing lock
-// and allocate. The set-up that setActive and setupProcessing made is the
-// one the blocks use (a host changes buses, rate and block size only while
-// inactive), so what is left of it is the processing reset at its end,
-// which the next block makes, as the first block after a set-up does.
-// Elsewhere the set-up itself runs.
+// The set-up that setActive made from what setupProcessing and the state
+// marked is the one the blocks use (a host changes buses, rate and block
+// size only while inactive), so what is left of it is the processing reset
+// at its end, which the next block makes, as the first block after a
+// set-up does: on any thread, so on the host's audio thread (hosts that
+// restart processing with their transport call it there) nothing waits
+// for the processing lock or allocates.
 tresult ZAudioPluginVST3Adapter::setProcessing(TBool state) {
   ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   const ZAudioPluginBase* linked = LinkedPlugin();

@@ -67,6 +67,8 @@ void ZAutoLevel::DefineParameters() {
       ZString("<name>Side-chain listen</name> replaces the output with the side-chain signal. It is useful to "
               "monitor if the signal driving the processor is the correct one."),
       false);
+  Speed.OnProcessingValue.AddListener(this, &ZAutoLevel::SpeedChanged);
+  Speed.OnChange.AddListener(this, &ZAutoLevel::SpeedChanged);
   // Only Speed resets the module.
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&GainIn), static_cast<ZParameterBase*>(&GainOut),
                             static_cast<ZParameterBase*>(&Range),
@@ -79,6 +81,14 @@ void ZAutoLevel::DefineParameters() {
 int32_t ZAutoLevel::WindowLength(double seconds) const {
   const double samples = std::trunc(seconds * ProcessingRate());
   return samples >= 1.0 ? static_cast<int32_t>(std::min(samples, 2147483647.0)) : 1;
+}
+
+int32_t ZAutoLevel::WindowRoomNeeded() const {
+  return std::max(WindowLength(Speed.Processing()), WindowLength(Speed.Part().Value()));
+}
+
+int32_t ZAutoLevel::WindowRoomReached() {
+  return std::max(WindowRoomNeeded(), WindowLength(Speed.Part().FromNormalized(ParameterReach(Speed).hi)));
 }
 
 void ZAutoLevel::ResetForSetup() {
@@ -96,21 +106,44 @@ void ZAutoLevel::ResetForSetup() {
   const size_t m = static_cast<size_t>(std::max(ChannelCount, 1));
   mainStates_.assign(m, ChannelState{});
   keyStates_.assign(m, ChannelState{});
-  // Room for the longest Speed first: every later Speed is a length the
-  // block's reset sets without allocating.
-  const int32_t longest = WindowLength(Speed.Part().Max());
-  MainWindow.Reserve(longest);
-  KeyWindow.Reserve(longest);
-  const int32_t length = WindowLength(Speed.Processing());
-  MainWindow.SetLength(length);
-  KeyWindow.SetLength(length);
+  // Room for the Speed set: a later Speed within it is a length the
+  // block's reset sets without allocating, a longer one grows the windows
+  // off the audio thread. Storage from a longer window, or a higher rate,
+  // goes back (the windows start again from silence anyway).
+  roomOffer_.Restart([this] {
+    const int32_t need = WindowRoomReached();
+    const int32_t room = zarray::TargetCapacity(need, 8);
+    const int32_t length = WindowLength(Speed.Processing());
+    for (ZRunningAverage* window : {&MainWindow, &KeyWindow}) {
+      if (window->Capacity() > room) window->Free();
+      window->Reserve(need);
+      window->SetLength(length);
+    }
+    return room;
+  });
 }
 
-// Within the room the set-up reserved: no allocation.
-void ZAutoLevel::ResetProcessing() {
+void ZAutoLevel::GrowWindowRoom() {
+  if (MayGrowStorageNow()) roomOffer_.GrowFor(WindowRoomNeeded(), [] { return 2; });
+}
+
+bool ZAutoLevel::TakeWindowRoom() {
+  return roomOffer_.Take([this](int32_t i, ZAlignedArray<float, 8>& room) {
+    (i == 0 ? MainWindow : KeyWindow).AdoptStorage(room);
+  });
+}
+
+void ZAutoLevel::FollowSpeed() {
   const int32_t length = WindowLength(Speed.Processing());
+  if (length > MainWindow.Capacity() || length > KeyWindow.Capacity()) return;
   MainWindow.SetLengthKeep(length, false);
   KeyWindow.SetLengthKeep(length, false);
+}
+
+// Within the windows' room: no allocation.
+void ZAutoLevel::ResetProcessing() {
+  TakeWindowRoom();
+  FollowSpeed();
 }
 
 void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelState* states, ZRunningAverage& window,
@@ -132,6 +165,8 @@ void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelSt
 
 void ZAutoLevel::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   if (n <= 0) return;
+  // Windows grown for a Speed that waited for them take it now.
+  if (TakeWindowRoom()) FollowSpeed();
   const int32_t m = std::min(ChannelCount, kMaxChannels);
   const float* const* keys = inputs + BusChannelStride;
   const bool keyConnected = InputBuses() > 1 && keys[0] != nullptr && keys[0] != inputs[0];

@@ -11,13 +11,16 @@
 //   ResetForSetup    the "Set" state remembered, windows cleared, the
 //                    pre-filter designed, one filter state per channel for
 //                    main and key, windows of max(1, Speed x rate) samples
-//                    with room for the longest Speed, 10 s (set-up side:
-//                    allocates; 2.1 MB of address space a window at
-//                    48 kHz, 8.4 MB at 192 kHz, paged in as far as the
-//                    longest window used)
+//                    with room for the Speed set (where its ramp stands and
+//                    where it ends), storage from a longer one handed back
+//                    (set-up side: allocates)
 //   ResetProcessing  the windows re-lengthed keeping their content (a new
 //                    Speed), in the block that brings it; audio thread:
-//                    within the room reserved, no allocation
+//                    within their room, no allocation. A longer Speed set
+//                    outside a block grows the windows there (its change
+//                    notice, for one a block brings): the block takes the
+//                    larger rooms in (ZRoomOffer) and re-lengthens them;
+//                    until then they keep their length
 //   ProcessBasicPlugin  the measurement and gain below; the key channels
 //                    start at the bus stride. Without a separate key (its
 //                    pointer is the first main one) nothing is measured and
@@ -32,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZRoomOffer.h"
 #include "dsp/ZFilterSection.h"
 #include "dsp/ZRunningAverage.h"
 #include "params/ZFormattedParameters.h"
@@ -64,8 +68,15 @@ class ZAutoLevel : public ZAudioPlugin {
   static ZModuleType Type();
   static std::unique_ptr<ZAudioPlugin> Create(const ZPluginDescription& description);
 
-  // The window length for the current Speed at the processing rate.
+  // The window length for a Speed at the processing rate.
   int32_t WindowLength(double seconds) const;
+  // The longest window the Speed as set needs: where its ramp stands and
+  // where it ends.
+  int32_t WindowRoomNeeded() const;
+  // At set-up: the longest window a block may ask for while the settings
+  // stay (WindowRoomNeeded and what the links and the host may set the
+  // Speed to: ParameterReach).
+  int32_t WindowRoomReached();
 
   ZDecibelParameter GainIn;
   ZWritableDecibelParameter GainOut;
@@ -88,6 +99,18 @@ class ZAutoLevel : public ZAudioPlugin {
   // squared, through the window, at least 1e-10.
   void MeasurePower(const float* const* channels, int32_t m, ChannelState* states, ZRunningAverage& window,
                     bool weighted, float* power, float* work, int32_t n);
+  // Off the audio thread and outside a block: larger windows offered to
+  // the block when the Speed set needs more than they have or will have.
+  void GrowWindowRoom();
+  void SpeedChanged(ZParameterEventPayload*) { GrowWindowRoom(); }
+  // Audio thread: the offered windows taken in; whether there were any.
+  bool TakeWindowRoom();
+  // The windows at the Speed's length, keeping their content; a length
+  // beyond their room waits for it.
+  void FollowSpeed();
+
+  // The rooms grown off the audio thread for the windows (main, key).
+  ZRoomOffer<ZAlignedArray<float, 8>> roomOffer_;
 
   std::vector<ChannelState> mainStates_;
   std::vector<ChannelState> keyStates_;

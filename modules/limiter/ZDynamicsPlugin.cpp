@@ -182,16 +182,20 @@ void ZDynamicsPlugin::DefineParameters() {
     SaturationMode.Value().SetItems(kModes, 9);
   }
   lastSaturation_ = Saturation.Processing();
-  for (ZTimeParameter* p : {&Attack, &PeakHold}) p->OnProcessingValue.AddListener(this, &ZDynamicsPlugin::LatencyParameterChanged);
-  LookAheadRatio.OnProcessingValue.AddListener(this, &ZDynamicsPlugin::LatencyParameterChanged);
+  for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Attack), static_cast<ZParameterBase*>(&PeakHold),
+                            static_cast<ZParameterBase*>(&LookAheadRatio)}) {
+    p->OnProcessingValue.AddListener(this, &ZDynamicsPlugin::LatencyParameterChanged);
+    p->OnChange.AddListener(this, &ZDynamicsPlugin::LookAheadSettingChanged);
+  }
   ZAudioPlugin::DefineParameters();
 }
 
 // The look-ahead is the latency: the host hears of it a quarter of a second
-// of audio later.
+// of audio later. A longer one gets its room.
 void ZDynamicsPlugin::LatencyParameterChanged(ZParameterEventPayload*) {
   ZPluginEventPayload payload{nullptr, this, nullptr, this};
   OnLatencyChanged.ExecuteImmediately(&payload);
+  GrowLookAheadRoom();
 }
 
 int32_t ZDynamicsPlugin::LookAheadSamples() const {
@@ -201,28 +205,63 @@ int32_t ZDynamicsPlugin::LookAheadSamples() const {
   return samples > 0.0 ? static_cast<int32_t>(std::min(samples, 2147483647.0)) : 0;
 }
 
+namespace {
+
+int32_t LookAheadOf(double attack, double hold, double ratio, double rate) {
+  const double s = std::nearbyint(std::max(attack, hold) * ratio * rate);
+  return s > 0.0 ? static_cast<int32_t>(std::min(s, 2147483647.0)) : 0;
+}
+
+}  // namespace
+
+int32_t ZDynamicsPlugin::LookAheadRoomNeeded() const {
+  const int32_t ends =
+      LookAheadOf(Attack.Part().Value(), PeakHold.Part().Value(), LookAheadRatio.Part().Value(), ProcessingRate());
+  return std::max(LookAheadSamples(), ends);
+}
+
+int32_t ZDynamicsPlugin::LookAheadRoomReached() {
+  const int32_t reached = LookAheadOf(Attack.Part().FromNormalized(ParameterReach(Attack).hi),
+                                      PeakHold.Part().FromNormalized(ParameterReach(PeakHold).hi),
+                                      LookAheadRatio.Part().FromNormalized(ParameterReach(LookAheadRatio).hi),
+                                      ProcessingRate());
+  return std::max(LookAheadRoomNeeded(), reached);
+}
+
+void ZDynamicsPlugin::GrowLookAheadRoom() {
+  if (MayGrowStorageNow()) roomOffer_.GrowFor(LookAheadRoomNeeded(), [this] { return OwnState.ChannelCount(); });
+}
+
+bool ZDynamicsPlugin::TakeLookAheadRoom() {
+  return roomOffer_.Take([this](int32_t c, ZAlignedArray<float>& room) {
+    if (c < OwnState.ChannelCount()) OwnState.pointers[static_cast<size_t>(c)]->lookAhead.AdoptStorage(room);
+  });
+}
+
 void ZDynamicsPlugin::ResetForSetup() {
   ZAudioPlugin::ResetForSetup();
   Engine.SetSideChainSampleRate(ProcessingRate());
   Engine.keepLevel = true;
   Engine.keepGain = true;
   Engine.updateLock = nullptr;
-  OwnState.SetChannelCount(Engine, ChannelCount);
-  // The look-ahead lines' storage grown to the longest look-ahead the
-  // parameters allow, so that a reset on the audio thread only shortens
-  // them or grows them within their storage (which the engine keeps at a
-  // look-ahead of 0). The lines start again from nothing: the processing
-  // reset that follows every set-up sets them to this look-ahead, and
-  // SetLength zeroes the samples it takes, so the line holds the same
-  // silence as before without a pass over the longest room (seconds of
-  // samples, every load set-up).
-  const int32_t longest = static_cast<int32_t>(
-      std::ceil(Attack.Part().Max() * LookAheadRatio.Part().Max() * ProcessingRate()));
-  for (ZDynamicsEngineState* state : OwnState.pointers) {
-    if (longest <= 0) continue;
-    state->lookAhead.Restart();
-    state->lookAhead.Reserve(longest);
-  }
+  // The look-ahead lines' storage for the look-ahead the settings ask for
+  // (at least the one sample the engine keeps at a look-ahead of 0), so
+  // that a reset on the audio thread only shortens them or grows them
+  // within it; a longer one grows them off the audio thread. The lines
+  // start again from nothing: the processing reset that follows every
+  // set-up sets them to this look-ahead, and SetLength zeroes the samples
+  // it takes. Storage of the same room stays; any other is made afresh.
+  roomOffer_.Restart([this] {
+    OwnState.SetChannelCount(Engine, ChannelCount);
+    const int32_t need = std::max(LookAheadRoomReached(), 1);
+    const int32_t room = zarray::TargetCapacity(need, 0);
+    for (ZDynamicsEngineState* state : OwnState.pointers) {
+      if (state->lookAhead.Capacity() != room) state->lookAhead.Release();
+      state->lookAhead.Restart();
+      state->lookAhead.Reserve(need);
+    }
+    return room;
+  });
   // The engine's scratch and meter buffers sized for the longest block a
   // container hands down, so no block grows them.
   const int32_t block = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
@@ -293,7 +332,10 @@ void ZDynamicsPlugin::ResetProcessing() {
     last.SmoothX1 = last.SmoothX2 = 0.0;
   }
   Engine.linkChannels = 0.0;
-  Engine.lookAheadDelay = LookAheadSamples();
+  TakeLookAheadRoom();
+  const int32_t lookAhead = LookAheadSamples();
+  const int32_t room = OwnState.ChannelCount() > 0 ? OwnState.pointers[0]->lookAhead.Capacity() : lookAhead;
+  Engine.lookAheadDelay = lookAhead <= room ? lookAhead : std::min(Engine.lookAheadDelay, room);
   Engine.Prepare(s);
   for (ZDynamicsEngineState* state : OwnState.pointers) Engine.ConfigureState(*state);
 }
@@ -378,6 +420,8 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
 }
 
 void ZDynamicsPlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  // Lines grown for a look-ahead that waited for them take it now.
+  if (TakeLookAheadRoom()) ResetProcessing();
   Process(OwnState, inputs, outputs, n, true);
 }
 

@@ -11,12 +11,18 @@
 //                  output gain, and a saturation amount normalised to the
 //                  threshold; no clamp and no ceiling.
 //
-//   ResetForSetup    engine rate, own voice state sized (may allocate),
-//                    meters sized
+//   ResetForSetup    engine rate, own voice state sized (may allocate), the
+//                    look-ahead lines given room for the look-ahead the
+//                    settings ask for (where the ramps stand and where they
+//                    end), meters sized
 //   ResetProcessing  the settings record and the curve's three points
 //                    rewritten in place, the engine configured, each
-//                    channel prepared; audio thread, no allocation once the
-//                    look-ahead lines have grown at set-up
+//                    channel prepared; audio thread, no allocation: a
+//                    look-ahead beyond the lines' room keeps the one in
+//                    force (and the latency with it) until larger rooms,
+//                    grown off the audio thread where the change was made
+//                    (or at the tick's change notice for one a block
+//                    brought), are taken in (ZRoomOffer) at a block
 //   ProcessBasicPlugin  the block with the own voice state and the meters
 //   ProcessSilence   the detectors advanced over silence
 //   GetPluginLatency the look-ahead length (0 while the engine is off)
@@ -36,6 +42,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZRoomOffer.h"
 #include "analysis/ZDynamicsEngine.h"
 #include "dsp/ZDynamicsSettings.h"
 #include "dsp/ZWaveshaper.h"
@@ -102,6 +109,13 @@ class ZDynamicsPlugin : public ZAudioPlugin {
   void Process(ZDynamicsVoiceState& state, float* const* inputs, float* const* outputs, int32_t n, bool meters);
   // The look-ahead in samples for the current parameters.
   int32_t LookAheadSamples() const;
+  // The longest look-ahead the parameters as set ask for: where the ramps
+  // stand (LookAheadSamples) and where they end.
+  int32_t LookAheadRoomNeeded() const;
+  // At set-up: the longest a block may ask for while the settings stay
+  // (LookAheadRoomNeeded and what the links and the host may set the
+  // parameters to: ParameterReach).
+  int32_t LookAheadRoomReached();
 
   bool RelativeMode() const { return relative_; }
   bool MeterDisplay() const { return meterDisplay_; }
@@ -154,7 +168,18 @@ class ZDynamicsPlugin : public ZAudioPlugin {
 
  private:
   void LatencyParameterChanged(ZParameterEventPayload*);
+  void LookAheadSettingChanged(ZParameterEventPayload*) { GrowLookAheadRoom(); }
+  // Off the audio thread and outside a block: larger look-ahead lines
+  // offered to the block when the settings need more than they have or
+  // will have.
+  void GrowLookAheadRoom();
+  // Audio thread: the offered lines taken in; whether there were any.
+  bool TakeLookAheadRoom();
   void StoreMeters(const ZStoreContext& context);
+
+  // The rooms grown off the audio thread for the look-ahead lines (one per
+  // channel of the own state).
+  ZRoomOffer<ZAlignedArray<float>> roomOffer_;
 
   bool relative_ = false;
   bool meterDisplay_ = false;

@@ -155,6 +155,9 @@ void ZAttackShaper::DefineParameters() {
                             static_cast<ZParameterBase*>(&SideChain), static_cast<ZParameterBase*>(&LinkChannels)})
     KeepsOwner(*p);
 
+  Resolution.OnProcessingValue.AddListener(this, &ZAttackShaper::ResolutionChanged);
+  Resolution.OnChange.AddListener(this, &ZAttackShaper::ResolutionChanged);
+
   TransformationEnabled = false;
   Transformation.ResetToLine(0.0, 1.0);
 }
@@ -173,9 +176,49 @@ int32_t ZAttackShaper::LongestWindow() const {
   return samples >= 1.0 ? static_cast<int32_t>(std::min(samples, 1e8)) : 1;
 }
 
+namespace {
+
+int32_t DetectorWindow(double resolution, double rate) {
+  const double samples = std::trunc(std::max(0.01, resolution) * rate);
+  return samples >= 1.0 ? static_cast<int32_t>(std::min(samples, 1e8)) : 1;
+}
+
+}  // namespace
+
+int32_t ZAttackShaper::WindowRoomNeeded() const {
+  return std::max(DetectorWindow(Resolution.Processing(), ProcessingRate()),
+                  DetectorWindow(Resolution.Part().Value(), ProcessingRate()));
+}
+
+int32_t ZAttackShaper::WindowRoomReached() {
+  const double reached = Resolution.Part().FromNormalized(ParameterReach(Resolution).hi);
+  return std::max(WindowRoomNeeded(), DetectorWindow(reached, ProcessingRate()));
+}
+
+// The windows' room is exactly their longest length (the detector's
+// averages count their room), zeroed here.
+void ZAttackShaper::GrowWindowRoom() {
+  if (!MayGrowStorageNow()) return;
+  roomOffer_.Grow(WindowRoomNeeded(), [this] { return 2 * Detector.Channels(); },
+                  [](ZAlignedArray<float, 8>& window, int32_t room) { window.SetCount(room); });
+}
+
+bool ZAttackShaper::TakeWindowRoom() {
+  return roomOffer_.Take([this](int32_t i, ZAlignedArray<float, 8>& room) {
+    const int32_t k = Detector.Channels();
+    ZPointerArray<ZDetectorAverage>& averages = i < k ? Detector.PowerAverages : Detector.EnvelopeAverages;
+    const int32_t c = i < k ? i : i - k;
+    if (c < averages.Count()) averages[c]->AdoptStorage(room);
+  });
+}
+
 void ZAttackShaper::ResetForSetup() {
   ZAudioPlugin::ResetForSetup();
-  Detector.Resize(std::min(ChannelCount, kMaxChannels), LongestWindow());
+  roomOffer_.Restart([this] {
+    const int32_t room = WindowRoomReached();
+    Detector.Resize(std::min(ChannelCount, kMaxChannels), room);
+    return room;
+  });
   Transformation.Lock = &SettingsLock();
   TransformationCurve.Compile(Transformation, false, false);
 }
@@ -196,6 +239,7 @@ void ZAttackShaper::UpdateCoefficients() {
   const double fs = ProcessingRate();
   k.PowerTime = std::max(0.01, R) * fs;
   k.EnvelopeTime = R * fs;
+  TakeWindowRoom();
   Detector.Configure(k, std::min(ChannelCount, kMaxChannels));
 
   const bool rateIndependent = InsideMultiband ? SampleRateIndependent.IsOn() : true;

@@ -6,17 +6,22 @@
 // the drawn "Transformation" curve. Output "Normal" is the shaped signal,
 // "Difference" only what shaping adds or removes, "Transients" the rises.
 //
-//   ResetForSetup    the detector sized for the channels, its windows
-//                    reserved for the longest Resolution (0.2 s x rate),
-//                    the envelope given the settings lock and its curve
-//                    compiled (set-up side: may allocate)
+//   ResetForSetup    the detector sized for the channels, its windows given
+//                    room for the Resolution set (where its ramp stands and
+//                    where it ends), the envelope given the settings lock
+//                    and its curve compiled (set-up side: may allocate)
 //   ResetProcessing  UpdateCoefficients: the flags, times and gain-law
 //                    coefficients from the parameters, the detector
 //                    re-configured keeping its content (audio thread: no
-//                    allocation)
+//                    allocation; windows are cut to their room). A longer
+//                    Resolution set outside a block grows them there (its
+//                    change notice, for one a block brings): the block
+//                    takes the larger rooms in (ZRoomOffer) and configures
+//                    the detector again
 //   ProcessBasicPlugin  ProcessTransients on the module's own detector
 //   voice protocol   ConstructVoiceState builds a ZTransientDetector,
-//                    StartVoice sizes and configures it, ProcessVoice runs
+//                    StartVoice sizes it (for the longest Resolution, 0.2 s
+//                    x rate) and configures it, ProcessVoice runs
 //                    ProcessTransients on it: a host keeps one per stream
 //   Store            the parameters, the "Transformation" envelope (a
 //                    missing one loads the identity line) and
@@ -31,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZRoomOffer.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "modules/transient/ZTransientDetector.h"
@@ -49,7 +55,7 @@ struct ZPluginDescription;
 class ZAttackShaper : public ZAudioPlugin {
  public:
   static constexpr int32_t kMaxChannels = 8;
-  // The longest Resolution, seconds: the windows are reserved for it.
+  // The longest Resolution, seconds: a voice's windows are reserved for it.
   static constexpr double kLongestResolution = 0.2;
 
   explicit ZAttackShaper(const ZPluginCreationRecord& record);
@@ -76,6 +82,13 @@ class ZAttackShaper : public ZAudioPlugin {
 
   // Coefficients from the processing values, then the detector configured.
   void UpdateCoefficients();
+  // The longest window the Resolution as set needs (both stages; where its
+  // ramp stands and where it ends), samples.
+  int32_t WindowRoomNeeded() const;
+  // At set-up: the longest a block may ask for while the settings stay
+  // (WindowRoomNeeded and what the links and the host may set the
+  // Resolution to: ParameterReach).
+  int32_t WindowRoomReached();
   // One block on a detector state: the detector powers of the main (or
   // side-chain) channels, the chosen kernel, the output gain.
   void ProcessTransients(ZTransientDetector& detector, const float* const* inputs, float* const* outputs,
@@ -115,4 +128,16 @@ class ZAttackShaper : public ZAudioPlugin {
  private:
   void TransformationChanged(ZEnvelopeChangedPayload*);
   int32_t LongestWindow() const;
+  // Off the audio thread and outside a block: larger windows offered to
+  // the block when the Resolution set needs more than they have or will
+  // have.
+  void GrowWindowRoom();
+  void ResolutionChanged(ZParameterEventPayload*) { GrowWindowRoom(); }
+  // Audio thread: the offered windows (the power stages', then the
+  // envelope stages') taken in; whether there were any.
+  bool TakeWindowRoom();
+
+  // The rooms grown off the audio thread for the windows (the power
+  // stages', then the envelope stages').
+  ZRoomOffer<ZAlignedArray<float, 8>> roomOffer_;
 };

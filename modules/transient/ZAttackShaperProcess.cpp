@@ -85,5 +85,7 @@ void ZAttackShaper::ProcessTransients(ZTransientDetector& detector, const float*
 }
 
 void ZAttackShaper::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  // Windows grown for a Resolution that waited for them take it now.
+  if (TakeWindowRoom()) UpdateCoefficients();
   ProcessTransients(Detector, inputs, outputs, n);
 }

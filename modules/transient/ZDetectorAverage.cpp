@@ -6,7 +6,35 @@
 ZDetectorAverage::ZDetectorAverage() { storage_.SetCount(1); }
 
 void ZDetectorAverage::Reserve(int32_t samples) {
-  if (samples > storage_.Count()) storage_.SetCount(samples);
+  if (samples <= storage_.Count()) return;
+  ZAlignedArray<float, 8> grown;
+  grown.SetCount(samples);
+  AdoptStorage(grown);
+}
+
+void ZDetectorAverage::SetRoom(int32_t samples) {
+  const int32_t room = samples > 1 ? samples : 1;
+  if (room == storage_.Count()) {
+    Reset();
+    return;
+  }
+  ZAlignedArray<float, 8> fresh;
+  fresh.SetCount(room);
+  storage_.Swap(fresh);
+  Index = 0;
+  Sum = 0.0;
+  if (Length > room) {
+    Length = room;
+    InverseLength = 1.0 / static_cast<double>(room);
+  }
+}
+
+bool ZDetectorAverage::AdoptStorage(ZAlignedArray<float, 8>& room) {
+  if (room.Count() <= storage_.Count() || room.Count() < Length) return false;
+  const int32_t window = Length < storage_.Count() ? Length : storage_.Count();
+  std::copy(storage_.begin(), storage_.begin() + window, room.begin());
+  storage_.Swap(room);
+  return true;
 }
 
 void ZDetectorAverage::Reset() {

@@ -23,8 +23,19 @@ class ZDetectorAverage {
   ZDetectorAverage& operator=(const ZDetectorAverage&) = delete;
 
   // Room for windows of up to max(samples, 1) values (never shrinks).
-  // Allocates when the room grows; the content is kept.
+  // Allocates when the room grows; the window is kept (nothing past it
+  // moves into the new room).
   void Reserve(int32_t samples);
+  // Exactly max(samples, 1) values of room, all 0: Index and Sum 0, the
+  // length kept within it. Allocates (set-up side) unless the room is that
+  // already, when it is a Reset.
+  void SetRoom(int32_t samples);
+  // Trades the room for a larger one made elsewhere (ZRoomOffer), whose
+  // count is its room and whose values are 0: the window's values move
+  // into it, index, length and sum stay, and the room is left holding the
+  // old storage. False, changing nothing, when it is not larger. Cost: one
+  // copy of the window; never allocates: for the audio thread.
+  bool AdoptStorage(ZAlignedArray<float, 8>& room);
   // Index 0, Sum 0, the window's Length values zeroed; the length stays.
   // The room beyond the window is never read (a longer window zeroes what
   // it takes), so a set-up pays for the window, not for the longest one.

@@ -9,10 +9,7 @@ namespace {
 void ResizeAverages(ZPointerArray<ZDetectorAverage>& averages, int32_t channels, int32_t longest) {
   averages.Truncate(channels, false);
   while (averages.Count() < channels) averages.Add(new ZDetectorAverage());
-  for (ZDetectorAverage* average : averages) {
-    average->Reserve(longest);
-    average->Reset();
-  }
+  for (ZDetectorAverage* average : averages) average->SetRoom(longest);
 }
 
 void ConfigureOnePole(ZOnePoleState& state, double time) {

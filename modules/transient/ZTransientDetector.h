@@ -6,14 +6,15 @@
 // voice state).
 //
 //   Resize     channel count K (set-up side, allocates): K records per
-//              array, one-pole values 0, running averages reserved for the
-//              longest window and reset (new ones of length 1), the
+//              array, one-pole values 0, running averages with exactly the
+//              room of the longest window and reset (new ones of length
+//              1), the
 //              saturator "Clip 2" (type 5, drive 0, anti-aliasing asked
 //              for) with silent channel memory
 //   Configure  the stage coefficients of the module's times for channels
 //              0..K-1 of the forms in use, keeping the stages' content
-//              (audio thread: never allocates; the windows are cut to the
-//              reserved room)
+//              (audio thread: never allocates; the windows are cut to
+//              their room)
 #pragma once
 
 #include <cstdint>

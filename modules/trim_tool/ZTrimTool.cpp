@@ -268,7 +268,10 @@ void ZTrimTool::DefineParameters() {
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&DelayEnabled), static_cast<ZParameterBase*>(&DelaySamples),
                             static_cast<ZParameterBase*>(&DelayMilliseconds),
                             static_cast<ZParameterBase*>(&DelayReportLatency)})
+  {
     p->OnProcessingValue.AddListener(this, &ZTrimTool::DelayValueChanged);
+    p->OnChange.AddListener(this, &ZTrimTool::DelaySettingChanged);
+  }
   Expression.OnChange.AddListener(this, &ZTrimTool::ExpressionChanged);
   ZAudioPlugin::DefineParameters();
 }
@@ -293,18 +296,6 @@ int32_t ZTrimTool::TargetDelay() const {
 void ZTrimTool::ResetForSetup() {
   ZAudioPlugin::ResetForSetup();
   const size_t m = static_cast<size_t>(std::max(ChannelCount, 1));
-  // Lines of the same count keep storage of the room this set-up reserves
-  // (a load sets the module up again at the same rate); a larger one, from
-  // a higher rate, is handed back.
-  if (delays_.Count() != static_cast<int32_t>(m)) {
-    delays_.Free();
-    delays_.SetCount(static_cast<int32_t>(m));
-  }
-  const int32_t room = zarray::TargetCapacity(std::max(LongestDelay(), 1), 0);
-  for (int32_t c = 0; c < delays_.Count(); ++c) {
-    if (delays_[c].Capacity() > room) delays_[c].Release();
-    delays_[c].Restart();
-  }
   ReserveDelayLines();
   GrowDelayLines();
   dcBlockers_.assign(m, ZDCBlockerState{});
@@ -381,22 +372,51 @@ int32_t ZTrimTool::LongestDelay() const {
   return TrimDelaySamples(ProcessingRate(), DelayMilliseconds.Part().Max(), DelaySamples.Value().Max());
 }
 
-// Every line gets room for the longest delay the two delay parameters
-// reach at this rate, whatever the panel's switches say now: a later
-// change of any of them is then a length the block sets itself, in the
-// block that brings it, with no allocation and nothing left for the
-// user-interface side to do first. The pages stay untouched until a delay
-// that long runs.
+int32_t ZTrimTool::DelayRoomNeeded() const {
+  if (!DelayEnabled.IsOn() || DelayReportLatency.IsOn()) return 0;
+  return std::max(RequestedDelay(), TargetDelay());
+}
+
+int32_t ZTrimTool::DelayRoomReached() {
+  if (ParameterReach(DelayEnabled).hi < 0.5 || ParameterReach(DelayReportLatency).lo >= 0.5) return 0;
+  const double seconds = DelayMilliseconds.Part().FromNormalized(ParameterReach(DelayMilliseconds).hi);
+  const double samples = DelaySamples.Value().FromNormalized(ParameterReach(DelaySamples).hi);
+  const int32_t reached = TrimDelaySamples(ProcessingRate(), seconds, static_cast<int32_t>(std::nearbyint(samples)));
+  return std::max({RequestedDelay(), TargetDelay(), reached});
+}
+
+// Lines of the same count keep storage of the room this set-up gives them
+// (a set-up again at the same settings neither frees nor allocates); any
+// other room is made afresh, nothing copied (the lines start again).
 void ZTrimTool::ReserveDelayLines() {
-  const int32_t d = LongestDelay();
-  for (int32_t c = 0; c < delays_.Count(); ++c) delays_[c].Reserve(d);
+  roomOffer_.Restart([this] {
+    const int32_t m = std::max(ChannelCount, 1);
+    if (delays_.Count() != m) {
+      delays_.Free();
+      delays_.SetCount(m);
+    }
+    const int32_t need = DelayRoomReached();
+    const int32_t room = need > 0 ? zarray::TargetCapacity(need, 0) : 0;
+    for (int32_t c = 0; c < delays_.Count(); ++c) {
+      if (delays_[c].Capacity() != room) delays_[c].Release();
+      delays_[c].Restart();
+      if (need > 0) delays_[c].Reserve(need);
+    }
+    return room;
+  });
+}
+
+// Cost where it grows: one allocation per line, off the audio thread.
+void ZTrimTool::GrowDelayRoom() {
+  if (MayGrowStorageNow()) roomOffer_.GrowFor(DelayRoomNeeded(), [this] { return delays_.Count(); });
 }
 
 // The host hears of the new latency a quarter second of samples later, on
-// the processing thread.
+// the processing thread; a delay that needs more room gets it.
 void ZTrimTool::DelayValueChanged(ZParameterEventPayload*) {
   ZPluginEventPayload payload{nullptr, this, nullptr, this};
   OnLatencyChanged.ExecuteImmediately(&payload);
+  GrowDelayRoom();
 }
 
 int32_t ZTrimTool::GetPluginLatency() const {

@@ -14,8 +14,9 @@
 // expression, coder.
 //
 //   ResetForSetup     per-channel state for the channel count: delay lines
-//                     emptied, given room for the longest delay and grown
-//                     to the current one, DC blocker
+//                     emptied, given room for the delay the settings ask
+//                     for (none while the delay is off or reported) and
+//                     grown to it, DC blocker
 //                     records, RMS and envelope states zeroed, one variable
 //                     set per channel, the expression compiled (set-up
 //                     side: allocates)
@@ -29,11 +30,14 @@
 // Threads: the expression text compiles on the user-interface thread (its
 // change notice) and at set-up; the new tree replaces the old one under the
 // processing lock, and the old tree is deleted after the lock is left, off
-// the audio thread. The delay lines get room at set-up for the longest
-// delay the parameters reach (stereo: 4.2 MB at 48 kHz, 16.8 MB at 192 kHz
-// of address space, paged in only as far as the delay runs), so a delay
-// change takes effect in the block that brings it, and no block allocates
-// or waits for room.
+// the audio thread. The delay lines get room at set-up for the delay the
+// settings ask for, where a ramp stands and where it ends, and none while
+// the delay is off or reported. A change that needs more (a longer delay,
+// the delay switched on) grows them off the audio thread, on the thread
+// that makes it or, for a change made in a block, at the next framework
+// tick: the larger rooms are made there and the block takes them in
+// (ZRoomOffer), the ring's samples moved along, so no block allocates,
+// waits or skips; until they arrive the lines keep their delay.
 //
 // Audio thread cost: vector kernels for the gains, positions, negation,
 // swap, mid/side and the delay copies; per sample in double precision for
@@ -46,6 +50,7 @@
 #include <vector>
 
 #include "core/ZArray.h"
+#include "core/ZRoomOffer.h"
 #include "dsp/ZDelayLine.h"
 #include "dsp/expression/ZExpressionNode.h"
 #include "dsp/expression/ZExpressionVariables.h"
@@ -105,6 +110,8 @@ class ZTrimTool : public ZAudioPlugin {
   // The longest delay the two delay parameters' ranges reach at the
   // processing rate: 10 x R + 10000 samples.
   int32_t LongestDelay() const;
+  // The samples every line has room for (the audio thread's view).
+  int32_t DelayRoom() const { return delays_.Count() > 0 ? delays_[0].Capacity() : 0; }
   bool ExpressionCompiled() const { return expression_ != nullptr; }
   const ZDelayLine& DelayLine(int32_t channel) const { return delays_[channel]; }
   ZExpressionVariables& Variables(int32_t channel) { return *varSets_[static_cast<size_t>(channel)].set; }
@@ -173,12 +180,22 @@ class ZTrimTool : public ZAudioPlugin {
   // Off the audio thread, under the processing lock: every line set to the
   // requested delay when the delay stage performs it.
   void GrowDelayLines();
-  // At set-up, under the processing lock: room in every line for
-  // LongestDelay(), so that the blocks, which set the lengths, never
-  // allocate and never wait for room.
+  // The room the lines need for the delay as set: where its ramp stands
+  // and where it ends, 0 while the delay is off or reported.
+  int32_t DelayRoomNeeded() const;
+  // At set-up: the longest delay a block may ask for while the settings
+  // stay (DelayRoomNeeded and what the links and the host may set the
+  // delay to: ParameterReach), 0 while no block may switch it on.
+  int32_t DelayRoomReached();
+  // At set-up, under the processing lock: every line given room for
+  // DelayRoomReached() (freed without it), nothing offered left waiting.
   void ReserveDelayLines();
+  // Off the audio thread and outside a block: larger rooms offered to the
+  // block when the settings need more than the lines have or will have.
+  void GrowDelayRoom();
   void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
   void DelayValueChanged(ZParameterEventPayload*);
+  void DelaySettingChanged(ZParameterEventPayload*) { GrowDelayRoom(); }
 
   // The usual block of the product's taps (see the processing file):
   // whether it applies, and its one pass per channel.
@@ -230,6 +247,8 @@ class ZTrimTool : public ZAudioPlugin {
   uint64_t switchWords_[2] = {};
   // One line per channel (a value record: the array relocates it as bytes).
   ZArray<ZDelayLine> delays_;
+  // The rooms grown off the audio thread for the lines (one a channel).
+  ZRoomOffer<ZAlignedArray<float>> roomOffer_;
   std::vector<ZDCBlockerState> dcBlockers_;
   double rmsNew_ = 0.0;
   double rmsOld_ = 0.0;

@@ -100,13 +100,18 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     }
   }
 
-  // The set-up gave the lines room for the longest delay the parameters
-  // reach, so the length set here never allocates (the limit to the room
-  // only guards a line the set-up has not reached).
+  // The lines have room for the delay the settings asked for at set-up or
+  // since (grown off this thread and taken in here), so the length set here
+  // never allocates: a delay beyond the room keeps the lines' delay until
+  // the larger rooms arrive.
   bool delaying = false;
   const int32_t lines = std::min(nc, delays_.Count());
   if (On(kDelayEnabled) && !(rare && On(kDelayReportLatency)) && lines > 0) {
-    const int32_t d = std::min(RequestedDelay(), delays_[0].Capacity());
+    roomOffer_.Take([this](int32_t c, ZAlignedArray<float>& room) {
+      if (c < delays_.Count()) delays_[c].AdoptStorage(room);
+    });
+    int32_t d = RequestedDelay();
+    if (d > delays_[0].Capacity()) d = delays_[0].Delay();
     if (d > 0) {
       for (int32_t c = 0; c < lines; ++c) delays_[c].SetLength(d);
       delaying = true;

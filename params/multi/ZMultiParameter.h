@@ -22,6 +22,10 @@
 //                            the group's; the audio thread already holds the
 //                            first (both re-entrant). Allocates nothing
 //   GetBankLinkValue         a link's value at a bank position
+//   LinkReach                the values its links may set a parameter to
+//                            as its mode, ranges, shapes and bank values
+//                            stand: every input it may apply, or the
+//                            whole range while the host moves the ranges
 //   StoreBanks               a link and, in Banks and Meter modes, its bank
 //                            values ("Interpolate", "ExtRes", the binary
 //                            value of doubles; older floats widened)
@@ -141,6 +145,7 @@ class ZMultiParameter : public ZParameterGroup,
 
   // --- applying
   bool ApplyToLinks(bool notify, bool jump) override;
+  void LinkReach(const ZParameterBase* parameter, ZParameterReach& reach) const override;
   double GetBankLinkValue(ZParameterLink& link, int32_t lower, double fraction, int32_t nearest) const;
   void StoreBanks(ZParameterLink& link, const ZStoreContext& context) override;
   void AttachLinks() override;
@@ -173,6 +178,7 @@ class ZMultiParameter : public ZParameterGroup,
   void StoreSettings(const ZStoreContext& context) override;
   void StoreParameters(const ZStoreContext& context) override;
   double GetValue() const override;
+  double SavedValue() const override;
   void LoadValue(double value) override;
   bool TakesPartInLoad(bool preset) const override { return preset ? StorableInPresets : Storable; }
   bool ControlsOtherMultiParameters() const override { return ControlsMPs; }

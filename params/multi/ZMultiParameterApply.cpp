@@ -22,7 +22,74 @@ const ZHashedName kExtRes("ExtRes");
 // The input through the link's shape, when it has one.
 double Shaped(ZParameterLink& link, double x) { return link.ShapeEnabled ? link.CompiledShape.Evaluate(x) : x; }
 
+// The span a link's shape makes of inputs from..to (the inputs themselves
+// without one): the compiled curve read at 257 even steps and at each of
+// its points inside, widened by a step of the curve's float precision.
+void ShapedSpan(const ZParameterLink& link, double from, double to, double& lo, double& hi) {
+  lo = from;
+  hi = to;
+  if (!link.ShapeEnabled) return;
+  constexpr int32_t kSteps = 257;
+  float y[kSteps];
+  const int32_t n = to > from ? kSteps : 1;
+  link.CompiledShape.EvaluateUniform(y, from, n > 1 ? (to - from) / (n - 1) : 1.0, n);
+  lo = hi = y[0];
+  for (int32_t i = 1; i < n; ++i) {
+    lo = std::min(lo, static_cast<double>(y[i]));
+    hi = std::max(hi, static_cast<double>(y[i]));
+  }
+  for (int32_t p = 0; p < link.Shape.Count(); ++p) {
+    const float x = static_cast<float>(link.Shape.Point(p).x);
+    if (x <= from || x >= to) continue;
+    float at = 0.0f;
+    link.CompiledShape.EvaluateArray(&at, &x, 1);
+    lo = std::min(lo, static_cast<double>(at));
+    hi = std::max(hi, static_cast<double>(at));
+  }
+  constexpr double kFloatStep = 1e-6;
+  lo -= kFloatStep;
+  hi += kFloatStep;
+}
+
 }  // namespace
+
+// Every link of the parameter, enabled or not (a switch may turn it on in
+// a block). A link mode's value is linear in its input, so the ends of the
+// shaped input span are its ends; bank modes (and the pad's weighted sums)
+// stay within the banks' values, shaped. Cost: one walk over the links,
+// 257 curve values for a shaped one (user-interface thread or set-up).
+void ZMultiParameter::LinkReach(const ZParameterBase* parameter, ZParameterReach& reach) const {
+  if (parameter == nullptr || Mode == kMeter) return;
+  ZLockRefGuard groupLock(GroupLock());
+  const ZParameterLinkList& links = const_cast<ZMultiParameter*>(this)->Links();
+  for (size_t i = 0; i < links.size(); ++i) {
+    const ZParameterLink& link = *links[i];
+    if (link.Target() != parameter) continue;
+    // The host moves the links' ranges.
+    if (RangeParameters) {
+      reach.Take(0.0, 1.0);
+      continue;
+    }
+    double lo = 0.0, hi = 0.0;
+    if (Mode == kBanks) {
+      if (!link.Banks) continue;
+      const int32_t count = std::clamp(bankCount_, 1, kMaxBanks);
+      const double* bank = link.Banks->Values;
+      const auto [least, most] = std::minmax_element(bank, bank + count);
+      ShapedSpan(link, *least, *most, lo, hi);
+    } else {
+      double x0 = 0.0, x1 = 1.0;
+      ShapedSpan(link, 0.0, 1.0, x0, x1);
+      const ZParameterLink& source = i > 0 && link.UseFirstRange ? *links.front() : link;
+      const double sign = link.Invert ? -1.0 : 1.0;
+      const double a = LinkModeValue(source, sign * (2.0 * x0 - 1.0));
+      const double b = LinkModeValue(source, sign * (2.0 * x1 - 1.0));
+      lo = std::min(a, b);
+      hi = std::max(a, b);
+    }
+    reach.Take(std::clamp(lo, 0.0, 1.0), std::clamp(hi, 0.0, 1.0));
+  }
+}
 
 // Cost: per enabled link a shape lookup (one or two comparisons for slowly
 // moving inputs) and the target's set; nothing is allocated.

@@ -8,6 +8,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZKeywordTable.h"
 #include "params/ZKeywordTable33.h"
+#include "params/ZSavedValues.h"
 #include "params/ZStoreParameter.h"
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
@@ -222,6 +223,11 @@ void ZMultiParameter::StoreParameters(const ZStoreContext& context) {
 }
 
 double ZMultiParameter::GetValue() const { return Value.MultiValue().Value(); }
+
+double ZMultiParameter::SavedValue() const {
+  const double* waiting = ZSavedValues::Find(Value);
+  return waiting != nullptr ? Value.MultiValue().ValueFor(*waiting) : GetValue();
+}
 
 void ZMultiParameter::LoadValue(double value) {
   const ZMultiParameterValue& part = Value.MultiValue();

@@ -284,7 +284,19 @@ void ZRealFFT<T>::Swap(ZRealFFT& other) noexcept {
 
 template <class T>
 bool ZRealFFT<T>::Setup(int32_t size, ZFFTScaling scaling, ZFFTPlanning planning) {
-  if (size_ != 0 && size == size_ && scaling == scaling_ && planning == planning_) return true;
+  return Plan(size, scaling, planning, true);
+}
+
+template <class T>
+bool ZRealFFT<T>::SetupForward(int32_t size, ZFFTScaling scaling, ZFFTPlanning planning) {
+  return Plan(size, scaling, planning, false);
+}
+
+template <class T>
+bool ZRealFFT<T>::Plan(int32_t size, ZFFTScaling scaling, ZFFTPlanning planning, bool withInverse) {
+  if (size_ != 0 && size == size_ && scaling == scaling_ && planning == planning_ &&
+      (inversePlan_ != nullptr || !withInverse))
+    return true;
   Release();
   const int32_t order = OrderOf<T>(size);
   if (order < 0) return false;
@@ -305,8 +317,8 @@ bool ZRealFFT<T>::Setup(int32_t size, ZFFTScaling scaling, ZFFTPlanning planning
     ChooseScaleCopy<T>();
     forward = FftwApi<T>::PlanForward(size, area.samples, area.spectrum, flags);
     // The inverse may scribble over its input: that is always our own copy.
-    inverse = FftwApi<T>::PlanInverse(size, area.spectrum, area.samples, flags | FFTW_DESTROY_INPUT);
-    if (forward == nullptr || inverse == nullptr) {
+    if (withInverse) inverse = FftwApi<T>::PlanInverse(size, area.spectrum, area.samples, flags | FFTW_DESTROY_INPUT);
+    if (forward == nullptr || (withInverse && inverse == nullptr)) {
       if (forward != nullptr) FftwApi<T>::Destroy(forward);
       if (inverse != nullptr) FftwApi<T>::Destroy(inverse);
       forward = inverse = nullptr;
@@ -392,7 +404,7 @@ void ZRealFFT<T>::Forward(const T* src, T* dst, ZFFTLayout layout, T* work) cons
 
 template <class T>
 void ZRealFFT<T>::Inverse(const T* src, T* dst, ZFFTLayout layout, T* work) const {
-  if (size_ == 0) return;
+  if (size_ == 0 || inversePlan_ == nullptr) return;
   const int32_t n = size_;
   WorkArea<T> area(work, n);
   // Scaling the bins scales the samples: folded into the copy the inverse

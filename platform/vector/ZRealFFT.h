@@ -65,6 +65,10 @@ class ZRealFFT {
   // for any other size or when memory or planning fails.
   bool Setup(int32_t size, ZFFTScaling scaling = ZFFTScaling::InverseByN,
              ZFFTPlanning planning = ZFFTPlanning::Estimate);
+  // As Setup with the forward plan alone (about half the planning), for a
+  // spectrum made once: Inverse does nothing until a Setup plans it.
+  bool SetupForward(int32_t size, ZFFTScaling scaling = ZFFTScaling::InverseByN,
+                    ZFFTPlanning planning = ZFFTPlanning::Estimate);
   // Frees the plans and the work area; the object becomes empty.
   void Release();
 
@@ -95,6 +99,7 @@ class ZRealFFT {
 
  private:
   void Swap(ZRealFFT& other) noexcept;
+  bool Plan(int32_t size, ZFFTScaling scaling, ZFFTPlanning planning, bool inverse);
 
   int32_t size_ = 0;
   int32_t order_ = 0;

@@ -100,13 +100,32 @@ void ZAudioPluginModular::Setup_Locked() {
       table.Entries[e].Capacity = length;
     }
   const int32_t samples = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
-  // Until the lanes are first sized no run list is built, so the modules
-  // were set up above with their bus counts as created (one output group):
-  // the first build gives them their routing's counts and sets them up
-  // again, or a splitter would keep one band until the next set-up.
-  const bool firstBuild = !laneBuffers_.Sized();
-  if (laneBuffers_.Resize(LaneCount, ChannelCount, BusChannelStride, samples)) buffersMoved_ = true;
-  BuildRunList(firstBuild);
+  laneBuffers_.Resize(LaneCount, ChannelCount, BusChannelStride, samples);
+  // The modules were set up above with their routing's bus counts
+  // (BeforeProcessorsSetup), so the build sets none of them up again.
+  BuildRunList(false);
+  // The base sized the latency lines before the run list existed: on a
+  // first set-up, or after a module's latency moved, the graph latency the
+  // build found is another.
+  if (GetLatency() != CompensatedLatency || GetPluginLatency() != ProcessingLatency) SetupLatencyCompensation();
+}
+
+// Until the lanes are first sized no run list has been built, and the
+// modules hold the bus counts they were made with (one output group): each
+// enabled slot's routing gives its module the counts the build will, so
+// that its one set-up is for them (a splitter sets up all its bands).
+// Later set-ups find the counts of the last build in place.
+void ZAudioPluginModular::BeforeProcessorsSetup() {
+  if (laneBuffers_.Sized()) return;
+  const int32_t lanes = std::min(std::min(LaneCount, static_cast<int32_t>(grid_.size())), ZModuleSlot::kMaxLanes);
+  const int32_t slots = std::min(slotsPerLane_, kSlotsPerLane);
+  for (int32_t n = 0; n < slots; ++n)
+    for (int32_t l = 0; l < lanes; ++l) {
+      ModuleSlot* c = Cell(l, n);
+      if (c == nullptr || !c->IsEnabled()) continue;
+      c->AssignRouting(l);
+      c->Module->SetBusCounts(RoutedInputs(*c), RoutedOutputs(*c));
+    }
 }
 
 void ZAudioPluginModular::ProcessUpdate() {

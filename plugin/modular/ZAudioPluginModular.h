@@ -11,6 +11,10 @@
 //   ClearProcessors  run list, output mixes, every slot and cell
 //   BuildRunList     the run list and routing tables from the grid, with
 //                    latency alignment (see ZModularRunList.cpp)
+//   Setup_Locked     the modules set up once, with their routing's bus
+//                    counts from the first set-up on, then the run list
+//                    built (without setting them up again) and the
+//                    latency lines sized for the graph latency it found
 //   ProcessBasicPlugin  every run-list entry through the module's own
 //                    block road, then the output mixes
 //
@@ -141,6 +145,7 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
 
   void Clear() override;
   void Setup_Locked() override;
+  void BeforeProcessorsSetup() override;
   void DefineParameters() override;
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) override;
   void ProcessUpdate() override;
@@ -195,6 +200,10 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
  private:
   friend struct Processor;
   void BuildLocked(bool setup);
+  // The bus counts an enabled slot's routing gives its module, as the
+  // build hands them over.
+  static int32_t RoutedInputs(const ModuleSlot& slot);
+  static int32_t RoutedOutputs(const ModuleSlot& slot);
   void LoadGraph(ZDataNode& base, const ZStoreContext& context);
   void LoadSingleModule(ZDataNode& base, const ZStoreContext& context);
   void ProcessPiece(float* const* inputs, float* const* outputs, int32_t samples);
@@ -214,5 +223,4 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   std::vector<std::vector<ModuleSlot*>> grid_;
   int32_t buildDepth_ = 0;
   std::atomic<bool> rebuildPending_{false};
-  bool buffersMoved_ = false;
 };

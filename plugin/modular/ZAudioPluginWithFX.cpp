@@ -74,6 +74,7 @@ void ZAudioPluginWithFX::AfterLoad() {
 
 void ZAudioPluginWithFX::Setup_Locked() {
   ZAudioPlugin::Setup_Locked();
+  BeforeProcessorsSetup();
   for (int32_t i = 0; i < slots_.Count(); ++i) {
     slots_[i]->Module->SlotIndex = i;
     slots_[i]->SetupChild();

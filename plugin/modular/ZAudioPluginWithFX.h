@@ -7,8 +7,9 @@
 // What reaches every child (own step first unless said otherwise):
 //   Clear                 own, then every slot deleted
 //   AfterLoad             the modules' first, own last
-//   Setup_Locked          own, then per slot: the module's slot index, its
-//                         set-up; then AfterProcessorsSetup
+//   Setup_Locked          own, then BeforeProcessorsSetup, then per slot:
+//                         the module's slot index, its set-up; then
+//                         AfterProcessorsSetup
 //   ProcessUpdate         own, then every module's (errors end the update)
 //   ResetArpeggiator      the modules' first, own last
 //   RegisterParameters    own, then per slot the slot's meters and the
@@ -145,7 +146,8 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   void DetachSlot(const FXSlot* slot);
   // This container and every slot's module (not the modules' children).
   void CollectPlugins(std::vector<ZAudioPlugin*>& list);
-  // After the modules' set-up; nothing here.
+  // Before and after the modules' set-up; nothing here.
+  virtual void BeforeProcessorsSetup() {}
   virtual void AfterProcessorsSetup() {}
 
   uint8_t FXOptions = kChildrenHidden;

@@ -32,6 +32,14 @@ struct LaneSignal {
 
 }  // namespace
 
+int32_t ZAudioPluginModular::RoutedInputs(const ModuleSlot& slot) {
+  return slot.ModuleType->InputCount == 0 ? 0 : std::min(slot.InputCount, slot.InputIndices.Count());
+}
+
+int32_t ZAudioPluginModular::RoutedOutputs(const ModuleSlot& slot) {
+  return std::min(slot.OutputCount, slot.OutputIndices.Count());
+}
+
 void ZAudioPluginModular::BuildRunList(bool setup) {
   if (!laneBuffers_.Sized() || buildDepth_ > 0) return;
   ++buildDepth_;
@@ -163,13 +171,9 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       Processor& p = *entry;
       p.Host = this;
       p.Slot = c;
-      p.Inputs = c->ModuleType->InputCount == 0 ? 0 : std::min(c->InputCount, c->InputIndices.Count());
-      p.Outputs = std::min(c->OutputCount, c->OutputIndices.Count());
+      p.Inputs = RoutedInputs(*c);
+      p.Outputs = RoutedOutputs(*c);
       c->Module->SetBusCounts(p.Inputs, p.Outputs);
-      if (setup) {
-        c->SetupChild();
-        c->Module->SetBusCounts(p.Inputs, p.Outputs);
-      }
       c->Latency = compensate ? c->Module->GetLatency() : 0;
       slotLatency = std::max(slotLatency, c->Latency);
 
@@ -299,8 +303,10 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
   FindBandPassRegions();
   ++GraphGeneration;
   if (!setup) return;
-  buffersMoved_ = false;
+  // The host's set-up sets every module up once, with the bus counts just
+  // given (its own build returns at once: this one runs); the run list is
+  // then built again from the latencies the modules have after it, and
+  // with no pointer into lane buffers the set-up may have moved.
   Setup();
-  // A set-up that moved the lane buffers leaves no pointer into the old ones.
-  if (buffersMoved_) BuildLocked(false);
+  BuildLocked(false);
 }

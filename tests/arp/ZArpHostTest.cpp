@@ -45,7 +45,8 @@ struct Heard {
   int32_t velocity;
 };
 
-// The Part's first case: 60 64 67 from sample 0 at 120 bpm, "1/16x".
+// The plain case: 60 64 67 held from sample 0 at 120 bpm, "1/16x", each
+// note on the sixteenth grid.
 void ExpectFirstCase(const std::vector<Heard>& heard) {
   std::vector<Heard> ons;
   for (const Heard& h : heard)

@@ -94,8 +94,8 @@ TEST(ZArpLevels, MatrixRowsSetVelocityOctaveAndLength) {
   }
 }
 
-// The Part's generator written out on its own: 48 bits, multiplier
-// 0x5DEECE66D, increment 11, the upper 32 bits drawn.
+// The arpeggiator's random generator written out on its own: 48 bits,
+// multiplier 0x5DEECE66D, increment 11, the upper 32 bits drawn.
 uint32_t ReferenceDraw(uint64_t& state) {
   const unsigned __int128 next = static_cast<unsigned __int128>(state) * 25214903917u + 11u;
   state = static_cast<uint64_t>(next % (static_cast<unsigned __int128>(1) << 48));

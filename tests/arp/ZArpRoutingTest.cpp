@@ -90,8 +90,8 @@ TEST(ZArpRouting, BankSwitchesChangeThePatternAtTheNextStep) {
   EXPECT_TRUE(rig.Arp().Bank(5).IsDefaultNoteMatrix());
 }
 
-// The Part drops pending note-offs on a reset and freezes them while the
-// arpeggiator is off; the host would keep those notes on. They go to the
+// A reset would drop the pending note-offs and switching the arpeggiator
+// off would freeze them, leaving the host's notes on: they go to the
 // host's output at the start of the next sub-block instead.
 TEST(ZArpRouting, ResetAndSwitchOffLeaveNoNoteOnWithoutItsNoteOff) {
   for (const bool reset : {true, false}) {

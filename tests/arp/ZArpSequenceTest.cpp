@@ -14,8 +14,8 @@ namespace zarp_sequence_test {
 
 using namespace zarptest;
 
-// The Part's first case: 120 bpm from beat 0, "1/16x", 8 steps, one
-// octave, default matrices, 60 64 67 held from sample 0.
+// The plain case: 120 bpm from beat 0, "1/16x", 8 steps, one octave,
+// default matrices, 60 64 67 held from sample 0.
 TEST(ZArpSequence, HeldChordPlaysUpOnTheSixteenthGridWithEachNoteEndingOnTime) {
   Rig rig;
   rig.On();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,61 @@ TEST(ZArray, AlignedHeapBlocksAre32ByteAligned) {
   for (int i = 0; i < 100; ++i) samples.Add(float(i));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(samples.Data()) % 32, 0u);
   EXPECT_EQ(samples[99], 99.0f);
+}
+
+// The aligned heap with the bytes each growth asked it to keep recorded.
+struct KeptBytesHeap {
+  static std::vector<size_t>& Kept() {
+    static std::vector<size_t> kept;
+    return kept;
+  }
+  static void* Allocate(size_t bytes) { return zarray::AlignedHeap::Allocate(bytes); }
+  static void* Reallocate(void* block, size_t keptBytes, size_t newBytes) {
+    Kept().push_back(keptBytes);
+    return zarray::AlignedHeap::Reallocate(block, keptBytes, newBytes);
+  }
+  static void Free(void* block) { zarray::AlignedHeap::Free(block); }
+};
+
+// A room reserved far beyond the elements (a delay line's, a window's)
+// that grows again moves the elements alone: after a reset to nothing, no
+// byte of the old room is copied.
+TEST(ZArray, GrowthKeepsTheElementsNotTheRoom) {
+  KeptBytesHeap::Kept().clear();
+  ZArray<float, 0, KeptBytesHeap> a;
+  a.SetCapacity(1 << 16);
+  for (int i = 0; i < 3; ++i) a.Add(float(i));
+  a.SetCapacity(1 << 17);
+  ASSERT_EQ(a.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], float(i));
+  a.SetCount(0);
+  a.SetCapacity(1 << 10);
+  a.SetCapacity(1 << 12);
+  EXPECT_EQ(KeptBytesHeap::Kept(), (std::vector<size_t>{0, 3 * sizeof(float), 0, 0}));
+
+  // The aligned heap itself copies what it is asked to keep, and only that.
+  void* block = zarray::AlignedHeap::Allocate(64);
+  std::memset(block, 0x5a, 64);
+  auto* grown = static_cast<unsigned char*>(zarray::AlignedHeap::Reallocate(block, 8, 1 << 20));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(grown[i], 0x5a);
+  zarray::AlignedHeap::Free(grown);
+}
+
+// Swap trades whole contents between inline and heap storage alike.
+TEST(ZArray, SwapTradesContentsAndStorage) {
+  ZArray<int, 4> small, large;
+  small.Add(1);
+  for (int i = 0; i < 9; ++i) large.Add(10 + i);
+  const int* heap = large.Data();
+  small.Swap(large);
+  EXPECT_EQ(small.Data(), heap);
+  ASSERT_EQ(small.Count(), 9);
+  EXPECT_EQ(small[8], 18);
+  EXPECT_TRUE(large.IsInline());
+  ASSERT_EQ(large.Count(), 1);
+  EXPECT_EQ(large[0], 1);
+  large.Add(2);
+  EXPECT_EQ(large[1], 2);
 }
 
 TEST(ZArray, InlineArrayMovedAsRawBytesIsRepaired) {

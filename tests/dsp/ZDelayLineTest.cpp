@@ -202,6 +202,47 @@ TEST(DelayLineTest, ARestartedLineKeepsItsStorageAndDelaysAsANewOne) {
   }
 }
 
+// A line that trades its storage for a larger room mid-stream goes on as a
+// line that had the room all along, bit for bit, through later length
+// changes within it; the room holds the old storage after. A room no
+// larger changes nothing. Growing a restarted line's storage, or one kept
+// from a longer past, starts from no history either way.
+TEST(DelayLineTest, AdoptingALargerRoomKeepsTheRing) {
+  const std::vector<float> signal = Ramp(3000, 0.5f);
+  ZDelayLine grown, roomy;
+  roomy.Reserve(4000);
+  for (ZDelayLine* line : {&grown, &roomy}) line->SetLength(100);
+  std::vector<float> a(signal.begin(), signal.begin() + 1000), b = a;
+  grown.Process(a.data(), 333);
+  roomy.Process(b.data(), 333);
+  const float* old = grown.Data();
+  ZAlignedArray<float> room;
+  room.SetCapacity(128);
+  EXPECT_FALSE(grown.AdoptStorage(room));
+  room.SetCapacity(4096);
+  ASSERT_TRUE(grown.AdoptStorage(room));
+  EXPECT_EQ(room.Data(), old);
+  EXPECT_EQ(grown.Capacity(), 4096);
+  EXPECT_EQ(History(grown), History(roomy));
+  grown.Process(a.data() + 333, 667);
+  roomy.Process(b.data() + 333, 667);
+  for (ZDelayLine* line : {&grown, &roomy}) line->SetLength(3500);
+  std::vector<float> c(signal.begin() + 1000, signal.end()), d = c;
+  grown.Process(c.data(), 2000);
+  roomy.Process(d.data(), 2000);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(c, d);
+
+  ZDelayLine restarted;
+  restarted.SetLength(200);
+  RunBlocks(restarted, signal, {64}, true);
+  restarted.Restart();
+  restarted.Reserve(5000);
+  EXPECT_EQ(restarted.Capacity(), 8192);
+  restarted.SetLength(1000);
+  EXPECT_EQ(History(restarted), std::vector<float>(1000, 0.0f));
+}
+
 TEST(DelayLineTest, CountsOfZeroOrLessDoNothing) {
   ZDelayLine line;
   line.SetLength(3);

@@ -69,6 +69,25 @@ TEST(ZOversampler, TheIirCascadeIsATwentiethOrderButterworthAt20kHz) {
   EXPECT_EQ(os.Section(3).type, static_cast<int32_t>(ZFilterSectionType::LowPass));
 }
 
+// The polyphase road's filter, whose whole transform is planned one way
+// only, holds the response of the same taps prepared for Process, bit for
+// bit, at every power of two; a factor the road does not take keeps the
+// response Process runs with.
+TEST(ZOversampler, ThePolyphaseFilterHoldsTheResponseOfItsTaps) {
+  for (const int32_t factor : {2, 4, 8, 3}) {
+    SCOPED_TRACE(factor);
+    ZOversampler os;
+    ASSERT_TRUE(os.SetParameters(48000.0, factor, true));
+    EXPECT_EQ(os.Fir().PolyphaseFactor(), factor == 3 ? 0 : factor);
+    ZFFTFilter reference;
+    reference.CopyKernelFrom(os.Fir());
+    reference.PrepareResponse();
+    ASSERT_EQ(reference.FftSize(), os.Fir().FftSize());
+    EXPECT_EQ(std::vector<float>(os.Fir().Response(), os.Fir().Response() + os.Fir().FftSize()),
+              std::vector<float>(reference.Response(), reference.Response() + reference.FftSize()));
+  }
+}
+
 TEST(ZOversampler, AnUnchangedConfigurationKeepsTheFilter) {
   ZOversampler os;
   ASSERT_TRUE(os.SetParameters(48000.0, 2, true));

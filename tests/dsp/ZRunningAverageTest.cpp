@@ -280,6 +280,49 @@ TEST(RunningAverageTest, ResetsWithNothingFedBetweenLeaveNoOldSampleBehind) {
   }
 }
 
+// A window that trades its storage for a larger room goes on as one that
+// had the room all along: its samples and sum carried over, later lengths
+// within the room kept or cleared alike, and what a longer window left
+// past the window never coming back. A room no larger changes nothing.
+TEST(RunningAverageTest, AdoptingALargerRoomKeepsTheWindow) {
+  const std::vector<float> x = Noise(512, 5, 0.0f, 1.0f);
+  ZRunningAverage grown, roomy;
+  grown.Reserve(512.0);
+  grown.SetLength(300);
+  grown.Push(x.data(), 300);
+  grown.SetLength(40);  // 260 samples left behind the window
+  roomy.Reserve(2048.0);
+  roomy.SetLength(40);
+  for (ZRunningAverage* avg : {&grown, &roomy}) avg->Push(x.data() + 100, 77);
+  ZAlignedArray<float, 8> room;
+  room.SetCapacity(32);
+  EXPECT_FALSE(grown.AdoptStorage(room));
+  room.SetCapacity(2048);
+  ASSERT_TRUE(grown.AdoptStorage(room));
+  EXPECT_EQ(grown.Capacity(), 2048);
+  EXPECT_EQ(WindowInTimeOrder(grown), WindowInTimeOrder(roomy));
+  EXPECT_EQ(grown.Sum(), roomy.Sum());
+  const struct {
+    double length;
+    bool keep;
+  } steps[] = {{1500, true}, {40, true}, {2000, false}, {300, true}};
+  int64_t allocations = 0;
+  for (const auto& step : steps) {
+    for (ZRunningAverage* avg : {&grown, &roomy}) {
+      ZAllocationScope scope;
+      if (step.keep)
+        avg->SetLengthKeep(step.length, false);
+      else
+        avg->SetLength(step.length);
+      avg->Push(x.data(), 64);
+      allocations += scope.Count();
+    }
+    EXPECT_EQ(WindowInTimeOrder(grown), WindowInTimeOrder(roomy)) << step.length;
+    EXPECT_EQ(grown.Sum(), roomy.Sum()) << step.length;
+  }
+  EXPECT_EQ(allocations, 0);
+}
+
 TEST(RunningAverageTest, MeasurementCanBeSetDirectly) {
   ZRunningAverage avg;
   avg.SetLength(100);

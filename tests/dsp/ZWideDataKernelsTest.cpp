@@ -181,7 +181,7 @@ TEST_P(WideDataKernels, StridedAndDeinterleavingCopiesEqualTheSseBuild) {
   for (const Case& c : StridedCases()) ExpectSameAsSse(c);
 }
 
-// The worked transfers, in this build.
+// Transfers worked out by hand, in this build.
 TEST_P(WideDataKernels, WorkedTransfers) {
   const ZCpuTier t = GetParam();
   std::vector<float> ramp(9);
@@ -359,7 +359,7 @@ TEST_P(WideDataKernels, ModulationCombinesEqualTheSseBuildOrStayWithinTheirBound
   }
 }
 
-// The worked combines, in this build.
+// Combines worked out by hand, in this build.
 TEST_P(WideDataKernels, ModulationWorkedCombines) {
   const ZCpuTier t = GetParam();
   std::vector<float> x = {0.2f, 0.8f};

@@ -83,7 +83,7 @@ TEST(WideWaveshaperCurves, RenderersAgreeWithTheSseBuild) {
   }
 }
 
-// The Parts of each curve at every build, through SetType: each input
+// Worked values of each curve at every build, through SetType: each input
 // fills a block of 19 (vector groups and the one-at-a-time rest in every
 // build), amount 1. The folded forms of types 2 and 3, which SetType never
 // asks for, come from the selector with the record SetType configured.
@@ -200,8 +200,8 @@ TEST(WideWaveshaperCurves, FullScaleGivesTheCeiling) {
   });
 }
 
-// The antiderivative form's curves in double, as the closed forms of the
-// Parts: the input scale k, f, F inside full scale and the continuation.
+// The antiderivative form's curves in double, in closed form: the input
+// scale k, f, F inside full scale and the continuation.
 struct Antiderivative {
   int32_t type;
   double k;

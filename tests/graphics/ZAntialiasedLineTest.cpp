@@ -157,7 +157,7 @@ TEST(ZAntialiasedLineTest, ClipLineCutsToTheRectangleInDoubles) {
   }
 }
 
-// --- the Part's figures
+// --- worked figures: each segment's coverage counted by hand
 
 TEST(ZAntialiasedLineTest, SamplesFallOnPixelCentresOrSpreadRightAndDown) {
   struct Case {
@@ -274,7 +274,7 @@ TEST(ZAntialiasedLineTest, EverySplatCarriesNearlyFullWeightCentredOnItsSample) 
 }
 
 // Random segments and clips, ends near the picture or far away: what is
-// drawn is the Part's, and no pixel outside the clip changes.
+// drawn is the model's, and no pixel outside the clip changes.
 TEST(ZAntialiasedLineTest, RandomSegmentsDrawAsTheModelAndStayInTheClip) {
   std::mt19937 random(1150);
   std::uniform_real_distribution<double> near(-20.0, 100.0), far(-1e6, 1e6);

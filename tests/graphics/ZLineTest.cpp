@@ -173,7 +173,7 @@ TEST(ZLineTest, ClipLineCutsToTheRectangleAndOrdersByX) {
   EXPECT_EQ(b, (ZPoint{-5, 3}));
 }
 
-// --- the Part's figures
+// --- worked figures: each segment's coverage counted by hand
 
 TEST(ZLineTest, SegmentsSplitEachStepBetweenTheNearestPixelAndItsNeighbour) {
   struct Case {
@@ -293,7 +293,7 @@ TEST(ZLineTest, RandomSegmentsCarryFullWeightFollowTheIdealLineAndStayInTheClip)
     const ZPoint from{farEnds ? far() : near(), farEnds ? far() : near()};
     const ZPoint to{round % 5 == 0 ? far() : near(), round % 5 == 0 ? far() : near()};
 
-    // Nothing outside the clip changes, and what changes is the Part's.
+    // Nothing outside the clip changes, and what changes is the model's.
     ZBitmap target(before), model(before);
     target.SetClipRect(clip);
     model.SetClipRect(clip);

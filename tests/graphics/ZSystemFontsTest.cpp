@@ -12,6 +12,7 @@
 #include "settings/ZSettingsNode.h"
 #include "system/ZFileFilter.h"
 #include "system/ZPlatformText.h"
+#include "tests/support/ZPlantedFiles.h"
 #include "tests/support/ZTestFonts.h"
 
 namespace system_fonts_test {
@@ -41,6 +42,17 @@ int32_t CacheNodeCount(const std::string& path) {
   document.LoadFromFile(zplatform::FromUtf8(path));
   EXPECT_EQ(document.Name(), "ZSystemFontCacheAll");
   return document.CountSubItemsRecursive(ZString("Font"));
+}
+
+// The text's width in a 12-pixel Roboto from the system list: the list's
+// face opened and drawn with.
+int32_t RobotoWidthOf(const char* text) {
+  ZFont font;
+  ZFontDescription description;
+  description.family = ZString("Roboto");
+  description.height = 12;
+  font.Select(description);
+  return font.GetTextWidth(ZString(text));
 }
 
 struct timespec ModifiedAt(const std::string& path) {
@@ -154,6 +166,37 @@ TEST_F(ZSystemFontsTest, DamagedFilesAndADamagedCacheLoseNothing) {
   EXPECT_EQ(ZFont::SystemFonts().Count(), 1);
 }
 
+// What may lie among the machine's font files, or where the font cache
+// is (testsupport::Plant), is passed over without a wait and unread: the
+// real fonts are listed and drawn, and the cache is written again as a
+// file of its own wherever a file can go.
+TEST(ZSystemFontsPlantedTest, NoEntryThatIsNoFontHoldsTheScanOrHidesTheFonts) {
+  for (const bool inCache : {false, true}) {
+    for (const testsupport::PlantedKind kind : testsupport::kPlantedKinds) {
+      SCOPED_TRACE(std::string(testsupport::PlantedKindName(kind)) + (inCache ? " as the cache" : " among the fonts"));
+      testsupport::FontMachine machine;
+      machine.Install("Roboto-Regular.ttf");
+      const std::string planted = inCache ? machine.CachePath() : machine.FontsFolder() + "/Planted.ttf";
+      ASSERT_EQ(testsupport::Plant(kind, planted), "");
+      testsupport::FifoWatchdog watchdog({planted});
+      const int64_t readBefore = testsupport::BytesReadSoFar();
+      machine.StartEngine();
+      ZFont::EnsureSystemFonts();
+      EXPECT_EQ(Listed(), (std::vector<ListedFace>{{"Roboto-Regular.ttf", "Roboto", false, false}}));
+      EXPECT_EQ(RobotoWidthOf("Width"), 32);
+      // The font file itself is read whole: a few hundred KiB.
+      EXPECT_LT(testsupport::BytesReadSoFar() - readBefore, int64_t{16} << 20);
+      EXPECT_FALSE(watchdog.Fired()) << "the scan waited in an open";
+      if (inCache && kind != testsupport::PlantedKind::kFolder) {
+        struct stat info {};
+        ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(CacheNodeCount(planted), 1);
+      }
+    }
+  }
+}
+
 TEST_F(ZSystemFontsTest, PathsBeyondAsciiReachFreeTypeUnaltered) {
   const std::filesystem::path folder = std::filesystem::path(machine_.FontsFolder()) / "Schrift \u00dcbersicht";
   std::filesystem::create_directories(folder);
@@ -163,12 +206,7 @@ TEST_F(ZSystemFontsTest, PathsBeyondAsciiReachFreeTypeUnaltered) {
   ZFont::FindSystemFont(ZString("Roboto"), false, false, false, face);
   EXPECT_EQ(zplatform::ToUtf8(face.path), (folder / "R\u00f6boto \u4e2d.ttf").string());
 
-  ZFont font;
-  ZFontDescription description;
-  description.family = ZString("Roboto");
-  description.height = 12;
-  font.Select(description);
-  EXPECT_EQ(font.GetTextWidth(ZString("Width")), 32);
+  EXPECT_EQ(RobotoWidthOf("Width"), 32);
 }
 
 TEST_F(ZSystemFontsTest, StyleNamesExtendTheFamilyUnlessTheyNameAPlainStyle) {

@@ -106,6 +106,28 @@ TEST(HelpWindow, TheMarkupOfEachTreeIsTheTagSetsTheOwnTextTheListedPartsAndTheHi
          return panel;
        },
        kPart + "Collapses the panel." + kPart + "Listed" + kHint},
+      {"a text that several parts carry is listed once, in the place of its first",
+       [](ZControl& w) {
+         ZControl* panel = Child(w, nullptr);
+         Child(*panel, "Width");
+         Child(*panel, "Depth");
+         Child(*panel, "Width");
+         ZControl* root = Child(*panel, nullptr);
+         root->HelpRoot = true;
+         Child(*root, "Depth");
+         Child(*root, "Height");
+         Child(*panel, "Width");
+         return panel;
+       },
+       kPart + "Width" + kPart + "Depth" + kPart + "Height" + kHint},
+      {"a part that carries the control's own text is not listed again",
+       [](ZControl& w) {
+         ZControl* knob = Child(w, "Width");
+         Child(*knob, "Width");
+         Child(*knob, "Its value.");
+         return knob;
+       },
+       "<p><s/>Width" + kPart + "Its value." + kHint},
       {"neither text nor parts: nothing", [](ZControl& w) { return Child(*Child(w, nullptr), nullptr)->Parent(); },
        ""},
   };

@@ -283,7 +283,8 @@ TEST_F(AaxAdapterTest, HostValuesReachThePluginAndItsEchoIsIgnored) {
 
 // While another thread holds the plug-in's table (a tick), a host's reads
 // answer the value it set, its names and texts are there, and a relative change
-// starts from that value: nothing reads 0, blank or the older value.
+// starts from that value: nothing reads 0, blank or the older value, also
+// once the table is free again before a block sets the row.
 TEST_F(AaxAdapterTest, ReadsWhileTheTableIsBusyAnswerTheHostsValue) {
   Init();
   const std::string gain = Row(plugin->Gain);
@@ -319,6 +320,8 @@ TEST_F(AaxAdapterTest, ReadsWhileTheTableIsBusyAnswerTheHostsValue) {
   }
   cv.notify_all();
   tick.join();
+  // With the table free and no block yet, the waiting value reads back.
+  EXPECT_DOUBLE_EQ(Value(gain), 0.5);
 }
 
 // Values that are not finite leave the row, the bypass and the host's own

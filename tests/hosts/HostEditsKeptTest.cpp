@@ -2,13 +2,16 @@
 // whether or not a block delivered them: the built product loaded with
 // dlopen, saved and restored as hosts do (component state, then the
 // controller's), its first block measured against an instance given the
-// same value through a flush, and the sequence randomised validators run.
+// same value through a flush, and the sequence randomised validators run;
+// and every edit through either face reads back and saves as set while
+// the module's tick runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -21,8 +24,10 @@
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst3/Vst3PlugView.h"
 #include "tests/hosts/Vst2TestHost.h"
+#include "tests/hosts/ZHostValueRounds.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZSanitizer.h"
 #include "tests/support/ZSignal.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
@@ -102,6 +107,16 @@ class HostEditsKept : public ::testing::Test {
     for (const ZAutomatableParameter& p : AutomatableParameters(session.Controller()))
       if (p.id != 32767) macros.push_back(p);
     return macros;
+  }
+
+  // A VST2 instance of the product, opened and resumed.
+  bool OpenVst2(vst2test::Vst2TestHost& host) {
+    return hostvalues::OpenVst2(host, reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain")),
+                                static_cast<float>(kRate), kBlock);
+  }
+  static void CloseVst2(vst2test::Vst2TestHost& host) {
+    host.Dispatch(vst2::effMainsChanged, 0, 0);
+    host.Close();
   }
 
   static ParamID IdOf(ZVst3HostSession& session, const std::string& title) {
@@ -295,20 +310,9 @@ TEST_F(HostEditsKept, SavesBesideRunningBlocksHoldTheEditMadeBeforeThem) {
 // The VST2 face sets the value itself, so a chunk taken with no block since
 // the edit holds it too.
 TEST_F(HostEditsKept, Vst2ChunkHoldsAnEditNoBlockFollowed) {
-  auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain"));
-  ASSERT_NE(entry, nullptr);
-  auto open = [entry](vst2test::Vst2TestHost& host) {
-    host.Answer(vst2::audioMasterVersion, 2400);
-    if (host.Load(entry) == nullptr) return false;
-    host.Dispatch(vst2::effOpen);
-    host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-    host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
-    host.Dispatch(vst2::effMainsChanged, 0, 1);
-    return true;
-  };
   vst2test::Vst2TestHost edited;
   vst2test::Vst2TestHost restored;
-  ASSERT_TRUE(open(edited) && open(restored));
+  ASSERT_TRUE(OpenVst2(edited) && OpenVst2(restored));
   edited.SetParameter(0, 0.9f);
   void* data = nullptr;
   const vst2::VstIntPtr size = edited.Dispatch(vst2::effGetChunk, 0, 0, &data);
@@ -323,6 +327,85 @@ TEST_F(HostEditsKept, Vst2ChunkHoldsAnEditNoBlockFollowed) {
   restored.Dispatch(vst2::effMainsChanged, 0, 0);
   edited.Close();
   restored.Close();
+}
+
+// --- values that meet the plug-in's table busy
+//
+// Every value a host sets is the value it reads back and the value its
+// save holds, whatever the framework's tick is doing and whether or not a
+// block follows: Width set through each face as hosts set it, tens of
+// thousands of times (the host-value rounds, tests/hosts/
+// ZHostValueRounds.h), with the module's own tick running at its period
+// (it takes the plug-in's table when something waits, and a host value
+// that meets it waits in the plug-in's mailbox). The same rounds run with
+// the editor open in the GUI program (tests/hosts/modal/). Under the
+// sanitizers a tenth of the edits, under ThreadSanitizer a thirtieth.
+
+constexpr int64_t kEditScale = testsupport::kThreadSanitized ? 30 : testsupport::kSanitized ? 10 : 1;
+
+void PrintRounds(const char* face, const char* mode, const hostvalues::ZValueRoundReport& report) {
+  std::printf("[ values  ] %s, %s: %lld edits, %lld saves, %lld blocks; read back wrong %lld, saved wrong %lld\n",
+              face, mode, static_cast<long long>(report.edits), static_cast<long long>(report.saves),
+              static_cast<long long>(report.blocks), static_cast<long long>(report.readBackWrong),
+              static_cast<long long>(report.savedWrong));
+}
+
+// Through the controller, then a flush with no block after it, a flush and
+// a save at once, or the next block of a running audio thread.
+TEST_F(HostEditsKept, EveryVst3EditBesideTheTickReadsBackAndSavesAsSet) {
+  const struct {
+    const char* name;
+    hostvalues::ZDelivery delivery;
+    int64_t edits;
+  } modes[] = {{"a flush, no block after it", hostvalues::ZDelivery::kFlush, 30000},
+               {"a flush, saved at once", hostvalues::ZDelivery::kFlushThenSave, 6000},
+               {"the next block of an audio thread", hostvalues::ZDelivery::kBlocks, 30000}};
+  std::unique_ptr<ZVst3HostSession> reloaded = Make();
+  ASSERT_TRUE(reloaded);
+  uint32_t seed = 11;
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    std::unique_ptr<ZVst3HostSession> edited = Make();
+    ASSERT_TRUE(edited);
+    hostvalues::ZValueRounds rounds;
+    rounds.edits = mode.edits / kEditScale;
+    rounds.seed = seed++;
+    const hostvalues::ZValueRoundReport report =
+        hostvalues::RunVst3Rounds(*edited, *reloaded, IdOf(*edited, "Width"), mode.delivery, rounds);
+    PrintRounds("VST3", mode.name, report);
+    EXPECT_EQ(report.edits, rounds.edits);
+    EXPECT_EQ(report.readBackWrong, 0) << report.first;
+    EXPECT_EQ(report.savedWrong, 0) << report.first;
+    edited->Teardown();
+  }
+  reloaded->Teardown();
+}
+
+// setParameter with no block, and beside an audio thread.
+TEST_F(HostEditsKept, EveryVst2EditBesideTheTickReadsBackAndSavesAsSet) {
+  const struct {
+    const char* name;
+    bool blocks;
+    int64_t edits;
+  } modes[] = {{"no block", false, 30000}, {"beside an audio thread", true, 30000}};
+  vst2test::Vst2TestHost reloaded;
+  ASSERT_TRUE(OpenVst2(reloaded));
+  uint32_t seed = 21;
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    vst2test::Vst2TestHost edited;
+    ASSERT_TRUE(OpenVst2(edited));
+    hostvalues::ZValueRounds rounds;
+    rounds.edits = mode.edits / kEditScale;
+    rounds.seed = seed++;
+    const hostvalues::ZValueRoundReport report = hostvalues::RunVst2Rounds(edited, reloaded, 0, mode.blocks, rounds);
+    PrintRounds("VST2", mode.name, report);
+    EXPECT_EQ(report.edits, rounds.edits);
+    EXPECT_EQ(report.readBackWrong, 0) << report.first;
+    EXPECT_EQ(report.savedWrong, 0) << report.first;
+    CloseVst2(edited);
+  }
+  CloseVst2(reloaded);
 }
 
 // With no display the built product still reports its editor, but a

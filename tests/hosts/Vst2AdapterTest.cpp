@@ -5,14 +5,18 @@
 // time information.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "settings/ZSettingsNode.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "params/ZStoreContext.h"
@@ -21,6 +25,7 @@
 #include "hosts/vst2/ZVst2Transport.h"
 #include "hosts/ZPluginModule.h"
 #include "plugin/ZPluginDescription.h"
+#include "system/ZFrameworkTick.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/plugin/ZTestGainPlugin.h"
 #include "tests/support/TempFolder.h"
@@ -336,6 +341,99 @@ TEST_F(Vst2AdapterTest, HostEchoOfASentValueIsIgnored) {
   // Outside a send the host's value is applied.
   host.SetParameter(gain, 0.1f);
   EXPECT_FLOAT_EQ(host.GetParameter(gain), 0.1f);
+}
+
+// Holds the plug-in's table on a thread of its own while it lives, as a
+// tick or a query on another thread does.
+class TableHeld {
+ public:
+  explicit TableHeld(ZAudioPlugin& plugin) : thread_([this, &plugin] {
+    ZLockRefGuard table(plugin.ParameterLock());
+    held_.store(true);
+    while (!release_.load()) std::this_thread::yield();
+  }) {
+    while (!held_.load()) std::this_thread::yield();
+  }
+  ~TableHeld() {
+    release_.store(true);
+    thread_.join();
+  }
+  TableHeld(const TableHeld&) = delete;
+  TableHeld& operator=(const TableHeld&) = delete;
+
+ private:
+  std::atomic<bool> held_{false};
+  std::atomic<bool> release_{false};
+  std::thread thread_;
+};
+
+// Until the condition holds; only against a hang.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A value that met the table busy while the host processes nothing (its
+// transport stopped) reaches its row at a tick of the framework's, with no
+// block; its processing value follows at the next block. Until then, and
+// after, the host reads back what it set.
+TEST_F(Vst2AdapterTest, AValueThatMetABusyTableReachesItsRowAtATickWithoutABlock) {
+  testsupport::ZTickServiceRunning service;
+  ASSERT_NE(Load(), nullptr);
+  Resume();
+  const int32_t gain = RowOf(plugin->Gain);
+  const double before = plugin->Gain.GetNormalized();
+  {
+    TableHeld tick(*plugin);
+    host.SetParameter(gain, 0.75f);
+    EXPECT_FLOAT_EQ(host.GetParameter(gain), 0.75f);
+    EXPECT_DOUBLE_EQ(plugin->Gain.GetNormalized(), before) << "the row is not set while the table is busy";
+  }
+  EXPECT_FLOAT_EQ(host.GetParameter(gain), 0.75f);
+  EXPECT_TRUE(Eventually([&] { return std::fabs(plugin->Gain.GetNormalized() - 0.75) < 1e-9; }))
+      << "no tick set the waiting value";
+  EXPECT_FLOAT_EQ(host.GetParameter(gain), 0.75f);
+  constexpr int kBlock = 512;
+  std::vector<float> in(kBlock, 0.5f), outL(kBlock), outR(kBlock);
+  float* inputs[] = {in.data(), in.data()};
+  float* outputs[] = {outL.data(), outR.data()};
+  host.ProcessReplacing(inputs, outputs, kBlock);
+  EXPECT_NEAR(plugin->Gain.GetProcessingNormalized(), 0.75, 1e-9);
+}
+
+// A tick that finds nothing waiting (no change notice, no host value)
+// leaves the plug-in's table free: a thread trying it all along, over ten
+// ticks, never finds it held, so no host value meets it busy.
+TEST_F(Vst2AdapterTest, ATickWithNothingWaitingLeavesTheTableFree) {
+  testsupport::ZTickServiceRunning service;
+  ASSERT_NE(Load(), nullptr);
+  Resume();
+  ZFrameworkTick& ticks = ZFrameworkTick::Instance();
+  // What the set-up left for the ticks goes first.
+  const int64_t started = ticks.Count();
+  ASSERT_TRUE(Eventually([&] { return ticks.Count() >= started + 3; }));
+  ASSERT_FALSE(plugin->ChangeNoticesWaiting());
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> tries{0}, busy{0};
+  std::thread trier([&] {
+    while (!stop.load()) {
+      if (plugin->ParameterLock().Lock(false, 1, false))
+        plugin->ParameterLock().Unlock(1);
+      else
+        busy.fetch_add(1);
+      tries.fetch_add(1);
+    }
+  });
+  const int64_t measured = ticks.Count();
+  EXPECT_TRUE(Eventually([&] { return ticks.Count() >= measured + 10; }));
+  stop.store(true);
+  trier.join();
+  EXPECT_GT(tries.load(), 1000);
+  EXPECT_EQ(busy.load(), 0) << "of " << tries.load() << " tries over " << ticks.Count() - measured << " ticks";
 }
 
 TEST_F(Vst2AdapterTest, ChunkRoundTripRestoresEveryParameter) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <thread>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -99,18 +100,21 @@ TEST(AutoLevel, WindowsLastTheSpeed) {
   EXPECT_EQ(b.module->MainWindow.Length(), 44);
 }
 
-// A new Speed takes effect in the block that brings it, with no notice
-// delivered first: the set-up reserved the windows' room for the longest
-// Speed, so the block's reset re-lengthens them without allocating, up to
-// 10 s and back.
+// A new Speed set on a host's thread of its own takes effect in the next
+// block, keeping the windows' content: the set-up gave them room for the
+// Speed set, a longer one grows them on that thread and the block takes
+// the larger rooms in, so no block allocates, up to 10 s and back.
 TEST(AutoLevel, ANewSpeedTakesEffectInItsBlockKeepingTheWindowsContent) {
   Fixture f;
+  EXPECT_EQ(f.module->MainWindow.Capacity(), 4096);  // 50 ms: 2400 samples
   f.Run(10, 0.05, 0.5);
   const double before = f.OutRms() / f.InRms();
   ZParameterBase& speed = f.module->Speed;
   const auto move = [&](double seconds) {
-    speed.SetNormalized(f.module->Speed.Part().ToNormalized(seconds));
-    speed.SetProcessingNormalized(speed.GetNormalized());
+    std::thread([&] {
+      speed.SetNormalized(f.module->Speed.Part().ToNormalized(seconds));
+      speed.SetProcessingNormalized(speed.GetNormalized());
+    }).join();
   };
   const int64_t allocated = f.allocations;
   move(0.3);

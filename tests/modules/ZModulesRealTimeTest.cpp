@@ -86,9 +86,11 @@ TEST(ModulesRealTime, BandModulesAllocateNothing) {
 }
 
 // Every stage of the trim module on, its delay moving between 10 ms and
-// half a second within the room the set-up reserved for the longest delay
-// (10 s and 10000 samples: 490000 samples, a power of two of room); the
-// ratio module ramping its ratio.
+// half a second: the set-up gives the lines room for the 10 ms they are
+// set to, the half second asked for before the blocks grows them off the
+// blocks (a power of two of room), and the blocks that take the room in
+// and move between both allocate nothing; the ratio module ramping its
+// ratio.
 TEST(ModulesRealTime, TrimAndRatioBlocksAllocateNothing) {
   auto trim = moduletest::Make<ZTrimTool>(48000.0, 2);
   for (ZByteSwitchParameter* p : {&trim->DCBlocker, &trim->DelayEnabled, &trim->RMSEnabled, &trim->EnvelopeEnabled,
@@ -98,9 +100,11 @@ TEST(ModulesRealTime, TrimAndRatioBlocksAllocateNothing) {
   Move(trim->Log, 0.5);
   Move(trim->DelayMilliseconds, 0.01);
   trim->Setup();
-  ASSERT_EQ(trim->DelayLine(0).Capacity(), 524288);
+  ASSERT_EQ(trim->DelayLine(0).Capacity(), 512);
+  Move(trim->DelayMilliseconds, 0.5);
   EXPECT_EQ(AllocationsOfMovingBlocks(*trim, 1, trim->DelayMilliseconds, 0.01, 0.5), 0);
   EXPECT_EQ(trim->DelayLine(0).Length(), 480);
+  EXPECT_EQ(trim->DelayLine(0).Capacity(), 32768);
   auto ratio = moduletest::Make<ZSideProportion>(48000.0, 2);
   ratio->Mode.SetNormalized(1.0);
   EXPECT_EQ(AllocationsOfMovingBlocks(*ratio, 2, ratio->Ratio, 0.1, 0.9), 0);

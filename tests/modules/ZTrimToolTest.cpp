@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZLock.h"
 #include "modules/trim_tool/ZTrimTool.h"
 #include "tests/modules/ZModuleTestSupport.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
 namespace trim_tool_test {
@@ -140,27 +142,58 @@ TEST(TrimTool, DelayIsPerformedOrReportedAsLatency) {
   EXPECT_EQ(f.module->GetPluginLatency(), 10000 + 10 * 48000);
 }
 
-// The set-up reserves room for the longest delay the parameters reach, so
-// a longer delay takes effect in the block that brings it, with no notice
-// delivered first and nothing grown by the block: a second, and the
-// longest of all (10 s and 10000 samples).
-TEST(TrimTool, ADelayTakesEffectInTheBlockThatBringsIt) {
+// The set-up gives the lines room for the delay the settings ask for, and
+// none while the delay is off. A longer delay set on a host's thread of its
+// own (value and processing value, as the host's edit reaches the module)
+// has its room made there and taken in by the next block, which runs it: a
+// second of it, then the longest of all (10 s and 10000 samples). One that
+// a block brings (the processing lock held) keeps the lines' delay until
+// the tick's change notice grows them; the block that takes a room in
+// allocates nothing.
+TEST(TrimTool, ALongerDelayGetsItsRoomOffTheAudioThread) {
   Fixture f(2, 4096);
+  EXPECT_EQ(f.module->DelayLine(0).Capacity(), 0);
   f.Host(f.module->DelayEnabled, 1.0);
   Jump(f.module->DelayMilliseconds, 0.001);
   f.module->Setup();
-  const int32_t capacity = f.module->DelayLine(0).Capacity();
-  EXPECT_GE(capacity, 10 * 48000 + 10000);
-  f.module->DelayMilliseconds.SetNormalized(0.251486685937);  // 1920 samples, no change notice
-  f.module->DelayMilliseconds.SetProcessingNormalized(0.251486685937);
+  EXPECT_EQ(f.module->DelayLine(0).Capacity(), 64);
   f.in.Set(0, testsupport::Impulse(4096, 10, 0.5f));
+  const auto onHostThread = [](const auto& edit) { std::thread(edit).join(); };
+
+  {
+    // As a block's host value reaches the parameter: its notice queued.
+    ZLockRefGuard block(f.module->ProcessingLock());
+    f.module->DelayMilliseconds.SetNormalized(0.251486685937);  // 1920 samples
+    f.module->DelayMilliseconds.SetProcessingNormalized(0.251486685937);
+  }
   f.Run();
+  EXPECT_EQ(testsupport::PeakIndex(f.out.Data(0), 4096), 10 + 48);
+  EXPECT_EQ(f.module->DelayLine(0).Capacity(), 64);
+  onHostThread([&] { f.Deliver(); });
+  {
+    ZAllocationScope scope;
+    f.Run();
+    EXPECT_EQ(scope.Count(), 0);
+  }
   EXPECT_EQ(testsupport::PeakIndex(f.out.Data(0), 4096), 10 + 1920);
-  Jump(f.module->DelayMilliseconds, 10.0);
-  f.module->DelaySamples.SetNormalized(1.0);
+  EXPECT_EQ(f.module->DelayLine(0).Capacity(), 2048);
+
+  onHostThread([&] {
+    f.module->DelayMilliseconds.SetNormalized(0.562341325190349);  // a second: 48000 samples
+    f.module->DelayMilliseconds.SetProcessingNormalized(0.562341325190349);
+  });
+  f.Run();
+  EXPECT_EQ(f.module->DelayLine(0).Length(), 48000);
+  EXPECT_EQ(f.module->DelayLine(0).Capacity(), 65536);
+
+  onHostThread([&] {
+    Jump(f.module->DelayMilliseconds, 10.0);
+    f.module->DelaySamples.SetNormalized(1.0);
+    f.Deliver();
+  });
   f.Run();
   EXPECT_EQ(f.module->DelayLine(0).Length(), 10 * 48000 + 10000);
-  EXPECT_EQ(f.module->DelayLine(0).Capacity(), capacity);
+  EXPECT_EQ(f.module->DelayLine(0).Capacity(), 524288);
 }
 
 TEST(TrimTool, DCBlockerRemovesAConstantAndHasItsCutOff) {

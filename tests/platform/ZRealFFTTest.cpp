@@ -445,6 +445,27 @@ TEST(ZRealFFTSetUpTest, MeasuredPlansComputeTheSame) {
   for (size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-4) << "at " << i;
 }
 
+// A transform planned forward only gives the both-ways plan's spectrum bit
+// for bit; its inverse leaves the output alone until a Setup of the same
+// size plans it, which then inverts as the other does.
+TEST(ZRealFFTSetUpTest, AForwardOnlyPlanTransformsTheSameAndGainsItsInverseLater) {
+  ZRealFFT<float> both(512);
+  ZRealFFT<float> forward;
+  ASSERT_TRUE(forward.SetupForward(512));
+  EXPECT_EQ(forward.Size(), 512);
+  const std::vector<float> x = RandomSignal<float>(512, 5);
+  const std::vector<float> spectrum = Forward(both, x, ZFFTLayout::Perm);
+  EXPECT_EQ(Forward(forward, x, ZFFTLayout::Perm), spectrum);
+  std::vector<float> out(512, 7.0f);
+  forward.Inverse(spectrum.data(), out.data(), ZFFTLayout::Perm);
+  EXPECT_EQ(out, std::vector<float>(512, 7.0f));
+  ASSERT_TRUE(forward.Setup(512));
+  std::vector<float> expected(512);
+  both.Inverse(spectrum.data(), expected.data(), ZFFTLayout::Perm);
+  forward.Inverse(spectrum.data(), out.data(), ZFFTLayout::Perm);
+  EXPECT_EQ(out, expected);
+}
+
 // Planning is serialised by one process-wide lock: objects of both
 // precisions made and destroyed on many threads at once all work.
 TEST(ZRealFFTThreadsTest, ObjectsPlannedOnManyThreadsAtOnce) {

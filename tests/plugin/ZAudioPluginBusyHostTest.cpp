@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,6 +204,84 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
     }
   }
   ZGlobalLock::SetActive(wasActive);
+}
+
+// Holds `lock` on a thread of its own from Hold until Release.
+class ZLockHeld {
+ public:
+  ZLockHeld() = default;
+  ZLockHeld(const ZLockHeld&) = delete;
+  ZLockHeld& operator=(const ZLockHeld&) = delete;
+  ~ZLockHeld() { Release(); }
+  void Hold(ZLock& lock) {
+    thread_ = std::thread([this, &lock] {
+      lock.Lock(true, 1, false);
+      held_.store(true);
+      while (!release_.load()) std::this_thread::yield();
+      lock.Unlock(1);
+    });
+    while (!held_.load()) std::this_thread::yield();
+  }
+  void Release() {
+    release_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> held_{false};
+  std::atomic<bool> release_{false};
+  std::thread thread_;
+};
+
+// A host value that met the table busy (kept for the next block) is in a
+// save made before that block and in what the save loads into: the host
+// saves what it reads back, not the value before it. The save leaves the
+// rows as they are and takes no lock a block needs: it finishes while
+// other threads hold the table (a tick) and the processing lock (a block
+// under way); the block that follows sets the row.
+TEST(ZAudioPluginBusyHost, ASaveHoldsAHostValueThatWaitsForTheNextBlockAndLeavesTheRowsAlone) {
+  ZBusyPlugin plugin;
+  plugin.Settings.DisableOnSilence = 0;
+  plugin.Prepare(kRate, 2);
+  const int32_t row = plugin.FindRowOfParameter(&plugin.values[1]);
+  ASSERT_GE(row, 0);
+  {
+    ZLockHeld tick;
+    tick.Hold(plugin.ParameterLock());
+    plugin.SetParameterFromHost(ZParameterRamp::kEndOfBlock, row, 0.8);
+  }
+  EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), 0.8);
+
+  ZBlockStream stream;
+  {
+    ZLockHeld tick;
+    ZLockHeld block;
+    tick.Hold(plugin.ParameterLock());
+    block.Hold(plugin.ProcessingLock());
+    // Only against a hang: a save that waits for either lock.
+    auto saved = std::async(std::launch::async, [&] { return plugin.SaveChunk(stream); });
+    const bool finished = saved.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    EXPECT_TRUE(finished) << "the save waited for a lock a block or a tick held";
+    tick.Release();
+    block.Release();
+    ASSERT_TRUE(saved.get());
+  }
+  EXPECT_DOUBLE_EQ(plugin.values[1].GetNormalized(), 0.5) << "the save set the row";
+  EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), 0.8);
+  ZBusyPlugin loaded;
+  loaded.Prepare(kRate, 2);
+  ASSERT_TRUE(loaded.LoadChunk(Bytes(stream)));
+  EXPECT_DOUBLE_EQ(loaded.values[1].GetNormalized(), 0.8);
+  EXPECT_DOUBLE_EQ(loaded.values[2].GetNormalized(), 0.5) << "the others as they were";
+
+  ZRoadBuffers in(plugin, 1, kBlock), out(plugin, 1, kBlock);
+  plugin.ProcessHostBlock(in.Pointers(), out.Pointers(), kBlock, nullptr);
+  EXPECT_DOUBLE_EQ(plugin.values[1].GetNormalized(), 0.8);
+  ZBlockStream again;
+  ASSERT_TRUE(plugin.SaveChunk(again));
+  EXPECT_EQ(Bytes(again).Size(), Bytes(stream).Size());
+  EXPECT_EQ(std::memcmp(again.Data(), stream.Data(), static_cast<size_t>(stream.GetSize())), 0)
+      << "the save after the block holds what the save before it held";
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // window, the pool, the MIDI queue and host values that meet a busy lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <future>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -458,7 +463,7 @@ class ZLockHolder {
 };
 
 // Runs one block of 512 as the block loop does, in sub-blocks of up to 128.
-void RunBlock(ZRampPlugin& plugin) {
+void RunBlock(ZAudioPluginBase& plugin) {
   int32_t maxSub = 128;
   int32_t left = 512;
   int32_t next = plugin.InterpolationPrepare(512, maxSub, 64);
@@ -520,6 +525,151 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockWaitsForTheNextBlock)
   plugin.a.history.clear();
   RunBlock(plugin);
   EXPECT_TRUE(plugin.a.history.empty());
+}
+
+// A value that met the table's lock busy reads back as the host gave it
+// at every step: while the lock is still held (the published copy and the
+// mailbox), once it is free but before the block that sets the row (the
+// live row still holds the older value then), and after that block.
+TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockReadsBackBeforeItsBlock) {
+  enum Step { kLockHeld, kLockFree, kAfterBlock };
+  const struct {
+    const char* name;
+    Step step;
+  } steps[] = {{"lock held", kLockHeld}, {"lock free, no block yet", kLockFree}, {"after the block", kAfterBlock}};
+  for (const bool onAudioThread : {false, true}) {
+    for (const auto& s : steps) {
+      SCOPED_TRACE(std::string(s.name) + (onAudioThread ? ", on the audio thread" : ", off it"));
+      ZRampPlugin plugin;
+      if (onAudioThread) plugin.MarkAudioThread();
+      ZRampPlugin::Start(plugin.a, 0.2);
+      ZRampPlugin::Start(plugin.b, 0.2);
+      const int32_t a = plugin.a.Index();
+      const int32_t b = plugin.b.Index();
+      // The untouched row's live value, published by a query.
+      EXPECT_DOUBLE_EQ(plugin.QueryNormalized(b), 0.2);
+      const ZString textBefore = plugin.QueryValueText(b);
+      {
+        std::optional<ZLockHolder> table(std::in_place, plugin.ParameterLock());
+        plugin.SetParameterFromHost(kEnd, a, 0.7);
+        EXPECT_DOUBLE_EQ(plugin.a.value, 0.2) << "not set while the table's lock is busy";
+        if (s.step != kLockHeld) table.reset();
+        if (s.step == kAfterBlock) {
+          RunBlock(plugin);
+          EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
+        }
+        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
+        EXPECT_EQ(plugin.QueryValueText(a), plugin.a.GetNormalizedText(0.7));
+        // A second query reads the same: the first one published nothing
+        // older over the host's value.
+        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
+        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(b), 0.2);
+        EXPECT_EQ(plugin.QueryValueText(b), textBefore);
+      }
+      RunBlock(plugin);
+      EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
+      EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
+    }
+  }
+}
+
+// A plug-in of many rows, more than a thousand.
+class ZWideRampPlugin : public ZAudioPluginBase {
+ public:
+  explicit ZWideRampPlugin(int32_t rows) : ZAudioPluginBase(ZPluginCreationRecord{nullptr, ZString("Wide"), ZString()}) {
+    probes.reserve(static_cast<size_t>(rows));
+    for (int32_t i = 0; i < rows; ++i)
+      probes.push_back(std::make_unique<ZRampProbe>(this, ("Row " + std::to_string(i)).c_str()));
+    Initialize();
+    SetLastBlockTick(CurrentTick());
+  }
+  std::vector<std::unique_ptr<ZRampProbe>> probes;
+};
+
+// Every row of a table of 1500 rows meets the table busy at once, each with
+// a value whose every mantissa bit counts (the lowest set): each reads back
+// bit for bit while it waits, the rows stay as they were until a block, and
+// that block sets every row, value and processing value, bit for bit.
+TEST(ZParameterRampBusyLock, EveryRowOfAWideTableThatMeetsItBusyKeepsItsValueBitForBit) {
+  constexpr int32_t kRows = 1500;
+  ZWideRampPlugin plugin(kRows);
+  ASSERT_EQ(plugin.TableSize(), kRows);
+  const auto exact = [](int32_t row) {
+    return std::bit_cast<double>(std::bit_cast<uint64_t>((row + 0.5) / (kRows + 1.0)) | uint64_t{1});
+  };
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  int32_t wrong = 0;
+  {
+    ZLockHolder table(plugin.ParameterLock());
+    for (int32_t row = 0; row < kRows; ++row) plugin.SetParameterFromHost(kEnd, row, exact(row));
+    for (int32_t row = 0; row < kRows; ++row) wrong += bits(plugin.QueryNormalized(row)) != bits(exact(row));
+  }
+  EXPECT_EQ(wrong, 0) << "read back while the table is held";
+  wrong = 0;
+  for (int32_t row = 0; row < kRows; ++row) {
+    wrong += bits(plugin.QueryNormalized(row)) != bits(exact(row));
+    wrong += plugin.probes[static_cast<size_t>(row)]->value != 0.0;
+  }
+  EXPECT_EQ(wrong, 0) << "read back before the block, the rows as they were";
+  RunBlock(plugin);
+  wrong = 0;
+  for (int32_t row = 0; row < kRows; ++row) {
+    const ZRampProbe& p = *plugin.probes[static_cast<size_t>(row)];
+    wrong += bits(p.value) != bits(exact(row));
+    wrong += bits(p.processing) != bits(exact(row));
+    wrong += bits(plugin.QueryNormalized(row)) != bits(exact(row));
+  }
+  EXPECT_EQ(wrong, 0) << "after the block";
+}
+
+// A probe that tells whether its value moved, as the parameter kinds do.
+class ZMovingProbe : public ZRampProbe {
+ public:
+  using ZRampProbe::ZRampProbe;
+  bool SetNormalized(double n) override {
+    const bool moved = value != n;
+    value = n;
+    return moved;
+  }
+};
+
+class ZMovingProbePlugin : public ZAudioPluginBase {
+ public:
+  ZMovingProbePlugin() : ZAudioPluginBase(ZPluginCreationRecord{nullptr, ZString("Moving"), ZString()}) {
+    Initialize();
+    SetLastBlockTick(CurrentTick());
+  }
+  ZMovingProbe a{this, "A"};
+};
+
+// A host value that gets the locks while an older one waits (the audio
+// thread left it: the settings lock was another thread's) is the newer
+// one: the block that serves the mailbox later does not bring the older
+// value back, also when the newer one is the row's own value (nothing
+// moves, so nothing else follows it).
+TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksIsNewerThanOneStillWaiting) {
+  for (const double newer : {0.9, 0.2}) {
+    SCOPED_TRACE(newer);
+    ZMovingProbePlugin plugin;
+    plugin.MarkAudioThread();
+    plugin.a.value = plugin.a.processing = 0.2;
+    const int32_t row = plugin.a.Index();
+    {
+      ZLockHolder table(plugin.ParameterLock());
+      plugin.SetParameterFromHost(kEnd, row, 0.5);
+    }
+    {
+      ZLockHolder settings(plugin.SettingsLock());
+      plugin.SetParameterFromHost(kEnd, row, newer);
+      EXPECT_DOUBLE_EQ(plugin.a.value, newer);
+      EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), newer);
+    }
+    RunBlock(plugin);
+    RunBlock(plugin);
+    EXPECT_DOUBLE_EQ(plugin.a.value, newer);
+    EXPECT_DOUBLE_EQ(plugin.a.processing, newer);
+    EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), newer);
+  }
 }
 
 TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksServesTheWaitingOnesFirst) {
@@ -733,32 +883,110 @@ TEST(ZParameterRamp, AParentsPublishedCopyAnswersForItsEmbeddedChildsRows) {
   }
 }
 
-// The mailbox of host values holds a slot per row of the table it was
-// sized for (kSlots at the most), a table that grew gets a larger set,
-// and the values waiting in the old set, each with its flag, move over.
-TEST(ZParameterRamp, PendingHostValuesHoldASlotPerRowAndKeepTheirValuesWhenTheTableGrows) {
+// A child's row that met the child's table busy waits in the child's
+// mailbox: the parent's query reads back the host's value, not the child
+// row's older one, until and after the child's block sets it.
+TEST(ZParameterRamp, AChildRowWaitingForTheChildsBlockReadsBackAsTheHostGaveIt) {
+  ZRampPlugin child;
+  ZParentRampPlugin parent(child);
+  const int32_t row = parent.FindRowOfParameter(&child.b);
+  ASSERT_GE(row, child.TableSize());
+  ZRampPlugin::Start(child.b, 0.2);
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.2);
+  {
+    ZLockHolder table(child.ParameterLock());
+    parent.SetParameterFromHost(kEnd, row, 0.6);
+  }
+  EXPECT_DOUBLE_EQ(child.b.value, 0.2) << "waits for the child's block";
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
+  RunBlock(child);
+  EXPECT_DOUBLE_EQ(child.b.value, 0.6);
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
+}
+
+// The mailbox of host values holds a word per row of the table it was
+// sized for, however large: a value still to be set waits as posted, a
+// mark that the processing value is to follow never hides one, a row
+// outside the table and a value that is no number are refused, and a
+// table that grew gets a larger set, into which what waits in the old one
+// moves.
+TEST(ZParameterRamp, PendingHostValuesHoldAWordPerRowAndKeepTheirValuesWhenTheTableGrows) {
   ZPendingHostValues pending;
-  EXPECT_FALSE(pending.Post(0, 0.5, true));  // no slots yet
+  EXPECT_FALSE(pending.Post(0, 0.5, true));  // no words yet
   EXPECT_EQ(pending.Capacity(), 0);
   pending.Allocate(2);
   EXPECT_EQ(pending.Capacity(), 2);
   EXPECT_TRUE(pending.Post(1, 0.25, true));
   EXPECT_TRUE(pending.Post(0, 0.75, false));
-  EXPECT_TRUE(pending.Post(1, 0.5, false));  // the newest value of its row
-  EXPECT_FALSE(pending.Post(2, 0.125, false));  // every slot is another row's
+  EXPECT_TRUE(pending.Post(1, 0.5, false));  // the value waits on: its set brings the processing value
+  EXPECT_FALSE(pending.Post(2, 0.125, true));  // outside the table
+  EXPECT_FALSE(pending.Post(-1, 0.125, true));
+  EXPECT_FALSE(pending.Post(0, std::nan(""), true));
+  double waiting = 0.0;
+  EXPECT_FALSE(pending.ValueWaiting(0, waiting)) << "a mark to follow is no value";
+  ASSERT_TRUE(pending.ValueWaiting(1, waiting));
+  EXPECT_EQ(waiting, 0.25);
   pending.Allocate(1);
   EXPECT_EQ(pending.Capacity(), 2);  // never smaller
   pending.Allocate(3);
   EXPECT_EQ(pending.Capacity(), 3);
   EXPECT_TRUE(pending.Post(2, 0.125, true));
   std::vector<std::tuple<int32_t, double, bool>> served;
-  pending.Serve([&](int32_t row, double value, bool toSet) { served.emplace_back(row, value, toSet); });
-  const std::vector<std::tuple<int32_t, double, bool>> expected = {{1, 0.5, false}, {0, 0.75, false},
+  pending.Serve([&](int32_t row, double value, bool toSet) {
+    served.emplace_back(row, value, toSet);
+    // As the plug-in does once the row holds the value.
+    if (toSet) pending.Settle(row, value);
+  });
+  const std::vector<std::tuple<int32_t, double, bool>> expected = {{0, 0.0, false}, {1, 0.25, true},
                                                                    {2, 0.125, true}};
   EXPECT_EQ(served, expected);
   EXPECT_FALSE(pending.AnyWaiting());
   pending.Allocate(5000);
-  EXPECT_EQ(pending.Capacity(), ZPendingHostValues::kSlots);
+  EXPECT_EQ(pending.Capacity(), 5000);
+}
+
+// Every row of a table far larger than a thousand waits at once, with a
+// value whose every mantissa bit counts (the lowest one set): each reads
+// back bit for bit while it waits, a newer value replaces it, and a serve
+// hands every row its newest value exactly, once. A value the serve does
+// not settle waits on for the next one; one settled after a newer came
+// stays for the newer.
+TEST(ZParameterRamp, PendingHostValuesCarryEveryValueExactlyWithEveryRowWaiting) {
+  constexpr int32_t kRows = 3000;
+  const auto exact = [](int32_t row, int32_t round) {
+    return std::bit_cast<double>(std::bit_cast<uint64_t>((row + 0.5) / (kRows + round)) | uint64_t{1});
+  };
+  ZPendingHostValues pending;
+  pending.Allocate(kRows);
+  for (const int32_t round : {1, 2}) {
+    for (int32_t row = 0; row < kRows; ++row) ASSERT_TRUE(pending.Post(row, exact(row, round), true)) << row;
+    for (int32_t row = 0; row < kRows; ++row) {
+      double waiting = 0.0;
+      ASSERT_TRUE(pending.ValueWaiting(row, waiting)) << row;
+      ASSERT_EQ(std::bit_cast<uint64_t>(waiting), std::bit_cast<uint64_t>(exact(row, round))) << row;
+    }
+  }
+  std::vector<int32_t> times(kRows, 0);
+  int32_t wrong = 0;
+  pending.Serve([&](int32_t row, double value, bool toSet) {
+    ++times[static_cast<size_t>(row)];
+    if (!toSet || std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(exact(row, 2))) ++wrong;
+    // Every row but the first two is set: the first is left waiting, the
+    // second gets a newer value before it is settled.
+    if (row == 1) pending.Post(row, 0.75, true);
+    if (row != 0) pending.Settle(row, value);
+  });
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(std::count(times.begin(), times.end(), 1), kRows);
+  std::vector<std::pair<int32_t, double>> left;
+  pending.Serve([&](int32_t row, double value, bool) {
+    left.emplace_back(row, value);
+    pending.Settle(row, value);
+  });
+  const std::vector<std::pair<int32_t, double>> expected = {{0, exact(0, 2)}, {1, 0.75}};
+  EXPECT_EQ(left, expected);
+  EXPECT_FALSE(pending.AnyWaiting());
 }
 
 // Values posted from another thread while the set is replaced by larger
@@ -773,19 +1001,20 @@ TEST(ZParameterRamp, PendingHostValuesPostedWhileTheSetGrowsAreNotLost) {
   std::vector<double> last(kRows, -1.0);
   std::thread poster([&] {
     while (!go.load()) std::this_thread::yield();
-    // Rounds until the set has grown to every row, then a few more. Values
-    // are small multiples of 2^-16, clear of the mantissa bit the flag
-    // takes.
+    // Rounds until the set has grown to every row, then a few more.
     int32_t after = 3;
     for (int32_t round = 0; !grown.load() || after-- > 0; ++round)
       for (int32_t row = 0; row < kRows; ++row) {
-        const double value = static_cast<double>(round % 4096 * kRows + row) / 65536.0;
-        if (pending.Post(row, value, false)) last[static_cast<size_t>(row)] = value;
+        const double value = (round % 4096 * kRows + row + 0.1) / 262147.0;
+        if (pending.Post(row, value, true)) last[static_cast<size_t>(row)] = value;
       }
   });
   std::vector<double> seen(kRows, -1.0);
   const auto serve = [&] {
-    pending.Serve([&](int32_t row, double value, bool) { seen[static_cast<size_t>(row)] = value; });
+    pending.Serve([&](int32_t row, double value, bool) {
+      seen[static_cast<size_t>(row)] = value;
+      pending.Settle(row, value);
+    });
   };
   go.store(true);
   for (int32_t rows = 2; rows <= kRows; rows += 2) {
@@ -797,7 +1026,7 @@ TEST(ZParameterRamp, PendingHostValuesPostedWhileTheSetGrowsAreNotLost) {
   serve();
   for (int32_t row = 0; row < kRows; ++row)
     EXPECT_EQ(seen[static_cast<size_t>(row)], last[static_cast<size_t>(row)]) << row;
-  EXPECT_GE(last[kRows - 1], 0.0);  // the last rows found slots once the set had grown
+  EXPECT_GE(last[kRows - 1], 0.0);  // the last rows found words once the set had grown
 }
 
 }  // namespace

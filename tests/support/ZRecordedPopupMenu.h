@@ -1,6 +1,7 @@
 // A pop-up menu that only records what its caller gave it, for tests of
 // the code that fills and shows menus without a display: one row per entry
-// ("caption|icon|identifier"), "-" per line, and how often it was shown.
+// ("caption|icon|identifier", "|disabled" after an entry that cannot be
+// chosen), "-" per line, and how often it was shown.
 // MakeRecorded is a maker for ZPopupMenu::InstallMaker.
 #pragma once
 
@@ -16,6 +17,10 @@ namespace testsupport {
 struct RecordedPopupMenu : ZPopupMenu {
   void AddItem(const ZString& caption, const ZString&, int32_t icon, int64_t id) override {
     rows.push_back(zplatform::ToUtf8(caption) + "|" + std::to_string(icon) + "|" + std::to_string(id));
+  }
+  void AddDisabledItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override {
+    AddItem(caption, toolTip, icon, id);
+    rows.back() += "|disabled";
   }
   void AddSeparator() override { rows.push_back("-"); }
   int64_t RunModal() override { return -1; }

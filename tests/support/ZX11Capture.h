@@ -1,5 +1,6 @@
 // An X window as the server shows it, read over a test's own connection
-// (not the GUI's): its picture with its children's, and its children.
+// (not the GUI's): its picture with its children's, and its children; and
+// the close a window manager's title bar sends it.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -33,6 +34,19 @@ inline std::vector<::Window> X11Children(Display* display, ::Window window) {
   if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) out.assign(children, children + count);
   if (children != nullptr) XFree(children);
   return out;
+}
+
+// WM_DELETE_WINDOW, as a window manager's close button asks for it.
+inline void SendX11Close(Display* display, ::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
 }
 
 }  // namespace testsupport

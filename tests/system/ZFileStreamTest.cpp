@@ -27,6 +27,7 @@
 #include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZFileSizeLimit.h"
+#include "tests/support/ZPlantedFiles.h"
 
 namespace file_stream_test {
 
@@ -512,6 +513,69 @@ TEST_F(ZFileStreamTest, RegularFileReadsRefuseFifosFoldersAndDevicesAtOnce) {
   // Without the flag a device still opens, as before.
   ZFileStream device(Path("zero"), ZFileStream::kRead);
   EXPECT_TRUE(device.IsOpen());
+}
+
+using testsupport::PlantedKind;
+
+// What the file layer does with each thing that may lie where a reader
+// expects a small file: opened for reading as a file from outside, its
+// size, and a copy of it (as a user's file is seeded from the machine's).
+TEST_F(ZFileStreamTest, OutsideFilesThatAreNoSmallRegularFileAreRefusedAtOnce) {
+  constexpr int64_t kBound = int64_t{1} << 20;
+  for (const PlantedKind kind : testsupport::kPlantedKinds) {
+    if (kind == PlantedKind::kUnreadable) continue;  // its own case, below
+    const std::string name = testsupport::PlantedKindName(kind);
+    SCOPED_TRACE(name);
+    ASSERT_EQ(testsupport::Plant(kind, Native(name)), "");
+    // A reader that waits in its open is let go and fails the row.
+    testsupport::FifoWatchdog watchdog({Native(name)});
+    const int64_t readBefore = testsupport::BytesReadSoFar();
+    ZFileStream stream;
+    const ZException refused = Raised([&] { stream.OpenRegularFile(Path(name), kBound); });
+    EXPECT_LT(testsupport::BytesReadSoFar() - readBefore, 65536) << "refused unread";
+    EXPECT_FALSE(stream.IsOpen());
+    EXPECT_EQ(refused.Code(), kErrorOpenCreate);
+    const std::string reason =
+        kind == PlantedKind::kLinkLoop ? "Too many levels of symbolic links" : "Not a regular file";
+    EXPECT_EQ(Message(refused),
+              kind == PlantedKind::kHuge
+                  ? "File \"" + Native(name) + "\" is 1073741824 bytes, larger than the 1048576 bytes it may hold."
+                  : "File \"" + Native(name) + "\" could not be opened. Make sure that it exists.\nError: \"" + reason +
+                        "\".");
+    EXPECT_EQ(ZFile::GetFileSize(Path(name)), kind == PlantedKind::kHuge ? testsupport::kPlantedHugeBytes : -1);
+    // Nothing is copied, not even beside the target; the copy's own bound
+    // is the largest document a reader takes.
+    EXPECT_THROW(ZFile::Copy(Path(name), Path("copy")), ZException);
+    EXPECT_FALSE(Exists("copy"));
+    EXPECT_FALSE(watchdog.Fired()) << "the open waited";
+  }
+  EXPECT_EQ(Names(), (std::set<std::string>{"Device", "Fifo", "Folder", "Huge", "LinkLoop"}));
+
+  // The bound is the largest size taken.
+  WriteFile("bound", std::string(16, 'b'));
+  ZFileStream within;
+  EXPECT_EQ(within.OpenRegularFile(Path("bound"), 16), 16);
+  char bytes[16];
+  EXPECT_EQ(within.Read(bytes, 16), 16);
+  ZFileStream over;
+  EXPECT_EQ(Message(Raised([&] { over.OpenRegularFile(Path("bound"), 15); })),
+            "File \"" + Native("bound") + "\" is 16 bytes, larger than the 15 bytes it may hold.");
+  EXPECT_THROW(ZFile::Copy(Path("bound"), Path("copy"), 15), ZException);
+  EXPECT_FALSE(Exists("copy"));
+  ZFile::Copy(Path("bound"), Path("copy"), 16);
+  EXPECT_EQ(ReadFile("copy"), std::string(16, 'b'));
+}
+
+TEST_F(ZFileStreamTest, AnUnreadableOutsideFileIsRefusedWithTheSystemsReason) {
+  if (geteuid() == 0) GTEST_SKIP() << "no file's mode refuses the superuser (the host test runs its host unprivileged)";
+  ASSERT_EQ(testsupport::Plant(PlantedKind::kUnreadable, Native("closed")), "");
+  ZFileStream stream;
+  EXPECT_EQ(Message(Raised([&] { stream.OpenRegularFile(Path("closed"), 1 << 20); })),
+            "File \"" + Native("closed") +
+                "\" could not be opened. Make sure that it exists.\nError: \"Permission denied\".");
+  EXPECT_EQ(ZFile::GetFileSize(Path("closed")), -1);
+  EXPECT_THROW(ZFile::Copy(Path("closed"), Path("copy")), ZException);
+  EXPECT_FALSE(Exists("copy"));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ bool ZVst2HostEffect::Load(const std::string& path, std::string& error) {
   return true;
 }
 
-bool ZVst2HostEffect::Start(double rate, int32_t blockSize, std::string& error) {
+bool ZVst2HostEffect::Open(double rate, int32_t blockSize, std::string& error) {
   if (effect_->processReplacing == nullptr || (effect_->flags & effFlagsCanReplacing) == 0) {
     error = "the effect has no replacing process";
     return false;
@@ -66,10 +66,17 @@ bool ZVst2HostEffect::Start(double rate, int32_t blockSize, std::string& error) 
   Dispatch(effOpen, 0, 0, nullptr, 0.0f);
   Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
   Dispatch(effSetBlockSize, 0, blockSize, nullptr, 0.0f);
+  return true;
+}
+
+void ZVst2HostEffect::Resume() {
   Dispatch(effMainsChanged, 0, 1, nullptr, 0.0f);
   Dispatch(effStartProcess, 0, 0, nullptr, 0.0f);
   started_ = true;
-  return true;
+}
+
+bool ZVst2HostEffect::SetChunk(const void* data, int32_t size) {
+  return Dispatch(effSetChunk, 0, size, const_cast<void*>(data), 0.0f) != 0;
 }
 
 std::string ZVst2HostEffect::EffectName() {

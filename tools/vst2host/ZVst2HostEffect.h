@@ -9,7 +9,9 @@
 //   Start    effOpen, the rate, the block size, effMainsChanged(1) and
 //            effStartProcess, as a host resumes an effect; false when the
 //            effect has no replacing process or fewer than two inputs or
-//            outputs
+//            outputs. Open and Resume are its two halves, for a host that
+//            restores a project: what it stored (SetChunk, SetParameter)
+//            reaches the effect between them
 //   Process  one block through processReplacing (audio thread: no
 //            allocation, no lock; the callback answers from plain fields)
 //   Unload   stops, suspends and closes the effect, then dlclose
@@ -36,7 +38,16 @@ class ZVst2HostEffect {
   ZVst2HostEffect& operator=(const ZVst2HostEffect&) = delete;
 
   bool Load(const std::string& path, std::string& error);
-  bool Start(double rate, int32_t blockSize, std::string& error);
+  bool Start(double rate, int32_t blockSize, std::string& error) {
+    if (!Open(rate, blockSize, error)) return false;
+    Resume();
+    return true;
+  }
+  bool Open(double rate, int32_t blockSize, std::string& error);
+  void Resume();
+  // The effect's whole state (effSetChunk of a bank); false when refused.
+  bool SetChunk(const void* data, int32_t size);
+  void SetParameter(int32_t index, float value) { effect_->setParameter(effect_, index, value); }
   void Process(float** inputs, float** outputs, int32_t frames) {
     effect_->processReplacing(effect_, inputs, outputs, frames);
   }

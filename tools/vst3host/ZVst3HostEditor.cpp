@@ -63,12 +63,14 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     return view->onSize(size);
   }
   tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+    Record("registerEventHandler " + std::to_string(fd));
     if (handler == nullptr) return kInvalidArgument;
     handler->addRef();
     events_.push_back({handler, fd});
     return kResultOk;
   }
   tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+    Record("unregisterEventHandler");
     for (auto it = events_.begin(); it != events_.end();) {
       if (it->handler == handler) {
         it->handler->release();
@@ -80,12 +82,14 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     return kResultOk;
   }
   tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+    Record("registerTimer " + std::to_string(ms));
     if (handler == nullptr || ms == 0) return kInvalidArgument;
     handler->addRef();
     timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now() + std::chrono::milliseconds(ms)});
     return kResultOk;
   }
   tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+    Record("unregisterTimer");
     for (auto it = timers_.begin(); it != timers_.end();) {
       if (it->handler == handler) {
         it->handler->release();
@@ -122,7 +126,8 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     }
     return ran;
   }
-  // The frame's calls so far (IPlugFrame's resizeView), in order.
+  // The frame's and the run loop's calls so far (resizeView, the
+  // registrations), in order.
   std::vector<ZHostCallRecord> Calls() const {
     const std::lock_guard<std::mutex> guard(callsLock_);
     return calls_;
@@ -393,9 +398,12 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
   if (session.Handler() != nullptr) {
     const std::vector<ZHostCallRecord> handled = HandlerCalls(*session.Handler(), began);
     report.calls.insert(report.calls.end(), handled.begin(), handled.end());
-    std::stable_sort(report.calls.begin(), report.calls.end(),
-                     [](const ZHostCallRecord& a, const ZHostCallRecord& b) { return a.at < b.at; });
   }
+  if (session.Application() != nullptr)
+    for (const ZHostApplication::Call& c : session.Application()->Calls())
+      if (c.at >= began) report.calls.push_back({c.name, c.thread, c.at});
+  std::stable_sort(report.calls.begin(), report.calls.end(),
+                   [](const ZHostCallRecord& a, const ZHostCallRecord& b) { return a.at < b.at; });
   report.callsOffUiThread = static_cast<int32_t>(std::count_if(
       report.calls.begin(), report.calls.end(), [&](const ZHostCallRecord& c) { return c.thread != uiThread; }));
   return ok;

@@ -19,10 +19,12 @@
 //           and the resident memory's growth from cycle 10 to the last.
 //
 //           The run lasts n ticks and at least `seconds`; closing the
-//           window (WM_DELETE_WINDOW) ends it early. Every call of the
-//           view's frame is recorded with its thread; the component
-//           handler's calls are merged in by time (RunEditor's caller
-//           reads them from the session).
+//           window (WM_DELETE_WINDOW) ends it early. Every call the
+//           plug-in makes towards the host while it runs (reference
+//           counting aside) is recorded with
+//           its thread: the view's frame (resizeView) and the run loop
+//           (its registrations) here, the component handler's and the
+//           host application's calls merged in by time from the session.
 //
 // Needs a display (DISPLAY). Host user-interface thread.
 #pragma once
@@ -68,9 +70,10 @@ struct ZEditorReport {
   int32_t hostXErrors = 0;
   int64_t residentGrowth = 0;  // bytes, cycle 10 to the last
   bool closed = false;         // the window was closed before the run's end
-  // Every IComponentHandler and IPlugFrame call while the editor mode ran,
-  // in order, and how many came from another thread than its
-  // user-interface thread (the one that ran RunEditor).
+  // Every call of the host's interfaces while the editor mode ran
+  // (IComponentHandler, IPlugFrame, IRunLoop, IHostApplication; their
+  // reference counting aside), in order, and how many came from another
+  // thread than its user-interface thread (the one that ran RunEditor).
   std::vector<ZHostCallRecord> calls;
   int32_t callsOffUiThread = 0;
 };

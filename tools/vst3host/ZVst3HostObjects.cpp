@@ -45,7 +45,18 @@ int32_t ZHostObject::LiveCount() { return gLiveObjects.load(); }
 
 tresult ZHostApplication::queryInterface(const TUID iid, void** obj) { return LookUp<IHostApplication>(this, iid, obj); }
 
+void ZHostApplication::Record(const char* name) {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  calls_.push_back({name, std::this_thread::get_id(), std::chrono::steady_clock::now()});
+}
+
+std::vector<ZHostApplication::Call> ZHostApplication::Calls() const {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  return calls_;
+}
+
 tresult ZHostApplication::getName(String128 name) {
+  Record("getName");
   if (name == nullptr) return kInvalidArgument;
   const size_t n = std::min<size_t>(name_.size(), 127);
   std::memcpy(name, name_.data(), n * sizeof(char16_t));
@@ -54,6 +65,7 @@ tresult ZHostApplication::getName(String128 name) {
 }
 
 tresult ZHostApplication::createInstance(TUID cid, TUID iid, void** obj) {
+  Record("createInstance");
   if (obj == nullptr) return kInvalidArgument;
   *obj = nullptr;
   if (IsSameUid(cid, IAttributeList::iid) && IsSameUid(iid, IAttributeList::iid)) {

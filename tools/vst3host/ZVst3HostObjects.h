@@ -7,7 +7,9 @@
 //   ZHostObject          a counted object: starts at 1, the last release
 //                        deletes it; LiveCount tells how many exist
 //   ZHostApplication     IHostApplication with a name; creates attribute
-//                        lists and messages on request
+//                        lists and messages on request; records each call
+//                        (getName, createInstance) with its thread and
+//                        when, from any thread, read as a copy
 //   ZHostComponentHandler  records every beginEdit, performEdit, endEdit and
 //                        restartComponent in order, with the thread each
 //                        came on and when; safe from any thread (a plug-in
@@ -75,13 +77,25 @@ class ZHostObject {
 
 class ZHostApplication : public ZHostObject, public vst3::IHostApplication {
  public:
+  struct Call {
+    const char* name;  // "getName", "createInstance"
+    std::thread::id thread;
+    std::chrono::steady_clock::time_point at;
+  };
   explicit ZHostApplication(std::u16string name) : name_(std::move(name)) {}
   ZVST3HOST_UNKNOWN(IHostApplication)
   vst3::tresult getName(vst3::String128 name) override;
   vst3::tresult createInstance(vst3::TUID cid, vst3::TUID iid, void** obj) override;
 
+  // The calls so far, in order.
+  std::vector<Call> Calls() const;
+
  private:
+  void Record(const char* name);
+
   std::u16string name_;
+  mutable std::mutex mutex_;
+  std::vector<Call> calls_;
 };
 
 class ZHostContextMenu : public ZHostObject, public vst3::IContextMenu {

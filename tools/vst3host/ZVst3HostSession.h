@@ -121,6 +121,7 @@ class ZVst3HostSession {
   vst3::IAudioProcessor* Processor() const { return processor_; }
   vst3::IEditController* Controller() const { return controller_; }
   ZHostComponentHandler* Handler() const { return handler_; }
+  ZHostApplication* Application() const { return application_; }
   bool SingleObject() const { return singleObject_; }
   double SampleRate() const { return rate_; }
 

@@ -23,7 +23,8 @@
 // in real time, all the while (the meters show it; without it the picture
 // is the panel at rest). Every call
 // the plug-in makes towards the host (its component handler, the view's
-// frame) is recorded with its thread: the count from threads other than
+// frame and run loop, the host application; reference counting aside) is
+// recorded with its thread: the count from threads other than
 // the user-interface thread is printed, and with --record each call is
 // written to the file. With --cycles it then opens and closes the editor c
 // times more in that window and prints what the cycles left behind.

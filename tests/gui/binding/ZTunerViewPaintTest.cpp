@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
@@ -172,6 +174,79 @@ TEST_F(TunerViewPaint, TheTextsStayAboveTheDividerAndTheFrequencyIsShown) {
     EXPECT_EQ(below, 0) << "no text below the divider";
     EXPECT_GT(note, w) << "the note above it";
     EXPECT_GT(frequency, w / 10) << "the frequency in the right third";
+  }
+}
+
+// Every text of the note display sits inside its box with room to each
+// edge: the cents in the left third, the frequency in the right third
+// (each third also the box its flat or sharp fill lights), the note in the
+// upper half; a narrow view's note and cents in the two halves of it. Each
+// is balanced in its box, as far from one side as from the other. The ink
+// of a text is what differs from its box's commonest colour.
+TEST_F(TunerViewPaint, EachTextKeepsFourPixelsInsideEveryEdgeOfItsBox) {
+  constexpr int32_t kMargin = 4;
+  const struct Case {
+    int32_t w, h;
+    double deviation;
+    bool ownFonts, frequencyShown;
+  } cases[] = {
+      {400, 160, 0.0, true, true},   {400, 160, -0.3, true, true},  {400, 160, 0.47, true, true},
+      {600, 240, 0.21, true, true},  {900, 360, -0.05, true, true}, {400, 160, 0.47, false, true},
+      {120, 100, 0.47, true, false},
+  };
+  const auto inkIn = [](const ZBitmap& b, const ZRect& box) {
+    std::map<uint32_t, int32_t> counts;
+    for (int32_t y = box.top; y < box.bottom; ++y)
+      for (int32_t x = box.left; x <= box.right; ++x) ++counts[b.Pixel(x, y)];
+    const uint32_t ground =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& c) { return a.second < c.second; })
+            ->first;
+    ZRect ink{box.right + 1, box.bottom, box.left - 1, box.top - 1};
+    for (int32_t y = box.top; y < box.bottom; ++y)
+      for (int32_t x = box.left; x <= box.right; ++x)
+        if (testsupport::ChannelDifference(b.Pixel(x, y), ground) > 48) {
+          ink.left = std::min(ink.left, x);
+          ink.right = std::max(ink.right, x);
+          ink.top = std::min(ink.top, y);
+          ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.deviation
+                                    << (c.ownFonts ? "" : ", the style's fonts"));
+    Make(c.w, c.h);
+    if (!c.ownFonts) view->SetFlags(static_cast<uint8_t>(view->Flags() & ~ZTunerView::kOwnFonts));
+    SetDeviation(c.deviation);
+    const ZBitmap picture = Paint();
+    const ZRect& r = view->ClientRect;
+    const int32_t l = origin.left + r.left, t = origin.top + r.top, right = origin.left + r.right;
+    const int32_t w = r.right - r.left + 1, mid = origin.top + (r.top + r.bottom) / 2, cx = (l + right) / 2;
+    struct Box {
+      const char* text;
+      ZRect rect;
+      bool sides;  // the text's side margins count (not the note's across the whole half)
+    };
+    std::vector<Box> boxes;
+    if (c.frequencyShown) {
+      boxes = {{"cents", ZRect{l, t, l + w / 3, mid}, true},
+               {"frequency", ZRect{right - w / 3, t, right, mid}, true},
+               {"note", ZRect{l + w / 3 + 1, t, right - w / 3 - 1, mid}, false}};
+    } else {
+      boxes = {{"note", ZRect{l, t, cx, mid}, true}, {"cents", ZRect{cx, t, right, mid}, true}};
+    }
+    for (const Box& box : boxes) {
+      SCOPED_TRACE(box.text);
+      const ZRect ink = inkIn(picture, box.rect);
+      ASSERT_LE(ink.left, ink.right) << "drawn";
+      EXPECT_GE(ink.top - box.rect.top, kMargin);
+      EXPECT_GE(box.rect.bottom - ink.bottom, kMargin);
+      if (!box.sides) continue;
+      EXPECT_GE(ink.left - box.rect.left, kMargin);
+      EXPECT_GE(box.rect.right - ink.right, kMargin);
+      // Give or take the glyphs' own side bearings.
+      EXPECT_NEAR(ink.left - box.rect.left, box.rect.right - ink.right, std::max(2, w / 50)) << "balanced in its box";
+    }
   }
 }
 

@@ -2,8 +2,19 @@
 // for the pop-up window, lists what the editor adds and picks an entry.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -19,6 +30,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "params/multi/ZMultiParameter.h"
 #include "system/ZFile.h"
+#include "system/ZFrameworkTick.h"
 #include "system/ZPlatformText.h"
 #include "tests/product/ZProductPresetFixture.h"
 
@@ -33,6 +45,10 @@ class RecordingMenu final : public ZPopupMenu {
  public:
   void AddItem(const ZString& caption, const ZString&, int32_t icon, int64_t id) override {
     entries.push_back(zplatform::ToUtf8(caption) + "|" + ZStdIconTable::Name(icon) + "|" + std::to_string(id));
+  }
+  void AddDisabledItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override {
+    AddItem(caption, toolTip, icon, id);
+    entries.back() += "|disabled";
   }
   void AddSeparator() override { entries.push_back("-"); }
   int64_t RunModal() override { return pick; }
@@ -110,13 +126,14 @@ TEST_F(MainMenu, TheProductsMenuListsItsEntriesInOrder) {
       "Paste settings|clipboardpaste|221",
       "Save screenshot|save|210",
       "-",
-      "WWW|www|200",
-      "Documentation|help|201",
+      "WWW|www|200|disabled",
+      "Documentation|help|201|disabled",
       "Contact support|mail|202",
       "Open presets folder|directory|203",
       "Version: 1.5|www|200",
       "-",
-      "GPU acceleration|checkboxon|300",
+      // Without a window nothing draws through OpenGL: the setting waits.
+      "GPU acceleration (on when reopened)|checkboxoff|300",
   };
   EXPECT_EQ(Show(), expected);
   EXPECT_EQ(zplatform::ToUtf8(Macro(8).Name), "Link");
@@ -154,6 +171,11 @@ TEST_F(MainMenu, ChoosingEntriesCarriesThemOut) {
   Show(3);
   EXPECT_EQ(editor->Width(), 900) << "150% of the 1200 picture at DPI 1";
   EXPECT_EQ(editor->Height(), 900);
+  std::vector<std::string> shown = Show();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "150%|zoomin|3"), shown.end()) << "sizes keep their icons";
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "100%|zoomdefault|2"), shown.end()) << "sizes keep their icons";
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& e) { return e.find("checkboxon|") != std::string::npos && e.find('%') != std::string::npos; }), 0)
+      << "no size is marked as the current one";
   Show(4);
   EXPECT_EQ(editor->Width(), 1200);
 
@@ -175,9 +197,8 @@ TEST_F(MainMenu, ChoosingEntriesCarriesThemOut) {
   EXPECT_EQ(host.latencies.back(), plugin->GetLatency()) << "the 4x latency is reported";
   EXPECT_NE(host.latencies.back(), before);
 
-  Show(200);
   Show(203);
-  ASSERT_EQ(opened.size(), 1u) << "the version check has no address here; the folder opens";
+  ASSERT_EQ(opened.size(), 1u) << "the folder opens";
   EXPECT_EQ(opened[0], zplatform::ToUtf8(plugin->GetPresetFolder(ZString(), false)));
 
   ZGuiSettings::OpenGLMode = 1;
@@ -262,6 +283,129 @@ TEST_F(MainMenu, TheEditorsMenuPlacesSeparatorsAfterEntriesOnly) {
   opened.clear();
   editor->ShowMainMenu();
   EXPECT_TRUE(opened.empty()) << "a dismissal carries nothing out";
+}
+
+// What the message boxes would have shown, as "caption: message".
+std::vector<std::string> boxes;
+
+void RecordBox(ZControl*, const ZString& message, const ZString& caption) {
+  boxes.push_back(zplatform::ToUtf8(caption) + ": " + zplatform::ToUtf8(message));
+}
+
+// "WWW" opens the publisher's version-check page, which this product has
+// no address for; "Documentation" the descriptor's help page: an entry
+// with nothing to open is shown disabled, and the version line, with no
+// page to tell it, tells the version itself.
+TEST_F(MainMenu, APageWithNothingToOpenIsDisabledAndTheVersionLineTellsTheVersion) {
+  const struct {
+    const char* www;      // the descriptor's attributes (null: none)
+    const char* wwwhelp;
+    const char* help;     // what Documentation opens (null: disabled)
+  } cases[] = {
+      {nullptr, nullptr, nullptr},
+      {nullptr, "https://example.org/solmerion/help", "https://example.org/solmerion/help"},
+      {"https://example.org/solmerion", nullptr, "https://example.org/solmerion"},
+      {"https://example.org/solmerion", "not an address", nullptr},
+  };
+  ZMessageBox::Install(&RecordBox);
+  ZDataDocument& d = plugin->Document();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.help != nullptr ? c.help : "no help page");
+    for (const char* key : {"www", "wwwhelp"}) d.RemoveAttribute(ZHashedName(key));
+    if (c.www != nullptr) d.SetAttribute(ZHashedName("www"), ZVariant(ZString(c.www)));
+    if (c.wwwhelp != nullptr) d.SetAttribute(ZHashedName("wwwhelp"), ZVariant(ZString(c.wwwhelp)));
+    const std::vector<std::string> shown = Show();
+    const auto has = [&](const std::string& entry) { return std::find(shown.begin(), shown.end(), entry) != shown.end(); };
+    EXPECT_TRUE(has("WWW|www|200|disabled")) << "the publisher's address is empty";
+    EXPECT_TRUE(has(c.help != nullptr ? "Documentation|help|201" : "Documentation|help|201|disabled"));
+    EXPECT_TRUE(has("Version: 1.5|www|200")) << "the version line is always there to choose";
+    opened.clear();
+    boxes.clear();
+    Show(201);
+    Show(200);
+    EXPECT_EQ(opened, c.help != nullptr ? std::vector<std::string>{c.help} : std::vector<std::string>{});
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Version: Solmerion version 1.5"}));
+  }
+  ZMessageBox::Install(nullptr);
+}
+
+// The ended children of this process that nobody collected.
+int32_t Zombies() {
+  int32_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    char state = 0;
+    long parent = 0;
+    rest >> state >> parent;
+    if (state == 'Z' && parent == static_cast<long>(getpid())) ++count;
+  }
+  return count;
+}
+
+// "Contact support" and "Open presets folder" hand the desktop's opener
+// their target as one argument. Without an opener installed the message
+// names it and what it was to open; an opener that ends is collected by
+// the framework's next tick, never left a zombie.
+TEST_F(MainMenu, TheOpenerIsNamedWhenItIsMissingAndCollectedWhenItEnds) {
+  ZFile::SetOpenerObserver(nullptr);
+  const std::string bin = folder.Path("bin");
+  std::filesystem::create_directories(bin);
+  const std::string log = folder.Path("opened.txt");
+  const std::string none = folder.Path("nothing");
+  std::filesystem::create_directories(none);
+  {
+    std::ofstream script(bin + "/xdg-open");
+    // The shell's own printf: the PATH holds nothing else.
+    script << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << log << "\"\n";
+  }
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string presets = zplatform::ToUtf8(plugin->GetPresetFolder(ZString(), false));
+  std::filesystem::create_directories(presets);
+  const std::string mail = "mailto:support@solmerion.com?subject=Solmerion";
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  struct RestorePath {
+    std::string path;
+    ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+  } restore{path};
+
+  const struct {
+    bool opener;
+    int64_t entry;
+    const std::string& target;
+  } cases[] = {{false, 203, presets}, {false, 202, mail}, {true, 203, presets}, {true, 202, mail}};
+  ZMessageBox::Install(&RecordBox);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target + (c.opener ? " with an opener" : " without one"));
+    setenv("PATH", (c.opener ? bin : none).c_str(), 1);
+    std::filesystem::remove(log);
+    boxes.clear();
+    Show(c.entry);
+    if (!c.opener) {
+      EXPECT_EQ(boxes, (std::vector<std::string>{"Error: Could not start \"xdg-open\" to open \"" + c.target + "\". " +
+                                                 std::strerror(ENOENT)}));
+      continue;
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // The opener's end: its record written, then it is a zombie until
+    // collected.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!std::filesystem::exists(log) || Zombies() == 0) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(log);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), c.target + "|")
+        << "one argument, the target";
+    ASSERT_EQ(Zombies(), 1) << "the opener ended";
+    ZFrameworkTick::Instance().OnTimer();
+    EXPECT_EQ(Zombies(), 0) << "the tick collected it";
+  }
+  ZMessageBox::Install(nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ using namespace envelope_test;
 
 class StepSequencerGenerator : public EnvelopeFixture {
  protected:
-  // The draws the Part gives: bits 16 to 47 of the next 48-bit state.
+  // The generator's draws written out: bits 16 to 47 of the next 48-bit
+  // state.
   static uint32_t NextDraw(uint64_t& state) {
     state = (state * 25214903917ull + 11) & ((uint64_t{1} << 48) - 1);
     return static_cast<uint32_t>(state >> 16);

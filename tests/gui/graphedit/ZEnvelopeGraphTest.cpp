@@ -1,16 +1,20 @@
 // The envelope graph in a headless graph editor with a 100 x 100 plot over
 // an envelope of range 0..1: its point-type table, geometry and hit tests,
-// what it paints, its edits by synthetic events, its binding and its state.
+// what it paints (points on the plot's edges whole), its edits by synthetic
+// events, its binding and its state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <thread>
 
 #include "core/ZLock.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
@@ -160,6 +164,42 @@ TEST(ZEnvelopeGraph, Painting) {
   EXPECT_EQ(locked, 1);
   EXPECT_EQ(selected, 1);
   EXPECT_EQ(f.Count("FillRectangle"), 6) << "a bar and two caps per point";
+}
+
+// A point on the plot's edge (a shape's ends, its highest and lowest
+// values) is drawn as whole as one in the middle: the control's clip holds
+// it, not the plot's. Painted into a bitmap of the editor's client area;
+// locked points are red, which nothing else is.
+TEST(ZEnvelopeGraph, PointsOnThePlotsEdgesAreDrawnWhole) {
+  Fixture f;
+  const struct {
+    const char* where;
+    double x, y;
+  } points[] = {{"the middle", 0.5, 0.5}, {"the left end", 0.0, 0.5}, {"the top", 0.25, 1.0},
+                {"the bottom", 0.75, 0.0}, {"the right end", 1.0, 0.5}};
+  for (const auto& p : points) f.Add(p.x, p.y, Point::kDefaultFlags | Point::kLocked);
+  ZBitmap picture(f.editor->ClientRect.right + 1, f.editor->ClientRect.bottom + 1);
+  picture.Fill(ZColor(0xFFFFFFFFu));
+  ZDrawerToZBitmap drawer(&picture);
+  f.graph.Paint(*f.editor, drawer);
+  const int32_t r = ZEnvelopeGraph::Metric(*f.editor, 3) + 1;
+  const auto redAround = [&](ZPoint c) {
+    int32_t n = 0;
+    for (int32_t y = c.y - r; y <= c.y + r; ++y)
+      for (int32_t x = c.x - r; x <= c.x + r; ++x) {
+        if (x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) continue;
+        const ZColor pixel(picture.Pixel(x, y));
+        n += pixel.Red() > 200 && pixel.Green() < 80 && pixel.Blue() < 80 ? 1 : 0;
+      }
+    return n;
+  };
+  const int32_t whole = redAround(f.At(0.5, 0.5));
+  ASSERT_GT(whole, 8);
+  for (const auto& p : points) {
+    const ZPoint at{static_cast<int32_t>(std::lround(f.graph.XToPixel(p.x))),
+                    static_cast<int32_t>(std::lround(f.graph.YToPixel(p.y)))};
+    EXPECT_EQ(redAround(at), whole) << p.where;
+  }
 }
 
 TEST(ZEnvelopeGraph, Editing) {

@@ -3,10 +3,13 @@
 // tempo panel's note lengths at the host's last tempo.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/controls/ZValueControl.h"
 #include "gui/standard/ZButton.h"
+#include "gui/standard/ZContentControl.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZEntryPanels.h"
 #include "gui/standard/ZPianoControl.h"
@@ -67,6 +70,42 @@ TEST_F(ValueEntry, ThePromptNamesTheValueOnlyWhenItHasAName) {
   control->LinkedControl = label;
   EXPECT_EQ(zplatform::ToUtf8(control->EntryPrompt(false)), "Enter new value : Gain");
   EXPECT_EQ(zplatform::ToUtf8(control->EntryPrompt(true)), "Enter new maximum value : Gain");
+}
+
+// The prompt is the window's caption and nothing inside repeats it: the
+// caption and every control's own text, counted over the whole window.
+TEST_F(ValueEntry, ThePromptShowsOnceAsTheCaption) {
+  const struct {
+    const char* what;
+    std::unique_ptr<ZValuePart> value;
+  } cases[] = {
+      {"a plain number", std::make_unique<ZNumericValue>(0.0, 10.0, 5.0)},
+      {"a frequency with its note panel", std::make_unique<ZHertzValue>(ZValueReference(440.0), 20.0, 20000.0)},
+      {"a time with its tempo panel", std::make_unique<ZTimeValue>(ZValueReference(0.25), 0.001, 10.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZTextEditorWindow& entry = Open(*c.value);
+    const std::string prompt = zplatform::ToUtf8(entry.Prompt());
+    int32_t shown = zplatform::ToUtf8(entry.GetCaption()) == prompt ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "the caption is the prompt";
+    std::vector<ZControl*> pending(entry.Children().begin(), entry.Children().end());
+    while (!pending.empty()) {
+      ZControl* control = pending.back();
+      pending.pop_back();
+      auto* content = dynamic_cast<ZContentControl*>(control);
+      const std::string text =
+          content != nullptr ? zplatform::ToUtf8(content->GetContent(0, 0, nullptr).GetText()) : std::string();
+      const std::string caption = zplatform::ToUtf8(control->GetCaption());
+      for (const std::string& t : {text, caption})
+        if (t.find("Enter new value") != std::string::npos) {
+          ++shown;
+          ADD_FAILURE() << "repeated by " << zplatform::ToUtf8(control->Name()) << ": " << t;
+        }
+      pending.insert(pending.end(), control->Children().begin(), control->Children().end());
+    }
+    EXPECT_EQ(shown, 1);
+  }
 }
 
 TEST_F(ValueEntry, AConfirmedTextSetsTheValueARefusedOneLeavesItAndBothNotifyOnce) {

@@ -327,7 +327,11 @@ TEST(ZMetersTest, UpdateControlsFollowsEnabledAndMode) {
     meters.UpdateControls();
     for (ZControl* view : {disabled, normal, mode})
       EXPECT_EQ(view->Shown, view == c.view) << "step " << step << ' ' << testsupport::Narrow(view->Name());
-    EXPECT_EQ(panel->IsEnabled(), c.enabled) << step;
+    // The views with the meters' controls follow; the panel and the view
+    // that says the meters are off stay enabled, so that it reads.
+    EXPECT_EQ(normal->IsEnabled(), c.enabled) << step;
+    EXPECT_EQ(mode->IsEnabled(), c.enabled) << step;
+    EXPECT_TRUE(disabled->IsEnabledWithParents()) << step;
     EXPECT_EQ(onOff->IsEnabled(), c.enabled) << step;
     EXPECT_EQ(scale->IsEnabled(), c.enabled) << step;
     EXPECT_EQ(channel->IsEnabled(), c.enabled && c.mode) << step;

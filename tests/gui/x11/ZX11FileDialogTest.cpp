@@ -237,6 +237,52 @@ TEST_F(FileDialog, ANameThatWouldLeaveTheFolderIsRefusedAndNothingIsWritten) {
   EXPECT_FALSE(fs::exists(fs::path(files_.Root()).parent_path().parent_path() / "x.settings"));
 }
 
+// A full path typed as the name is its folder and name, wherever the tree
+// holds that folder; a path the tree cannot go to is no file name.
+TEST_F(FileDialog, AFullPathTypedAsTheNameIsThatFolderAndName) {
+  fs::create_directories(files_.Path("sub"));
+  const std::string outside = fs::path(files_.Root()).parent_path().string();
+  const struct {
+    std::string typed;
+    const char* path;  // the answer, in the files' folder; null: refused
+  } cases[] = {
+      {files_.Path("sub/shot"), "sub/shot.settings"},
+      {files_.Path("sub/shot.settings"), "sub/shot.settings"},
+      {files_.Path("top"), "top.settings"},
+      {files_.Path("missing/shot"), nullptr},
+      {files_.Path("sub/"), nullptr},
+      {outside + "/shot", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ZFileDialog dialog(owner_.get(), ZString("Typed"), true, ZString("Save"), &settings_, Root());
+    std::string error;
+    ModalScript script(client_, *system_);
+    script.Then(OnDialog([&](ZFileDialog& d) {
+      d.FileNameField()->SetText(Z(c.typed));
+      script.Key(XK_Return);
+    }));
+    if (c.path == nullptr) {
+      script.Then(Answer(script, error, 0));
+      script.Then(OnDialog([&](ZFileDialog& d) {
+        EXPECT_EQ(Text(*d.FileNameField()), c.typed) << "the dialog stays with the name";
+        script.Key(XK_Escape);
+      }));
+    }
+    const int32_t result = Run(dialog, script);
+    if (c.path == nullptr) {
+      EXPECT_EQ(result, 2);
+      EXPECT_EQ(error, "Error|Invalid file name.");
+      continue;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(U(dialog.GetPath()), files_.Path(c.path));
+    EXPECT_EQ(U(dialog.GetFolder()), fs::path(files_.Path(c.path)).parent_path().string()) << "the tree went there";
+    EXPECT_EQ(Text(*dialog.FileNameField()), fs::path(c.path).stem().string());
+  }
+  EXPECT_FALSE(fs::exists(outside + "/shot.settings"));
+}
+
 TEST_F(FileDialog, AnOpenDialogNeedsAFileAndADoubleClickOnOneEndsIt) {
   Make("a.settings");
   fs::create_directory(files_.Path("sub"));

@@ -32,6 +32,7 @@
 #include "modules/limiter/ZDynamicsGainSource.h"
 #include "params/ZChannelLevelMeter.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZTextContrast.h"
 
 namespace x11_meters_panel_test {
 
@@ -289,11 +290,12 @@ TEST_F(MetersPanel, ABarAndAPeakAboveTheBoundaryDrawInTheSecondColour) {
 
 // The switch panel below the time graph shows the view of the meters'
 // state and nothing of the others: off, the disabled view's text; in value
-// mode, the mode view's; else the readout's panel. The guides stand at
-// four levels in each picture.
+// mode, the mode view's; else the readout's panel. The text a view shows
+// reads (4.5:1), also while the meters are off. The guides stand at the
+// four labelled levels between the ends in each picture.
 TEST_F(MetersPanel, TheSwitchPanelShowsTheViewOfEachState) {
   Build(ZMeters::kPanelContentButton, 60, true);
-  for (int32_t i = 0; i < ZMeters::kGuides; ++i) meters_->SetGuide(i, 0.2 + 0.25 * i);
+  for (int32_t i = 0; i < ZMeters::kGuides; ++i) meters_->SetGuide(i, 0.2 * (i + 1));
   ShowWindow(ZPoint{100, 100});
   FeedTone();
   struct Case {
@@ -311,9 +313,51 @@ TEST_F(MetersPanel, TheSwitchPanelShowsTheViewOfEachState) {
     meters_->SetMode(c.mode);
     meters_->UpdateControls();
     for (ZControl* view : {disabledView_, normalView_, modeView_}) EXPECT_EQ(view->Shown, view == c.view) << c.golden;
-    EXPECT_EQ(switch_->IsEnabled(), c.enabled);
-    testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, c.golden);
+    EXPECT_EQ(normalView_->IsEnabled(), c.enabled);
+    const ZBitmap shot = Shot();
+    if (c.view != normalView_) {
+      ASSERT_EQ(c.view->Children().size(), 1u);
+      ZControl* text = c.view->Children()[0];
+      const double ratio = testsupport::MeasureTextColours(shot, text->RectInWindow(), 1, 1).Ratio();
+      EXPECT_GE(ratio, 4.5) << c.golden;
+    }
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, c.golden);
   }
+}
+
+// Guides at the labelled levels sit on their labels: each guide's row is
+// the centre of its label's text, and the labels between the ends (80 %
+// to 20 %) stand at even steps. The end labels keep inside the plot, the
+// first above its bottom edge and the last below its top edge.
+TEST_F(MetersPanel, GuidesAtLabelledLevelsSitOnTheirLabelsWhichStepEvenly) {
+  Build();
+  ShowWindow(ZPoint{100, 100});
+  for (int32_t i = 0; i < ZMeters::kGuides; ++i) meters_->SetGuide(i, 0.2 * (i + 1));
+  const ZBitmap shot = Shot();
+  const ZRect at = editor_->RectInWindow();
+  const ZRect& plot = editor_->plot;
+  // The rows of the left labels' text, in runs from the top: one a label.
+  const int32_t x0 = at.left + editor_->ClientRect.left, x1 = at.left + plot.left - 4;
+  const uint32_t ground = shot.Pixel(x0 + 1, at.top + (plot.top + plot.bottom) / 2 + 3);
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  for (int32_t y = at.top + editor_->ClientRect.top; y <= at.top + plot.bottom + 8; ++y) {
+    bool ink = false;
+    for (int32_t x = x0; x <= x1 && !ink; ++x) ink = testsupport::ChannelDifference(shot.Pixel(x, y), ground) > 64;
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second >= y - 1)
+      runs.back().second = y;
+    else
+      runs.emplace_back(y, y);
+  }
+  ASSERT_EQ(runs.size(), 6u) << "100 % to 0 %";
+  const auto centre = [&](size_t i) { return (runs[i].first + runs[i].second) / 2.0; };
+  for (int32_t i = 0; i < ZMeters::kGuides; ++i) {
+    // Guide i at 20 (i + 1) %: the label run 4 - i from the top.
+    const double row = at.top + meters_->GuideGraph(i).LinePixel();
+    EXPECT_NEAR(row, centre(static_cast<size_t>(4 - i)), 1.0) << "the guide at " << 20 * (i + 1) << " %";
+  }
+  const double step = (centre(4) - centre(1)) / 3.0;
+  for (size_t i = 1; i < 4; ++i) EXPECT_NEAR(centre(i + 1) - centre(i), step, 1.0) << "between labels " << i;
 }
 
 // Each guide is a line across the plot at its stored level: against the

@@ -167,6 +167,21 @@ TEST_F(SystemFileDialog, SaveAnswersTheTypedPathAsksBeforeOverwritingAndRefusesA
   EXPECT_EQ(std::distance(fs::directory_iterator(files_.Root()), fs::directory_iterator()), 1) << "nothing written";
 }
 
+// The screenshot's dialog shows the whole computer: a full path given as
+// the name, and Enter, saves there whatever folder the tree shows.
+TEST_F(SystemFileDialog, AFullPathTypedAsTheNameIsAnsweredAsTyped) {
+  fs::create_directories(files_.Path("deep/er"));
+  ModalScript script(client_, *system_);
+  script.Then([&](ZControl& modal) {
+    auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+    if (dialog == nullptr) return false;
+    dialog->FileNameField()->SetText(zplatform::FromUtf8(files_.Path("deep/er/shot")));
+    script.Key(XK_Return);
+    return true;
+  });
+  EXPECT_EQ(U(Ask(script, true)), files_.Path("deep/er/shot.png"));
+}
+
 TEST_F(SystemFileDialog, OpenNeedsAnExistingFile) {
   std::ofstream(files_.Path("there.png")) << "x";
   std::string info;

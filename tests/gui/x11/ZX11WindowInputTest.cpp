@@ -25,6 +25,7 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11Capture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_window_input_test {
@@ -434,17 +435,7 @@ TEST_F(WindowInputTest, AKeyNobodyTakesGoesOnlyToTheHostsTopLevelWindowOnce) {
 }
 
 TEST_F(WindowInputTest, TheWindowManagersCloseEndsAModalLoopAndClosesAPlainWindow) {
-  const auto sendClose = [&](Window target) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = target;
-    e.xclient.message_type = XInternAtom(client_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(client_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(client_, target, False, NoEventMask, &e);
-    XSync(client_, False);
-  };
+  const auto sendClose = [&](Window target) { testsupport::SendX11Close(client_, target); };
   RecordingWindow plain;
   Open(plain, {100, 100});
   sendClose(static_cast<Window>(system_->GetNativeWindow(plain)));

@@ -32,6 +32,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "hosts/vst3/Vst3PlugView.h"
+#include "tests/hosts/ZHostValueRounds.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
@@ -39,6 +40,7 @@
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 #include "tools/vst3host/ZVst3HostSession.h"
+#include "tools/vst3host/ZVst3HostStateRounds.h"
 // Xlib last: its macros would rename the interfaces' names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -46,6 +48,7 @@
 #include <X11/keysym.h>
 
 #include "tests/support/ZX11Capture.h"
+#include "tests/support/ZX11UserInput.h"
 
 namespace host_modal_windows_test {
 namespace {
@@ -177,6 +180,24 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
     Wake();
     return done;
   }
+  // Keeps the user-interface thread in a task of the host's own until the
+  // returned flag is set (a busy host, while input piles up for the
+  // module's windows); returns once the thread is held.
+  std::shared_ptr<std::atomic<bool>> Hold() {
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      tasks_.push_back([held, release] {
+        held->store(true);
+        // Bounded, so that a failed case cannot hold the thread for ever.
+        WaitFor([&release] { return release->load(); });
+      });
+    }
+    Wake();
+    WaitFor([&held] { return held->load(); });
+    return release;
+  }
   int32_t Resizes() const { return resizes_.load(); }
   int32_t ForeignCalls() const { return foreignCalls_.load(); }
   std::thread::id UiThread() const { return uiThread_; }
@@ -282,21 +303,6 @@ struct Probe {
   void (*forgetFolders)();
 };
 
-// X errors on the test's own connection (the host's): the module's own
-// go to its handler, which hands any other connection's on to this one.
-// The test's look at the windows of the root races with ours coming and
-// going: a window gone meanwhile is no error of the module's.
-std::atomic<int32_t> gHostXErrors{0};
-int CountHostXError(Display*, XErrorEvent* error) {
-  constexpr unsigned char kGetWindowAttributes = 3;
-  constexpr unsigned char kQueryTree = 15;
-  if (error->error_code == BadWindow &&
-      (error->request_code == kGetWindowAttributes || error->request_code == kQueryTree))
-    return 0;
-  gHostXErrors.fetch_add(1);
-  return 0;
-}
-
 // The drawers: the software one, and OpenGL (Mesa's software renderer
 // under the test's server).
 struct Drawer {
@@ -321,7 +327,9 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
     std::string error;
-    XSetErrorHandler(&CountHostXError);
+    // X errors on the test's own connection (the host's): the module's own
+    // go to its handler, which hands any other connection's on to this one.
+    XSetErrorHandler(&testsupport::CountClientXError);
     ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
     probe = std::make_unique<Probe>(module);
     ASSERT_TRUE(probe->Ok());
@@ -421,62 +429,25 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // The mapped windows of the root other than the host's: the windows of
   // ours that stand free (menus, dialogs).
   int32_t FreeWindowsOfOurs() {
-    XSync(client, False);
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    int32_t n = 0;
-    if (XQueryTree(client, DefaultRootWindow(client), &root, &parent, &children, &count) == 0) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-      if (children[i] == hostWindow) continue;
-      XWindowAttributes a{};
-      if (XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable) ++n;
-    }
-    if (children != nullptr) XFree(children);
-    return n;
+    return static_cast<int32_t>(testsupport::FreeWindowsBeside(client, hostWindow).size());
   }
-  // The topmost mapped window of the root other than the host's, or 0.
+  // The topmost of them, or 0.
   ::Window TopFreeWindow() {
-    XSync(client, False);
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    ::Window top = 0;
-    if (XQueryTree(client, DefaultRootWindow(client), &root, &parent, &children, &count) == 0) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes a{};
-      if (children[i] != hostWindow && XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable)
-        top = children[i];
-    }
-    if (children != nullptr) XFree(children);
-    return top;
+    const std::vector<::Window> free = testsupport::FreeWindowsBeside(client, hostWindow);
+    return free.empty() ? 0 : free.back();
   }
   int32_t MappedChildren(::Window window) {
-    XSync(client, False);
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    int32_t n = 0;
-    if (XQueryTree(client, window, &root, &parent, &children, &count) == 0) return 0;
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes a{};
-      if (XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable) ++n;
-    }
-    if (children != nullptr) XFree(children);
-    return n;
+    return static_cast<int32_t>(testsupport::MappedChildWindows(client, window).size());
   }
-  void Click(int x, int y, unsigned button) {
-    XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
-    XTestFakeButtonEvent(client, button, True, CurrentTime);
-    XTestFakeButtonEvent(client, button, False, CurrentTime);
-    XSync(client, False);
+  // The first mapped child of a window (the editor's own in the host's),
+  // or 0.
+  ::Window FirstMappedChild(::Window window) {
+    const std::vector<::Window> children = testsupport::MappedChildWindows(client, window);
+    return children.empty() ? 0 : children.front();
   }
-  void Key(KeySym symbol) {
-    const KeyCode code = XKeysymToKeycode(client, symbol);
-    XTestFakeKeyEvent(client, code, True, CurrentTime);
-    XTestFakeKeyEvent(client, code, False, CurrentTime);
-    XSync(client, False);
-  }
+  void Click(int x, int y, unsigned button) { testsupport::SendClick(client, x, y, button); }
+  void Click(testsupport::ZEditorPlace place, unsigned button) { Click(place.x, place.y, button); }
+  void Key(KeySym symbol) { testsupport::SendKey(client, symbol); }
   // The middle of a control of our windows on the screen, when one of
   // ours has it.
   bool ControlMiddle(const char* name, int& x, int& y) {
@@ -502,16 +473,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     return std::string(text.data());
   }
   // The text typed as a user types it (capitals with Shift).
-  void Type(const std::string& text) {
-    for (const char c : text) {
-      const bool capital = c >= 'A' && c <= 'Z';
-      const KeySym symbol = c == ' ' ? XK_space : capital ? XK_a + (c - 'A') : static_cast<KeySym>(c);
-      if (capital) XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
-      Key(symbol);
-      if (capital) XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
-    }
-    XSync(client, False);
-  }
+  void Type(const std::string& text) { testsupport::SendText(client, text); }
   // A modal window of ours shown and running its loop.
   bool ModalShown() {
     return WaitFor([this] { return probe->modalLoops() > 0 && FreeWindowsOfOurs() > 0; });
@@ -520,7 +482,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // the editor's 600 x 600).
   void OpenPresetsWindow() {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    Click(198, 18, 1);
+    Click(testsupport::kEditorPresetField, 1);
     ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0 && ListItems("Presets").has_value(); }))
         << "the presets window never showed";
   }
@@ -535,12 +497,10 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // Ctrl is held until the dialog shows, as a user holds it.
   void OpenSettingsFileDialog() {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const KeyCode control = XKeysymToKeycode(client, XK_Control_L);
-    XTestFakeKeyEvent(client, control, True, CurrentTime);
-    Click(366, 18, 1);
+    testsupport::SendKeyHeld(client, XK_Control_L, true);
+    Click(testsupport::kEditorCopyButton, 1);
     const bool shown = ModalShown();
-    XTestFakeKeyEvent(client, control, False, CurrentTime);
-    XSync(client, False);
+    testsupport::SendKeyHeld(client, XK_Control_L, false);
     ASSERT_TRUE(shown) << "the settings file dialog never showed";
     int x = 0, y = 0;
     ASSERT_TRUE(ControlMiddle("File_SaveSettings", x, y)) << "the window shown is not the settings file dialog";
@@ -550,7 +510,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     // A click within 100 ms of a pop-up's close is taken as part of the
     // closing one (the GUI's click suppression): paced as a user.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    Click(width - 40, height - 20, 3);
+    Click(testsupport::kEditorBackground, 3);
     ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "the main menu never showed";
   }
   // Host calls from a thread of the host's other than the user-interface
@@ -678,8 +638,8 @@ TEST_P(HostModalWindows, TheMainMenuLooksAsDrawnAndItsSizeEntryResizesTheViewOnc
                                        ? "editor-main-menu-in-host.png"
                                        : "editor-main-menu-in-host-opengl.png",
                                    2);
-  // From the first entry down to the eleventh, "150%", and Enter.
-  for (int i = 0; i < 10; ++i) Key(XK_Down);
+  // From the first entry down to "150%", and Enter.
+  for (int i = 0; i < testsupport::kMainMenuDownsTo150Percent; ++i) Key(XK_Down);
   Key(XK_Return);
   EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the menu stayed open";
   ASSERT_TRUE(loop->Answers());
@@ -750,7 +710,7 @@ TEST_P(HostModalWindows, PresetsNewAsksANameAndWritesThePresetTheWindowLists) {
   EXPECT_TRUE(loop->Answers());
   // The preset field's second click closes the presets window.
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  Click(198, 18, 1);
+  Click(testsupport::kEditorPresetField, 1);
   EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the presets window stayed open";
   EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
   EXPECT_EQ(loop->ForeignCalls(), 0);
@@ -792,7 +752,7 @@ TEST_P(HostModalWindows, TheHelpBoxOpensOnF1AndCloses) {
   for (const HelpClosing& closing : kHelpClosings) {
     SCOPED_TRACE(closing.name);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    XTestFakeMotionEvent(client, 0, 150, 431, CurrentTime);
+    XTestFakeMotionEvent(client, 0, testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y, CurrentTime);
     Key(XK_F1);
     ASSERT_TRUE(ModalShown()) << "no help box";
     ExpectHostCallsReturn();
@@ -802,6 +762,81 @@ TEST_P(HostModalWindows, TheHelpBoxOpensOnF1AndCloses) {
     EXPECT_TRUE(loop->Answers());
     EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
   }
+  EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
+}
+
+// A window closed or deleted by a handler run inside a paint (a paint
+// takes the events waiting before it draws): the host's thread is held
+// while an exposure of the window and the user's input pile up, so that
+// the input runs inside the window's paint. A double click on the preset
+// field while the presets window is open: its first click closes and
+// deletes the window inside the window's own paint (the second is the
+// closing click's: the pop-up's click suppression takes it). A value-entry
+// window closes itself on Return inside its own paint. F1 inside the
+// editor's paint runs the help box's loop there, which Return ends. Nothing
+// reads a deleted window (the sanitizer build reports any read), nothing of
+// ours stays open, and the editor and the host's thread go on.
+struct PaintedClose {
+  const char* name;
+  testsupport::ZEditorPlace at;  // where the clicks go and the pointer stays
+  int openClicks;                // before the hold: what opens the window painted
+  bool paintsEditor;             // the editor's own window is exposed, else ours on top
+  int clicks;                    // during the hold, then the keys
+  KeySym keys[2];
+  KeySym closingKey;  // typed once the modal window the input opened shows
+};
+const PaintedClose kPaintedCloses[] = {
+    {"PresetFieldDoubleClick", testsupport::kEditorPresetField, 1, false, 2, {0, 0}, 0},
+    {"EntryWindowReturn", testsupport::kEditorWidthKnob, 2, false, 0, {XK_0, XK_Return}, 0},
+    {"HelpKeyInTheEditorsPaint", testsupport::kEditorWidthKnob, 0, true, 0, {XK_F1, 0}, XK_Return},
+};
+
+TEST_P(HostModalWindows, AWindowClosedOrDeletedInsideAPaintIsNeitherPaintedNorReadAfter) {
+  // The meters at rest: the editor then paints only when asked, and the
+  // window exposed is the one whose paint takes the input.
+  stopAudio.store(true);
+  if (audio.joinable()) audio.join();
+  const int32_t xErrorsBefore = probe->xErrors();
+  for (const PaintedClose& c : kPaintedCloses) {
+    SCOPED_TRACE(c.name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeMotionEvent(client, 0, c.at.x, c.at.y, CurrentTime);
+    for (int i = 0; i < c.openClicks; ++i) {
+      XTestFakeButtonEvent(client, 1, True, CurrentTime);
+      XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    }
+    XSync(client, False);
+    if (c.openClicks > 0) {
+      ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 1; })) << "no window opened";
+    }
+    // Its first paint done, as a user's pause gives it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const ::Window exposed = c.paintsEditor ? FirstMappedChild(hostWindow) : TopFreeWindow();
+    ASSERT_NE(exposed, 0u);
+    const std::shared_ptr<std::atomic<bool>> release = loop->Hold();
+    XClearArea(client, exposed, 0, 0, 0, 0, True);
+    for (int i = 0; i < c.clicks; ++i) {
+      XTestFakeButtonEvent(client, 1, True, CurrentTime);
+      XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    }
+    XSync(client, False);
+    for (const KeySym key : c.keys)
+      if (key != 0) Key(key);
+    // Everything at the module's connection before the thread goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release->store(true);
+    if (c.closingKey != 0) {
+      EXPECT_TRUE(ModalShown()) << "no modal window";
+      Key(c.closingKey);
+    }
+    EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+        << FreeWindowsOfOurs() << " windows of ours open, " << probe->modalLoops() << " loops running";
+    EXPECT_TRUE(loop->Answers()) << "the host's user-interface thread never came back";
+    EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
+    if (FreeWindowsOfOurs() > 0) Key(XK_Escape);
+  }
+  EXPECT_EQ(probe->xErrors(), xErrorsBefore);
+  EXPECT_EQ(testsupport::gClientXErrors.load(), 0);
   EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
 }
 
@@ -1011,7 +1046,7 @@ class HostRandomInput : public HostModalWindows {
       }
       // A window made again (a new drawer, say) is mapped again at once.
       if (!WaitFor([this] { return MappedChildren(hostWindow) > 0; })) return fail("the editor's window was unmapped");
-      if (gHostXErrors.load() != 0) return fail("an X error reached the host");
+      if (testsupport::gClientXErrors.load() != 0) return fail("an X error reached the host");
       if (probe->xErrors() != xErrorsBefore) return fail("an X error on the editor's connection");
     }
     if (modal && !close()) return false;
@@ -1037,6 +1072,57 @@ TEST_P(HostRandomInput, SeededInputNeverFreezesTheHostNorUnmapsTheEditor) {
       << ForeignOf(calls, loop->UiThread());
   std::printf("%zu calls towards the host, all on its user-interface thread\n", calls.size());
 }
+
+// Host edits of Width with the editor open on the host's user-interface
+// thread (its GUI ticks there, taking the plug-in's table when something
+// waits), made from the test's thread as a host's other thread makes them,
+// through each delivery of the host-value rounds (tests/hosts/
+// ZHostValueRounds.h): every read-back and every save holds the value set.
+// The fixture's audio thread stops first: the rounds run the instance's
+// blocks themselves.
+class HostValuesWithTheEditor : public HostModalWindows {};
+
+TEST_P(HostValuesWithTheEditor, EveryEditReadsBackAndSavesAsSet) {
+  stopAudio.store(true);
+  audio.join();
+  ZVst3HostSession reloaded(module);
+  std::string error;
+  ASSERT_TRUE(reloaded.Create(session->Classes()[0], error)) << error;
+  ASSERT_TRUE(reloaded.Setup(48000.0, 256, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+  ParamID width = 0;
+  for (const ZAutomatableParameter& p : AutomatableParameters(session->Controller()))
+    if (p.title.rfind("Width", 0) == 0) width = p.id;
+  const struct {
+    const char* name;
+    hostvalues::ZDelivery delivery;
+    int64_t edits;
+  } modes[] = {{"a flush, no block after it", hostvalues::ZDelivery::kFlush, 8000},
+               {"a flush, saved at once", hostvalues::ZDelivery::kFlushThenSave, 2000},
+               {"the next block of an audio thread", hostvalues::ZDelivery::kBlocks, 8000}};
+  uint32_t seed = 31;
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    hostvalues::ZValueRounds rounds;
+    rounds.edits = mode.edits / (testsupport::kSanitized ? 10 : 1);
+    rounds.seed = seed++;
+    const hostvalues::ZValueRoundReport report =
+        hostvalues::RunVst3Rounds(*session, reloaded, width, mode.delivery, rounds);
+    std::printf("[ values  ] VST3 with the editor, %s: %lld edits, %lld saves, %lld blocks; read back wrong %lld, "
+                "saved wrong %lld\n",
+                mode.name, static_cast<long long>(report.edits), static_cast<long long>(report.saves),
+                static_cast<long long>(report.blocks), static_cast<long long>(report.readBackWrong),
+                static_cast<long long>(report.savedWrong));
+    EXPECT_EQ(report.edits, rounds.edits);
+    EXPECT_EQ(report.readBackWrong, 0) << report.first;
+    EXPECT_EQ(report.savedWrong, 0) << report.first;
+  }
+  EXPECT_TRUE(loop->Answers());
+  EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor was not open";
+  reloaded.Teardown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Software, HostValuesWithTheEditor, ::testing::Values(kDrawers[0]),
+                         [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Software, HostRandomInput, ::testing::Values(kDrawers[0]),
                          [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });

@@ -210,6 +210,78 @@ TEST(ZMultiParameterApply, Banks) {
   EXPECT_NEAR(plugin.mix.GetNormalized(), 0.5, 1e-12) << "bank 128 keeps its initial value";
 }
 
+// What a macro control may set its target to, as its settings stand, holds
+// every value its inputs give and no more: link modes plain, inverted, on
+// the first link's range and through a shape, banks plain and shaped (the
+// input swept over its whole range and each bank's neighbourhood). The
+// target's own values count too; a meter drives nothing; host-movable
+// ranges reach everything.
+TEST(ZMultiParameterReach, HoldsWhatTheInputsGiveAndNoMore) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    bool invert, firstRange, shaped;
+  };
+  const Case cases[] = {
+      {"link mode 4", ZMultiParameter::kNormal, false, false, false},
+      {"inverted", ZMultiParameter::kNormal, true, false, false},
+      {"first link's range", ZMultiParameter::kNormal, false, true, false},
+      {"shaped", ZMultiParameter::kNormal, false, false, true},
+      {"banks", ZMultiParameter::kBanks, false, false, false},
+      {"banks shaped", ZMultiParameter::kBanks, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZMacroPlugin plugin;
+    ZMultiParameter& macro = plugin.Macro(0);
+    macro.Mode = c.mode;
+    ZParameterLink& first = plugin.Link(macro, plugin.depth, 0.1, 0.3);
+    ZParameterLink& link = plugin.Link(macro, plugin.mix, 0.2, 0.7);
+    link.Invert = c.invert;
+    link.UseFirstRange = c.firstRange;
+    const double banks[] = {0.35, 0.05, 0.6, 0.45};
+    for (int32_t i = 0; i < 4; ++i) link.Banks->Values[i] = banks[i];
+    if (c.shaped) {
+      // Up to 0.9 at a third of the input, back down to 0.2.
+      link.ShapeEnabled = true;
+      link.Shape.ResetToLine(0.0, 0.2);
+      link.Shape.AddPoint(ZEnvelopePoint(1.0 / 3.0, 0.9, 0.0));
+      link.Shape.SortPoints();
+      link.Shape.Changed();
+      link.CompiledShape.Compile(link.Shape, false, true);
+    }
+    (void)first;
+    double lo = 1.0, hi = 0.0;
+    for (int32_t k = 0; k <= 300; ++k) {
+      HostSet(macro, k / 300.0);
+      lo = std::min(lo, plugin.mix.GetNormalized());
+      hi = std::max(hi, plugin.mix.GetNormalized());
+    }
+    const ZParameterReach reach = plugin.ParameterReach(plugin.mix);
+    EXPECT_LE(reach.lo, lo);
+    EXPECT_GE(reach.hi, hi);
+    EXPECT_NEAR(reach.lo, lo, 0.01);
+    EXPECT_NEAR(reach.hi, hi, 0.01);
+  }
+
+  ZMacroPlugin plugin;
+  ZMultiParameter& meter = plugin.Macro(1);
+  ZParameterLink& shown = plugin.Link(meter, plugin.mix, 0.0, 1.0);
+  meter.Mode = ZMultiParameter::kMeter;
+  ZMacroPlugin::SetLinkParameter(plugin.mix, 0.4);
+  ZParameterReach reach = plugin.ParameterReach(plugin.mix);
+  EXPECT_EQ(reach.lo, 0.4);
+  EXPECT_EQ(reach.hi, 0.4);
+  meter.Mode = ZMultiParameter::kNormal;
+  ZMacroPlugin::SetLinkParameter(shown.Value, 0.5);
+  ZMacroPlugin::SetLinkParameter(shown.MaxValue, 0.6);
+  meter.ParameterRangesEnabled = true;
+  meter.UpdateRangeParameters();
+  reach = plugin.ParameterReach(plugin.mix);
+  EXPECT_EQ(reach.lo, 0.0);
+  EXPECT_EQ(reach.hi, 1.0);
+}
+
 TEST(ZXYPadPoints, CornersCircleAndWeights) {
   double w[4];
   double corners[8];

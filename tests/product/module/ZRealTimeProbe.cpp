@@ -2,11 +2,16 @@
 // the arpeggiator's test module): everything of the module stays hidden,
 // so a host test asks these entries how often the thread it names waited
 // for any lock of the module's framework, how many framework ticks the tick
-// service's thread has run, and how many host blocks found a plug-in's
-// processing lock held and passed their input through.
+// service's thread has run, how many host blocks found a plug-in's
+// processing lock held and passed their input through, and how often each
+// plug-in object of the module was set up.
 #include <pthread.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/ZLockWaits.h"
 #include "plugin/ZAudioPlugin.h"
@@ -44,4 +49,59 @@ SOLMERION_PROBE_EXPORT int64_t SolmerionProbeTicks() { return ZFrameworkTick::In
 
 SOLMERION_PROBE_EXPORT int64_t SolmerionProbeBusyBlocks() {
   return ZAudioPlugin::BusyBlocks.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+// One plug-in object's set-ups since counting started, in the order of the
+// first: its place in the tree (slot indices from the root) and class id.
+struct SetupCount {
+  const ZAudioPlugin* plugin;
+  std::string name;
+  int64_t count;
+};
+
+std::mutex gSetupMutex;
+std::vector<SetupCount> gSetupCounts;
+
+std::string PlaceOf(const ZAudioPlugin& plugin) {
+  std::string place;
+  for (const ZAudioPlugin* p = &plugin; p->ParentPlugin != nullptr; p = p->ParentPlugin)
+    place = "/" + std::to_string(p->SlotIndex) + place;
+  std::string id;
+  for (int32_t i = 0; i < plugin.ClassId.Length(); ++i) id += static_cast<char>(plugin.ClassId.At(i));
+  return (place.empty() ? std::string("/") : place) + " " + id;
+}
+
+void CountSetup(ZAudioPlugin& plugin) {
+  std::lock_guard<std::mutex> lock(gSetupMutex);
+  for (SetupCount& c : gSetupCounts)
+    if (c.plugin == &plugin) {
+      ++c.count;
+      return;
+    }
+  gSetupCounts.push_back(SetupCount{&plugin, PlaceOf(plugin), 1});
+}
+
+}  // namespace
+
+// From now on every set-up of the module's plug-ins is counted (true), or
+// none is (false); the counts start again from nothing.
+SOLMERION_PROBE_EXPORT void SolmerionProbeCountSetups(bool count) {
+  std::lock_guard<std::mutex> lock(gSetupMutex);
+  gSetupCounts.clear();
+  ZAudioPlugin::SetupHook.store(count ? &CountSetup : nullptr, std::memory_order_relaxed);
+}
+
+// The counts as lines "place class-id rate count" into text (cut to
+// capacity, always terminated), the rate each plug-in processes at now (the
+// caller keeps every counted plug-in alive); the number of plug-ins counted.
+SOLMERION_PROBE_EXPORT int32_t SolmerionProbeSetupCounts(char* text, int32_t capacity) {
+  std::lock_guard<std::mutex> lock(gSetupMutex);
+  std::string all;
+  for (const SetupCount& c : gSetupCounts)
+    all += c.name + " " + std::to_string(static_cast<int64_t>(c.plugin->ProcessingRate())) + " " +
+           std::to_string(c.count) + "\n";
+  if (text != nullptr && capacity > 0) std::snprintf(text, static_cast<size_t>(capacity), "%s", all.c_str());
+  return static_cast<int32_t>(gSetupCounts.size());
 }

@@ -21,6 +21,7 @@
 #include "hosts/vst3/FObject.h"
 #include "hosts/vst3/Vst3PlugView.h"
 #include "gui/controls/ZControl.h"
+#include "gui/ZStdIconTable.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
@@ -28,6 +29,7 @@
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZRecordedPopupMenu.h"
 #include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
@@ -507,11 +509,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The drawer an editor window gets on this server's GL (Mesa's software
 // renderer under the test's Xvfb): the software drawer unless the user's
-// "GPU.xml" asks for the GPU.
+// "GPU.xml" asks for the GPU; the main menu's "GPU acceleration" says
+// which it is.
 struct DrawerCase {
   const char* name;
   const char* settings;  // the file's text; null: no file (a first run)
   bool openGL;
+  const char* gpuCaption;  // the menu's entry, ticked as openGL
+  bool gpuDisabled;
 };
 
 class Vst3EditorDrawerChoice : public Vst3EditorLifeX11, public ::testing::WithParamInterface<DrawerCase> {};
@@ -539,6 +544,16 @@ TEST_P(Vst3EditorDrawerChoice, ASoftwareRendererGivesTheSoftwareDrawerUnlessTheG
   EXPECT_EQ(system->DrawsWithOpenGL(*editor), c.openGL);
   ExpectPanel(parent, "editor-product-600.png", c.openGL, c.name);
   {
+    testsupport::RecordedPopupMenu menu;
+    dynamic_cast<ZPluginEditor&>(*editor).FillMainMenu(menu);
+    const auto gpu = std::find_if(menu.rows.begin(), menu.rows.end(),
+                                  [](const std::string& row) { return row.rfind("GPU acceleration", 0) == 0; });
+    ASSERT_NE(gpu, menu.rows.end());
+    const int32_t tick = ZStdIconTable::IndexOf(ZString(c.openGL ? "checkboxon" : "checkboxoff"));
+    EXPECT_EQ(*gpu, std::string(c.gpuCaption) + "|" + std::to_string(tick) + "|300" + (c.gpuDisabled ? "|disabled" : ""))
+        << "ticked only while the editor draws through OpenGL";
+  }
+  {
     // A window the editor opens (a menu, a dialog) takes the same drawer.
     ZUserInterfaceGuard ui;
     ZControl popup(nullptr, ZString("Popup"));
@@ -553,10 +568,11 @@ TEST_P(Vst3EditorDrawerChoice, ASoftwareRendererGivesTheSoftwareDrawerUnlessTheG
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, Vst3EditorDrawerChoice,
-    ::testing::Values(DrawerCase{"FirstRun", nullptr, false}, DrawerCase{"NoEnable", "<GPU/>", false},
-                      DrawerCase{"SoftwareAsked", "<GPU Enable=\"0\"/>", false},
-                      DrawerCase{"GPUAsked", "<GPU Enable=\"1\"/>", true},
-                      DrawerCase{"GPUWithoutBufferAsked", "<GPU Enable=\"2\"/>", true}),
+    ::testing::Values(DrawerCase{"FirstRun", nullptr, false, "GPU acceleration (not available)", true},
+                      DrawerCase{"NoEnable", "<GPU/>", false, "GPU acceleration (not available)", true},
+                      DrawerCase{"SoftwareAsked", "<GPU Enable=\"0\"/>", false, "GPU acceleration", false},
+                      DrawerCase{"GPUAsked", "<GPU Enable=\"1\"/>", true, "GPU acceleration", false},
+                      DrawerCase{"GPUWithoutBufferAsked", "<GPU Enable=\"2\"/>", true, "GPU acceleration", false}),
     [](const ::testing::TestParamInfo<DrawerCase>& info) { return std::string(info.param.name); });
 
 // The heap in use now (what the allocator has handed out), in bytes: other

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,6 +28,10 @@
 #include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/editor/templates/ZOrderTemplate.h"
 #include "gui/editor/templates/ZXYPadTemplate.h"
+#include "gui/editor/ZPresetNameControl.h"
+#include "gui/help/ZHelpWindow.h"
+#include "gui/ZStdIconTable.h"
+#include "gui/widgets/ZMenu.h"
 #include "gui/standard/ZEntryPanels.h"
 #include "gui/standard/ZTextEditorWindow.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -38,6 +45,7 @@
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZTextContrast.h"
 #include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
@@ -82,6 +90,15 @@ std::vector<::Window> MappedWindows(Display* display) {
     if (std::find(before.begin(), before.end(), *w) == before.end()) return *w;
   return 0;
 }
+
+// What a second client saw of a window that real input opened: its size
+// and picture, taken after its first paint with the pointer off it; then
+// the keys given went to it.
+struct SeenWindow {
+  int width = 0;
+  int height = 0;
+  ZBitmap picture;
+};
 
 class ProductEditorX11 : public ::testing::Test {
  protected:
@@ -188,6 +205,73 @@ class ProductEditorX11 : public ::testing::Test {
     Settle();
   }
   static ZPoint Middle(const ZRect& r) { return ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  // The window that appears while `open` runs, as a second client sees
+  // it; the keys then go to it.
+  SeenWindow Watch(const std::function<void()>& open, const std::vector<KeySym>& keys) {
+    SeenWindow seen;
+    std::atomic<bool> done{false};
+    const std::vector<::Window> before = MappedWindows(client);
+    std::thread watcher([&] {
+      Display* eye = XOpenDisplay(nullptr);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      ::Window shown = 0;
+      while (shown == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shown = NewWindow(eye, before);
+      }
+      if (shown != 0) {
+        XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
+        XSync(eye, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        XWindowAttributes a{};
+        XGetWindowAttributes(eye, shown, &a);
+        seen.width = a.width;
+        seen.height = a.height;
+        seen.picture = testsupport::CaptureX11Window(eye, shown);
+        for (const KeySym key : keys) {
+          XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, key), True, 30);
+          XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, key), False, 10);
+        }
+        XSync(eye, False);
+      }
+      XCloseDisplay(eye);
+      done = true;
+    });
+    open();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+      Drain();
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    watcher.join();
+    Settle();
+    return seen;
+  }
+  // Shift and a real click on a value control: its typed entry, or null.
+  ZControl* TypeInto(ZValueControl& control) {
+    const ZPoint middle = OnScreen(Middle(control.RectInWindow()));
+    MoveTo(middle.x, middle.y);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
+    Button(1, true);
+    Button(1, false);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
+    Settle();
+    return control.EditorWindow();
+  }
+  // The editor at a size entry of the main menu (0 50 %, 2 100 %, ...).
+  void ZoomTo(int64_t entry) {
+    editor->CarryOutMainMenu(entry);
+    Settle();
+  }
+  void RightClickAt(ZPoint inEditor) {
+    // After the time in which a pop-up's hiding swallows clicks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 20));
+    const ZPoint at = OnScreen(inEditor);
+    MoveTo(at.x, at.y);
+    Button(3, true);
+    Button(3, false);
+  }
 
   // The test is the host's user-interface thread.
   ZUserInterfaceGuard ui;
@@ -294,17 +378,7 @@ TEST_F(ProductEditorX11, AMacroReadingAFrequencyIsTypedInWithTheFrequencyPanel) 
   ZMultiParameter& in = Macro(7);
   auto* knob = dynamic_cast<ZKnobTemplate*>(PlacedAt(123, 641));
   ASSERT_NE(knob, nullptr);
-  const auto typedEntry = [&]() -> ZTextEditorWindow* {
-    const ZRect r = knob->RectInWindow();
-    const ZPoint middle = OnScreen(ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    MoveTo(middle.x, middle.y);
-    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
-    Button(1, true);
-    Button(1, false);
-    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
-    Settle();
-    return dynamic_cast<ZTextEditorWindow*>(knob->EditorWindow());
-  };
+  const auto typedEntry = [&] { return dynamic_cast<ZTextEditorWindow*>(TypeInto(*knob)); };
   const auto frequencyPanel = [](ZTextEditorWindow& entry) {
     for (ZControl* child : entry.ClientArea().Children())
       if (dynamic_cast<ZNoteToFrequencyControl*>(child) != nullptr) return true;
@@ -474,6 +548,26 @@ TEST_F(ProductEditorX11, ADisabledMacroDrawsItsControlsAtTheDisabledAlphaAndAHid
   EXPECT_GT(changedIn(label->RectInWindow()), 100) << "WIDTH and W MODE fade";
   EXPECT_GT(changedIn(modeBox->RectInWindow()), 50) << "the mode box's text fades";
   EXPECT_FALSE(modeBox->IsEnabled());
+  // Faded, they stay legible: each text against the panel or the box
+  // under it keeps the contrast a disabled text needs (3:1). The label's
+  // picture holds the name in its upper half and the mode's caption in its
+  // lower one.
+  {
+    const ZRect l = label->RectInWindow(), m = modeBox->RectInWindow();
+    const int32_t middle = (l.top + l.bottom) / 2;
+    const struct {
+      const char* text;
+      ZRect rect;
+    } texts[] = {{"WIDTH", ZRect{l.left, l.top, l.right, middle}},
+                 {"W MODE", ZRect{l.left, middle + 1, l.right, l.bottom}},
+                 {"the mode box's Normal", ZRect{m.left + 4, m.top + 4, m.right - 4, m.bottom - 4}}};
+    for (const auto& t : texts) {
+      const testsupport::TextColours colours = testsupport::MeasureTextColours(disabled, t.rect, 0, 0);
+      EXPECT_GE(colours.Ratio(), 3.0) << t.text << ": " << std::hex << colours.text << " on " << colours.face;
+      EXPECT_LT(colours.Ratio(), testsupport::MeasureTextColours(enabled, t.rect, 0, 0).Ratio() * 0.7)
+          << t.text << " still reads as disabled";
+    }
+  }
   for (const ZPoint other : {ZPoint{522, 1024}, ZPoint{820, 944}, ZPoint{542, 1093}, ZPoint{842, 1017}}) {
     ZControl* lit = PlacedAt(other.x, other.y);
     ASSERT_NE(lit, nullptr);
@@ -588,51 +682,49 @@ TEST_F(ProductEditorX11, ADisabledKnobShowsADimmedCap) {
 // The menu is modal: a second client watches the screen for it, takes
 // its picture and chooses "150%" with the keys, as a user would.
 TEST_F(ProductEditorX11, ARightClickOpensTheMainMenuAndItsSizeEntryResizesTheEditor) {
-  const ZPoint at = OnScreen(ZPoint{560, 300});
-  MoveTo(at.x, at.y);
-  ZBitmap menuPicture;
-  std::atomic<bool> done{false};
-  const std::vector<::Window> before = MappedWindows(client);
-  std::thread watcher([&] {
-    Display* eye = XOpenDisplay(nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    ::Window popup = 0;
-    while (popup == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      popup = NewWindow(eye, before);
-    }
-    if (popup != 0) {
-      // Its first paint done; the pointer off it.
-      XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
-      XSync(eye, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      menuPicture = testsupport::CaptureX11Window(eye, popup);
-      // From the first entry down to the eleventh, "150%", and Enter.
-      for (int i = 0; i < 10; ++i) {
-        XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Down), True, 30);
-        XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Down), False, 10);
-      }
-      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), True, 60);
-      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), False, 10);
-      XSync(eye, False);
-    }
-    XCloseDisplay(eye);
-    done = true;
-  });
-  Button(3, true);
-  Button(3, false);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!done && std::chrono::steady_clock::now() < deadline) {
-    Drain();
-    Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  watcher.join();
-  Settle();
-  ASSERT_GT(menuPicture.Width(), 0) << "the menu opened";
-  testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "editor-main-menu.png", 2);
+  // From the first entry down to the eleventh, "150%", and Enter.
+  std::vector<KeySym> keys(10, XK_Down);
+  keys.push_back(XK_Return);
+  const SeenWindow menu = Watch([&] { RightClickAt(ZPoint{560, 300}); }, keys);
+  ASSERT_GT(menu.picture.Width(), 0) << "the menu opened";
+  testsupport::ExpectMatchesGolden(menu.picture, SOLMERION_GOLDEN_DIR, "editor-main-menu.png", 2);
   EXPECT_EQ(editor->Width(), 900);
   EXPECT_EQ(editor->Height(), 900);
+}
+
+// F1 over the panel's background opens the Help box; it lists each of the
+// panel's texts once, where a macro's knob, label and value display each
+// carry that macro's help.
+TEST_F(ProductEditorX11, FOneOverThePanelOpensTheHelpListingEachTextOnce) {
+  const std::string part = "<p><s/><left>";
+  const std::string hint = "<p/><p><i><cgreen>";
+  const std::string markup = zplatform::ToUtf8(GetHelpMarkup(editor));
+  std::map<std::string, int32_t> listed;
+  for (size_t at = markup.find(part); at != std::string::npos;) {
+    const size_t from = at + part.size();
+    size_t next = markup.find(part, from);
+    const size_t end = std::min(next, markup.find(hint, from));
+    ++listed[markup.substr(from, end - from)];
+    at = next;
+  }
+  ASSERT_GE(listed.size(), 3u) << markup;
+  for (const auto& [text, count] : listed) EXPECT_EQ(count, 1) << text.substr(0, 60);
+  for (const char* macro : {"Width", "Depth", "Height"})
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                            [&](const auto& entry) { return entry.first.find(std::string("<name>") + macro) == 0; }),
+              1)
+        << macro;
+
+  const SeenWindow help = Watch(
+      [&] {
+        const ZPoint at = OnScreen(ZPoint{560, 300});
+        MoveTo(at.x, at.y);
+        XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_F1), True, CurrentTime);
+        XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_F1), False, CurrentTime);
+        Drain();
+      },
+      {XK_Escape});
+  EXPECT_GT(help.height, 0) << "the Help box opened";
 }
 
 // Two instances, each with its editor on the one X server: what the first
@@ -753,6 +845,214 @@ TEST_F(ProductEditorX11, TheGlobalSwitchesAreWrittenToGPUxmlInTheTemporaryHome) 
   EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 0);
   EXPECT_TRUE(ZAudioPlugin::SleepOnSilenceEnabled.load());
   EXPECT_EQ(read().find("PluginDisableOnSilence"), std::string::npos) << "the default is not written";
+}
+
+// The height of the tallest run of rows holding text (dark pixels) in a
+// band of columns: a line's ascent and descent, the separators' single
+// rows left out.
+int32_t TallestTextLine(const ZBitmap& picture, int32_t left, int32_t right) {
+  const auto dark = [](uint32_t argb) {
+    const uint32_t r = (argb >> 16) & 0xFFu, g = (argb >> 8) & 0xFFu, b = argb & 0xFFu;
+    return (r * 299 + g * 587 + b * 114) / 1000 < 140;
+  };
+  int32_t tallest = 0, run = 0;
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    bool ink = false;
+    for (int32_t x = std::max(0, left); x <= std::min(right, picture.Width() - 1) && !ink; ++x)
+      ink = dark(picture.Pixel(x, y));
+    run = ink ? run + 1 : 0;
+    tallest = std::max(tallest, run);
+  }
+  return tallest;
+}
+
+// The rows of the separators' rules (dark across the middle three fifths),
+// inside the window's outline.
+std::vector<int32_t> RuleRows(const ZBitmap& picture) {
+  std::vector<int32_t> rows;
+  const int32_t left = picture.Width() / 5, right = picture.Width() * 4 / 5;
+  for (int32_t y = 2; y < picture.Height() - 2; ++y) {
+    int32_t dark = 0;
+    for (int32_t x = left; x < right; ++x) {
+      const uint32_t p = picture.Pixel(x, y);
+      dark += ((p >> 16 & 0xFFu) * 299 + (p >> 8 & 0xFFu) * 587 + (p & 0xFFu) * 114) / 1000 < 140 ? 1 : 0;
+    }
+    if (dark * 10 >= (right - left) * 9) rows.push_back(y);
+  }
+  return rows;
+}
+
+// The contrast (1 to 21) of the darkest pixel of a rectangle with the
+// commonest colour there, its ground.
+double DarkestContrast(const ZBitmap& picture, const ZRect& r) {
+  const auto luminance = [](uint32_t argb) {
+    const auto channel = [](uint32_t c) {
+      const double v = c / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(argb >> 16 & 0xFFu) + 0.7152 * channel(argb >> 8 & 0xFFu) + 0.0722 * channel(argb & 0xFFu);
+  };
+  std::map<uint32_t, int32_t> counts;
+  double darkest = 1.0;
+  for (int32_t y = r.top; y <= r.bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x) {
+      ++counts[picture.Pixel(x, y)];
+      darkest = std::min(darkest, luminance(picture.Pixel(x, y)));
+    }
+  const auto ground = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return (luminance(ground->first) + 0.05) / (darkest + 0.05);
+}
+
+// The menus the editor made, each entry as "caption|icon", while they
+// show as the GUI's own menus.
+std::vector<std::string> madeEntries;
+
+class RecordedMenu final : public ZMenu {
+ public:
+  using ZMenu::ZMenu;
+  void AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override {
+    madeEntries.push_back(zplatform::ToUtf8(caption) + "|" + ZStdIconTable::Name(icon));
+    ZMenu::AddItem(caption, toolTip, icon, id);
+  }
+};
+
+// What the editor's windows measure at a zoom.
+struct AtZoom {
+  double zoom = 1.0;
+  SeenWindow menu;
+  int32_t menuText = 0;
+  int32_t rulesSpan = 0;  // from the first rule to the last
+  SeenWindow modeList;
+  int32_t modeText = 0;
+  ZSize presets;
+  double presetsScale = 0.0;
+  ZSize entry;
+  double entryScale = 0.0;
+};
+
+// The main menu by a right click on the background, the Mode box's list
+// by a left click on it, the presets window by a click on the preset
+// field and the value entry by Shift and a click on the Width knob, each
+// at every size entry of the menu: each is drawn at the editor's zoom.
+TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
+  ZPopupMenu::InstallMaker([](ZControl& owner) -> std::unique_ptr<ZPopupMenu> {
+    return std::make_unique<RecordedMenu>(owner, ZString("Menu"));
+  });
+  struct RestoreMaker {
+    ~RestoreMaker() { ZMenu::InstallAsMaker(); }
+  } restoreMaker;
+  ZControl* field = nullptr;
+  for (const ZPluginEditor::Placement& p : editor->Placements())
+    if (dynamic_cast<ZPresetNameControl*>(p.control) != nullptr) field = p.control;
+  ASSERT_NE(field, nullptr);
+  auto* width = dynamic_cast<ZKnobTemplate*>(PlacedAt(223, 785));
+  ASSERT_NE(width, nullptr);
+  ZStyles* plain = editor->GetStyle();
+  ASSERT_NE(plain, nullptr);
+  const char* const sizes[5] = {"50%", "75%", "100%", "150%", "200%"};
+  // The windows' kept places and sizes: none left for the later cases.
+  const auto forgetWindows = [&] {
+    for (const char* kept : {"Window_PresetFolders.winstate", "Window_ValueByText.winstate"})
+      std::filesystem::remove(zplatform::ToUtf8(host.Module().GetDataPath_File_User(ZString(kept))));
+  };
+  struct Forget {
+    std::function<void()> forget;
+    ~Forget() { forget(); }
+  } forgetAfter{forgetWindows};
+
+  std::vector<AtZoom> seen;
+  for (const auto& [entry, zoom] : std::vector<std::pair<int64_t, double>>{{2, 1.0}, {0, 0.5}, {3, 1.5}, {4, 2.0}}) {
+    SCOPED_TRACE(sizes[entry]);
+    ZoomTo(entry);
+    ASSERT_DOUBLE_EQ(editor->Zoom(), zoom);
+    AtZoom at;
+    at.zoom = zoom;
+
+    madeEntries.clear();
+    at.menu = Watch([&] { RightClickAt(ZPoint{editor->Width() - 20, editor->Height() / 2}); }, {XK_Escape});
+    ASSERT_GT(at.menu.height, 0) << "the main menu opened";
+    at.menuText = TallestTextLine(at.menu.picture, at.menu.width / 4, at.menu.width - 4);
+    const std::vector<int32_t> rules = RuleRows(at.menu.picture);
+    ASSERT_EQ(rules.size(), 3u) << "the three separators";
+    at.rulesSpan = rules.back() - rules.front();
+    // "WWW", disabled, the row after the second rule (nine rows below the
+    // first), legible.
+    const int32_t row = (rules[1] - rules[0]) / 9;
+    EXPECT_GE(DarkestContrast(at.menu.picture, ZRect{at.menu.width / 4, rules[1] + row / 2, at.menu.width - 4,
+                                                     rules[1] + row * 3 / 2}),
+              3.0)
+        << "the disabled WWW";
+    // Every size keeps its zoom icon, the current one too.
+    for (int32_t i = 0; i < 5; ++i) {
+      const auto shown = std::find_if(madeEntries.begin(), madeEntries.end(), [&](const std::string& e) {
+        return e.rfind(std::string(sizes[i]) + "|", 0) == 0;
+      });
+      ASSERT_NE(shown, madeEntries.end()) << sizes[i];
+      EXPECT_NE(*shown, std::string(sizes[i]) + "|checkboxon") << *shown;
+    }
+
+    // The Mode box (macro control 4) at its layout rectangle.
+    const ZRect mode = PlacedAt(244, 1017)->RectInWindow();
+    at.modeList = Watch([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 20));
+      const ZPoint middle = OnScreen(Middle(mode));
+      MoveTo(middle.x, middle.y);
+      Button(1, true);
+      Button(1, false);
+    }, {XK_Escape});
+    ASSERT_GT(at.modeList.height, 0) << "the Mode list opened";
+    at.modeText = TallestTextLine(at.modeList.picture, 4, at.modeList.width - 4);
+
+    // Each window opens as at its first time, at its natural size: a size
+    // kept from the last opening is the user's.
+    forgetWindows();
+    host.Product().TogglePresetFolderWindow(field, ZString());
+    Settle();
+    auto* presets = dynamic_cast<ZControl*>(host.Product().PresetFolderWindow());
+    ASSERT_NE(presets, nullptr);
+    at.presets = presets->CurrentSize();
+    at.presetsScale = presets->GetStyle()->GetScale();
+    host.Product().TogglePresetFolderWindow(field, ZString());
+    Settle();
+
+    // Past the double-click time: the click is a click of its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(550));
+    ZControl* typed = TypeInto(*width);
+    ASSERT_NE(typed, nullptr) << "Shift and a click type the value in";
+    at.entry = typed->CurrentSize();
+    at.entryScale = typed->GetStyle()->GetScale();
+    typed->CloseWindow();
+    Settle();
+    MoveTo(kParkX, kParkY);
+    seen.push_back(std::move(at));
+  }
+
+  const AtZoom& base = seen.front();
+  for (const AtZoom& at : seen) {
+    SCOPED_TRACE(at.zoom);
+    // Within so many pixels of the 100 % figure times the zoom.
+    const auto near = [&](int32_t measured, int32_t atOne, double within) {
+      return std::abs(measured - atOne * at.zoom) <= within;
+    };
+    const auto part = [&](int32_t atOne, double share) { return std::max(1.0, atOne * at.zoom * share); };
+    // The main menu's rows and text within a pixel; its frame and Close
+    // button follow the style's own steps at that scale.
+    EXPECT_PRED3(near, at.menuText, base.menuText, 1.0) << "the menu's text";
+    EXPECT_PRED3(near, at.rulesSpan, base.rulesSpan, 1.0) << "the menu's rows";
+    EXPECT_PRED3(near, at.menu.height, base.menu.height, part(base.menu.height, 0.03)) << "the menu";
+    // A list and the windows hold texts, whose widths and heights step
+    // with the fonts' pixel sizes.
+    EXPECT_PRED3(near, at.modeText, base.modeText, part(base.modeText, 0.1)) << "the Mode list's text";
+    EXPECT_PRED3(near, at.modeList.height, base.modeList.height, part(base.modeList.height, 0.1)) << "the list";
+    EXPECT_DOUBLE_EQ(at.presetsScale, plain->GetScale() * at.zoom) << "the presets window's sizes and fonts";
+    EXPECT_PRED3(near, at.presets.cx, base.presets.cx, part(base.presets.cx, 0.2)) << "the presets window";
+    EXPECT_PRED3(near, at.presets.cy, base.presets.cy, part(base.presets.cy, 0.2)) << "the presets window";
+    EXPECT_DOUBLE_EQ(at.entryScale, plain->GetScale() * at.zoom) << "the value entry's sizes and fonts";
+    EXPECT_PRED3(near, at.entry.cx, base.entry.cx, part(base.entry.cx, 0.2)) << "the value entry";
+    EXPECT_PRED3(near, at.entry.cy, base.entry.cy, part(base.entry.cy, 0.2)) << "the value entry";
+  }
+  EXPECT_LT(seen[1].menu.height, 300) << "at 50 % the menu fits inside the 300-pixel editor";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetFolderWindow.h"
 #include "gui/editor/ZPresetNameControl.h"
+#include "gui/standard/ZButton.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "params/multi/ZMultiParameter.h"
@@ -29,6 +30,7 @@
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZX11TestInput.h"
@@ -183,6 +185,71 @@ TEST_F(PresetFolderWindowX11, ADoubleClickOnAPresetLoadsIt) {
   EXPECT_NEAR(width.GetValue(), 0.2, 1e-9) << "the file's value";
   EXPECT_EQ(U(host.Product().GetCurrentPresetFolder(ZString())), "Pads");
   EXPECT_EQ(U(host.Product().GetCurrentPresetName(ZString())), "Narrow");
+}
+
+// The preset the list shows as chosen is the one the user clicked, also
+// after Replace refills the list; a folder that does not hold the current
+// preset shows none chosen until a click.
+TEST_F(PresetFolderWindowX11, ThePresetClickedIsTheOneHighlighted) {
+  Click(Middle(*field));
+  ZPresetFolderWindow* window = Window();
+  ASSERT_NE(window, nullptr);
+  // Root's presets (an earlier case may have left another folder chosen).
+  window->FolderList()->SelectItem(0, true);
+  Settle();
+  ZTextListBox& list = *window->PresetList();
+  ASSERT_EQ(Items(&list), (std::vector<std::string>{"Init", "Wide Pad"}));
+  MoveTo(0, 0);
+  const ZPoint origin = system->GetCursorPos(*window);
+  // A point of a row in the window, and on the screen.
+  const auto inRow = [&](int32_t row) {
+    const ZRect r = list.GetItemRect(row);
+    return ZPoint{list.PositionInWindow.x + r.left + 4, list.PositionInWindow.y + (r.top + r.bottom) / 2};
+  };
+  const auto onScreen = [&](ZPoint p) { return ZPoint{p.x - origin.x, p.y - origin.y}; };
+  const auto rows = [&] {
+    ZBitmap picture;
+    system->InvalidateRect(*window, ZRect{0, 0, window->Width() - 1, window->Height() - 1});
+    Drain();
+    EXPECT_TRUE(system->GetScreenshot(*window, picture));
+    return std::vector<uint32_t>{picture.Pixel(inRow(0).x, inRow(0).y), picture.Pixel(inRow(1).x, inRow(1).y)};
+  };
+  const std::vector<uint32_t> first = rows();
+  const uint32_t highlight = first[0], plain = first[1];
+  ASSERT_NE(highlight, plain) << "the current preset, Init, is highlighted at first";
+
+  Click(onScreen(inRow(1)));
+  EXPECT_EQ(rows(), (std::vector<uint32_t>{plain, highlight})) << "Wide Pad, clicked, takes the highlight";
+  EXPECT_EQ(U(host.Product().GetCurrentPresetName(ZString())), "Init") << "a click loads nothing";
+
+  // Replace, and Enter (Yes) in its question, as a second client sees it.
+  ZButton* replace = nullptr;
+  for (ZControl* child : list.Children())
+    if (U(child->Name()) == "Replace") replace = dynamic_cast<ZButton*>(child);
+  ASSERT_NE(replace, nullptr);
+  const std::vector<::Window> before = testsupport::MappedWindows(client);
+  std::thread answer([&] {
+    Display* eye = XOpenDisplay(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (testsupport::NewWindow(eye, before) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), True, 0);
+    XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), False, 10);
+    XSync(eye, False);
+    XCloseDisplay(eye);
+  });
+  Click(Middle(*replace));
+  answer.join();
+  Settle();
+  EXPECT_EQ(rows(), (std::vector<uint32_t>{plain, highlight})) << "Wide Pad, replaced, keeps it";
+
+  // Pads holds neither the current preset nor a clicked one.
+  window->FolderList()->SelectItem(2, true);
+  Settle();
+  ASSERT_GE(list.Count(), 1);
+  EXPECT_EQ(list.Current, -1);
+  EXPECT_EQ(rows()[0], plain) << "no preset of Pads is highlighted";
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // (a program of its own on the test's X server, software drawing set in
 // the temporary home's "GPU.xml"): the editor's picture it writes is the
 // finished panel of the product's golden; a 900 x 700 size comes out
-// square; a hundred open and close cycles leave nothing behind; a drag in
-// its window, while its audio thread renders, is recorded as calls made on
-// its user-interface thread; --help and an unknown option print the usage.
+// square; a hundred open and close cycles leave nothing behind; a whole
+// session in its window, while its audio thread renders, is recorded as
+// calls made on its user-interface thread alone; --help and an unknown
+// option print the usage.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/ZBitmap.h"
@@ -24,6 +26,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "tests/support/ZX11Capture.h"
+#include "tests/support/ZX11UserInput.h"
 
 namespace vst3host_editor_mode_test {
 namespace {
@@ -126,22 +131,27 @@ TEST_F(Vst3HostEditorMode, HelpAndAnUnknownOptionPrintTheUsage) {
   return found;
 }
 
-// Whether the window holds a viewable child (the plug-in's editor).
-bool HoldsShownEditor(Display* display, ::Window window) {
-  ::Window root = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
-  bool shown = false;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a{};
-    if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable) shown = true;
+// Until the condition holds, at most 10 s (a loaded machine, the
+// sanitizers); whether it held.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (children != nullptr) XFree(children);
-  return shown;
+  return true;
 }
 
-TEST_F(Vst3HostEditorMode, ADragInItsWindowIsRecordedAsCallsOnItsUserInterfaceThreadWhileItsAudioRuns) {
+// A whole editor session in the test host, as a user runs it while the
+// host's audio thread renders: the main menu opened and closed with
+// Escape, the size changed to 150% through it, the settings file dialog
+// opened (Ctrl+click on the copy button) and left with Escape, Width's
+// knob dragged, the window closed. Every call the plug-in made towards the
+// host (the run loop's registrations, the frame's resize, the edits, any
+// restart) came on the host's user-interface thread; among them the one
+// resize to 900 x 900 and the drag as one gesture on Width.
+TEST_F(Vst3HostEditorMode, AWholeSessionMakesEveryCallTowardsTheHostOnItsUserInterfaceThread) {
   const std::string record = folder.Path("calls.txt");
   int status = -1;
   std::string out;
@@ -149,27 +159,65 @@ TEST_F(Vst3HostEditorMode, ADragInItsWindowIsRecordedAsCallsOnItsUserInterfaceTh
   std::thread run([&] { out = Run("--ticks 1 --seconds 60 --audio --record '" + record + "'", status); });
   Display* client = XOpenDisplay(nullptr);
   ASSERT_NE(client, nullptr);
+  XSetErrorHandler(&testsupport::CountClientXError);
   ::Window window = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (std::chrono::steady_clock::now() < deadline && (window == 0 || !HoldsShownEditor(client, window))) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const bool opened = WaitFor([&] {
     if (window == 0) window = FindHostWindow(client, "vst3host editor");
-  }
-  const bool opened = window != 0 && HoldsShownEditor(client, window);
+    return window != 0 && !testsupport::MappedChildWindows(client, window).empty();
+  });
   EXPECT_TRUE(opened) << "the host's window with the editor in it";
   if (opened) {
-    // Width's knob at (151, 431) in the window at the screen's origin: a
-    // drag upwards, at a hand's pace.
+    // The window at the screen's origin; paced as a user (the pop-ups'
+    // click suppression after a close).
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+    const auto freeWindows = [&](size_t n) {
+      return WaitFor([&] { return testsupport::FreeWindowsBeside(client, window).size() == n; });
+    };
+    const auto size = [&] {
+      XWindowAttributes a{};
+      XGetWindowAttributes(client, window, &a);
+      return std::make_pair(a.width, a.height);
+    };
+    pause();
+    testsupport::SendClick(client, testsupport::kEditorBackground.x, testsupport::kEditorBackground.y, 3);
+    EXPECT_TRUE(freeWindows(1)) << "the main menu never showed";
+    testsupport::SendKey(client, XK_Escape);
+    EXPECT_TRUE(freeWindows(0)) << "Escape left the main menu open";
+
+    pause();
+    testsupport::SendClick(client, testsupport::kEditorBackground.x, testsupport::kEditorBackground.y, 3);
+    EXPECT_TRUE(freeWindows(1)) << "the main menu never showed again";
+    for (int i = 0; i < testsupport::kMainMenuDownsTo150Percent; ++i) testsupport::SendKey(client, XK_Down);
+    testsupport::SendKey(client, XK_Return);
+    EXPECT_TRUE(freeWindows(0)) << "the size entry left the main menu open";
+    EXPECT_TRUE(WaitFor([&] { return size() == std::make_pair(900, 900); }))
+        << "the window is " << size().first << " x " << size().second;
+    // The editor's places at 150%.
+    const auto at = [](testsupport::ZEditorPlace place) { return testsupport::ZEditorPlace{place.x * 3 / 2, place.y * 3 / 2}; };
+
+    pause();
+    const testsupport::ZEditorPlace copy = at(testsupport::kEditorCopyButton);
+    testsupport::SendKeyHeld(client, XK_Control_L, true);
+    testsupport::SendClick(client, copy.x, copy.y, 1);
+    EXPECT_TRUE(freeWindows(1)) << "the settings file dialog never showed";
+    testsupport::SendKeyHeld(client, XK_Control_L, false);
+    testsupport::SendKey(client, XK_Escape);
+    EXPECT_TRUE(freeWindows(0)) << "Escape left the settings file dialog open";
+
+    // A drag upwards on Width's knob, at a hand's pace (the knob sets the
+    // pointer back after each step).
+    pause();
+    const testsupport::ZEditorPlace knob = at(testsupport::kEditorWidthKnob);
     const auto pace = [&] {
       XSync(client, False);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     };
-    XTestFakeMotionEvent(client, 0, 151, 431, CurrentTime);
+    XTestFakeMotionEvent(client, 0, knob.x, knob.y, CurrentTime);
     pace();
     XTestFakeButtonEvent(client, 1, True, CurrentTime);
     pace();
     for (int k = 0; k < 40; ++k) {
-      XTestFakeMotionEvent(client, 0, 151, 430, CurrentTime);
+      XTestFakeMotionEvent(client, 0, knob.x, knob.y - 1, CurrentTime);
       pace();
     }
     XTestFakeButtonEvent(client, 1, False, CurrentTime);
@@ -178,18 +226,10 @@ TEST_F(Vst3HostEditorMode, ADragInItsWindowIsRecordedAsCallsOnItsUserInterfaceTh
     pace();
   }
   // The user closes the window.
-  if (window != 0) {
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(client, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(client, "WM_DELETE_WINDOW", False));
-    XSendEvent(client, window, False, NoEventMask, &close);
-    XSync(client, False);
-  }
+  if (window != 0) testsupport::SendX11Close(client, window);
   run.join();
   XCloseDisplay(client);
+  EXPECT_EQ(testsupport::gClientXErrors.load(), 0);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("editor: closed by the user"), std::string::npos) << out;
   long long blocks = 0, failed = -1;
@@ -201,24 +241,30 @@ TEST_F(Vst3HostEditorMode, ADragInItsWindowIsRecordedAsCallsOnItsUserInterfaceTh
       << out;
   EXPECT_GT(blocks, 0) << "the audio thread rendered while the editor was open";
   EXPECT_EQ(failed, 0);
-  EXPECT_NE(out.find(" from other threads than the user-interface thread"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 0 from other threads than the user-interface thread"), std::string::npos) << out;
 
   std::ifstream file(record);
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   std::vector<std::string> width;
+  int32_t resizes = 0, registrations = 0, offThread = 0;
   for (const std::string& line : lines) {
-    // The edits and the frame's calls. (A restart found by the framework's
-    // tick still comes from the tick's thread: printed, not checked here.)
-    if (line.rfind("restartComponent", 0) == 0) {
-      if (line.find(" thread ui") == std::string::npos) std::printf("not on the user-interface thread: %s\n", line.c_str());
-      continue;
+    if (line.find(" thread ui") == std::string::npos) {
+      ++offThread;
+      ADD_FAILURE() << "not on the host's user-interface thread: " << line;
     }
-    EXPECT_NE(line.find(" thread ui"), std::string::npos) << line;
+    if (line.rfind("resizeView ", 0) == 0) {
+      ++resizes;
+      EXPECT_EQ(line.rfind("resizeView 900 900 ", 0), 0u) << line;
+    }
+    if (line.rfind("registerEventHandler ", 0) == 0 || line.rfind("registerTimer ", 0) == 0) ++registrations;
     if (line.rfind("beginEdit 0 ", 0) == 0) width.push_back("b");
     if (line.rfind("performEdit 0 ", 0) == 0 && (width.empty() || width.back() != "p")) width.push_back("p");
     if (line.rfind("endEdit 0 ", 0) == 0) width.push_back("e");
   }
+  std::printf("%zu calls towards the host recorded, %d from other threads\n", lines.size(), offThread);
+  EXPECT_EQ(resizes, 1) << "the size entry";
+  EXPECT_GE(registrations, 2) << "the run loop's registrations are recorded";
   EXPECT_EQ(width, (std::vector<std::string>{"b", "p", "e"})) << "the drag on Width, one gesture";
 }
 

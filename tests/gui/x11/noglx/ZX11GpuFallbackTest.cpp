@@ -1,6 +1,7 @@
 // The GPU fallback on a server without GLX: the first window that asks
-// for OpenGL shows the GPU message once and paints in software, "Enable"
-// becomes 0, and a later window shows nothing and never tries OpenGL.
+// for OpenGL shows the GPU message once and paints in software (and tells
+// it fell back), "Enable" becomes 0, and a later window shows nothing and
+// never tries OpenGL.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -64,6 +65,8 @@ TEST(GpuFallbackTest, TheFirstWindowShowsTheMessageOnceAndEveryWindowPaintsInSof
     ASSERT_NE(system->GetNativeWindow(first), 0u) << "the window stays";
     EXPECT_FALSE(RecordOf(first).OpenGL.HasContext());
     EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 0);
+    EXPECT_EQ(system->GetDrawing(first), ZWindowSystem::Drawing::kSoftwareFallback)
+        << "asked for OpenGL, refused: a fallback, whatever the setting says now";
     ASSERT_EQ(Shown().size(), 1u);
     const ZString prefix(
         "Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. Please "
@@ -92,6 +95,7 @@ TEST(GpuFallbackTest, TheFirstWindowShowsTheMessageOnceAndEveryWindowPaintsInSof
     system->CreateWindow(second, ZString("Second"), true, ZPoint{0, 0}, 32, 32, false);
     EXPECT_NE(system->GetNativeWindow(second), 0u);
     EXPECT_FALSE(RecordOf(second).OpenGL.HasContext());
+    EXPECT_EQ(system->GetDrawing(second), ZWindowSystem::Drawing::kSoftware) << "made after: software as asked";
     EXPECT_EQ(Shown().size(), 1u) << "the message shows once";
     system->DestroyWindow(second);
     system->DestroyWindow(first);

@@ -1,0 +1,129 @@
+// The package check of tools/test.sh (tools/check-packages.py) on a build
+// of its own: a program that includes libpng's header, links libpng and
+// opens FFTW by name, built with ninja in a temporary folder, checked
+// against package lists that hold all it needs or leave one package out
+// (the compiler's among them); and the same program built against a header
+// that no package holds, as a hand-installed library's would be.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZBuiltFile.h"
+
+namespace package_check_test {
+
+namespace {
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+Outcome RunCommand(const std::string& command) {
+  Outcome outcome;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
+  const int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+}  // namespace
+
+// The fixture's two builds: "packaged" reads only packaged files,
+// "by-hand" also a header from a folder outside the source and the build,
+// which no package holds.
+class PackageCheckTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<testsupport::TempFolder>();
+    for (const char* name : {"src", "local", "packaged", "by-hand"}) mkdir(folder_->Path(name).c_str(), 0755);
+    Write(folder_->Path("src/main.cpp"),
+          "#include <dlfcn.h>\n"
+          "#include <png.h>\n"
+          "#ifdef BY_HAND\n"
+          "#include \"by_hand.h\"\n"
+          "#endif\n"
+          "int main() {\n"
+          "  void* fftw = dlopen(\"libfftw3.so.3\", RTLD_NOW);\n"
+          "  return png_access_version_number() > 0 && fftw != nullptr ? 0 : 1;\n"
+          "}\n");
+    Write(folder_->Path("local/by_hand.h"), "inline int ByHand() { return 0; }\n");
+    for (const char* build : {"packaged", "by-hand"}) {
+      const std::string flags = std::string(build) == "by-hand" ? "-DBY_HAND -I" + folder_->Path("local") : "";
+      Write(folder_->Path(std::string(build) + "/build.ninja"),
+            "rule cxx\n"
+            "  command = c++ " + flags + " -MD -MF $out.d -c $in -o $out\n"
+            "  depfile = $out.d\n"
+            "  deps = gcc\n"
+            "rule link\n"
+            "  command = c++ $in -o $out -lpng16\n"
+            "build main.o: cxx ../src/main.cpp\n"
+            "build main: link main.o\n");
+      built_ = built_ && RunCommand("ninja -C '" + folder_->Path(build) + "'").status == 0;
+    }
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  static Outcome Check(const std::string& build, const std::string& packages) {
+    return RunCommand("python3 '" + testsupport::BuiltFile(SOLMERION_PACKAGE_CHECK) + "' --source '" + folder_->Path("src") +
+               "' --packages '" + packages + "' '" + folder_->Path(build) + "'");
+  }
+
+  static std::unique_ptr<testsupport::TempFolder> folder_;
+  static bool built_;
+};
+
+std::unique_ptr<testsupport::TempFolder> PackageCheckTest::folder_;
+bool PackageCheckTest::built_ = true;
+
+namespace {
+
+struct ListCase {
+  const char* build;
+  const char* packages;
+  bool passes;
+  // Texts the check's report must hold: the package and the file that
+  // needed it.
+  std::vector<const char*> named;
+};
+
+}  // namespace
+
+TEST_F(PackageCheckTest, FailsNamingEachPackageTheListLeavesOut) {
+  ASSERT_TRUE(built_) << "the fixture did not build";
+  const ListCase cases[] = {
+      {"packaged", "g++ libpng-dev libfftw3-dev", true, {}},
+      // The header read and the library the program loads.
+      {"packaged", "g++ libfftw3-dev", false, {"libpng-dev is neither", "/usr/include/png.h", "libpng16-16 is neither"}},
+      // A library the code opens by name, and the file that names it.
+      {"packaged", "g++ libpng-dev", false, {"libfftw3-double3 is neither", "libfftw3.so.3", "main.cpp"}},
+      // The compiler's own programs and libraries: the assembler it runs,
+      // the C++ library it links in.
+      {"packaged", "libpng-dev libfftw3-dev", false, {"binutils is neither", "/usr/bin/as", "libstdc++"}},
+      // A file from outside the checkout that no package holds.
+      {"by-hand", "g++ libpng-dev libfftw3-dev", false, {"by_hand.h", "belongs to no Debian package"}},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(std::string(c.build) + ": " + c.packages);
+    const Outcome outcome = Check(c.build, c.packages);
+    EXPECT_EQ(outcome.status, c.passes ? 0 : 1) << outcome.output;
+    for (const char* text : c.named) EXPECT_NE(outcome.output.find(text), std::string::npos) << text << "\n" << outcome.output;
+    if (c.passes) {
+      EXPECT_EQ(outcome.output.find("neither"), std::string::npos) << outcome.output;
+    }
+  }
+}
+
+}  // namespace package_check_test
