@@ -33,7 +33,7 @@ class ZMIDIProcessor : public ZMIDIProcessorBase {
 
   // hostRate: the host's sample rate, by which the beat position of a block
   // the host gives none for is continued.
-  [[gnu::always_inline]] void UpdateTransportInfo(const ZTransportInfo& host, double hostRate) {
+  void UpdateTransportInfo(const ZTransportInfo& host, double hostRate) {
     const bool complete = host.Tempo >= 0.0 && host.SamplePosition >= 0 && host.PPQPosition >= 0.0 &&
                           host.TimeSigNumerator > 0 && host.TimeSigDenominator > 0 && host.BarStartPPQ >= 0.0;
     if (!complete) [[unlikely]] {
@@ -74,7 +74,7 @@ class ZMIDIProcessor : public ZMIDIProcessorBase {
   // (the host's, or a move of more than two beats), 2 play state changed
   // (the host's, or playing other than before); the owner's bits 3 to 7
   // stay.
-  [[gnu::always_inline]] void TakeFlags(const ZTransportInfo& host) {
+  void TakeFlags(const ZTransportInfo& host) {
     static_assert(ZTransportInfo::kPlaying == 1 && ZTransportInfo::kPositionJumped == 2 &&
                   ZTransportInfo::kPlayStateChanged == 4 && ZTransportInfo::kTransportBits == 7);
     ZTransportInfo& p = Transport;

@@ -1,20 +1,15 @@
-// A hosted module's block inside its host's (ZAudioPlugin::ProcessChildBlock,
-// and the modular host's run list, which runs it inline): the chain on a
-// block where everything around the block loop would be a no-op, taken
-// without the tests of the whole chain (ZAudioPluginChain.cpp), the steps
-// of one sub-block that it shares with the block loop, and the output
-// clamp that every road ends with.
+// A hosted module's chain on a block where everything around the block
+// loop would be a no-op, taken without the tests of the whole chain
+// (ZAudioPluginChain.cpp), and the steps of one sub-block that it shares
+// with the block loop. ZAudioPlugin::ProcessChildBlock asks ChainIsPlain
+// and then runs RunPlainChain inside its own exception frame.
 #pragma once
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 
 #include "core/ZException.h"
-#include "dsp/kernels/ZElementwiseKernels.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZRoadConstants.h"
 
@@ -22,48 +17,15 @@ struct ZTransportInfo;
 
 namespace zplugin {
 
-// The outputs' limit: every written channel ends within +-kOutputLimit,
-// NaN as 0.
-constexpr float kOutputLimit = 100000.0f;
-constexpr uint32_t kLimitBits = std::bit_cast<uint32_t>(kOutputLimit);
-
-// Whether an OR of samples' bits may hide a magnitude above the limit (or
-// NaN, infinity): only then is the exact test worth running.
-inline bool BitsMayExceedLimit(uint32_t all) { return (all & 0x7fffffffu) > kLimitBits; }
-
-// Each written channel tested and clamped alone; any other layout than one
-// stereo bus tested in one OR over every written channel (a bus of two
-// written channels in one pass of the pair kernel) and clamped where that
-// finds it may need it (ZAudioPluginHostBlock.cpp). Out of line: rare.
-[[gnu::noinline]] void ClampEachWritten(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
-                                        int32_t stride);
-[[gnu::noinline]] void ClampWrittenLayout(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
-                                          int32_t stride);
-
-// Every written output channel clamped where a sample needs it: one OR
-// over them all clears nearly every block at once (no channel's magnitudes
-// exceed the OR of all); otherwise each channel takes its own test and
-// clamp. A single stereo bus, nearly every module's, is tested here in one
-// pass of the pair kernel (zkernel::BitwiseOrPair, through the kernel
-// table: AVX2 where the processor runs it) with no other set-up; the rest
-// are calls, so that nothing is saved on the way. At 32 frames about 55
-// instructions with the call, no store, where the inline SSE loop took
-// about 80 (at 512 frames about 310 where it took 770). Inline in each
-// road, on the layout values it holds in registers already.
-[[gnu::always_inline]] inline void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses,
-                                                       int32_t written, int32_t stride) {
-  if (outBuses != 1 || written != 2 || outputs[0] == nullptr || outputs[1] == nullptr) [[unlikely]] {
-    ClampWrittenLayout(outputs, samples, outBuses, written, stride);
-    return;
-  }
-  if (BitsMayExceedLimit(zkernel::BitwiseOrPair(outputs[0], outputs[1], samples))) [[unlikely]]
-    ClampEachWritten(outputs, samples, outBuses, written, stride);
-}
-
-// The block's step of a latency re-check that is counting down, under the
-// held lock (ZAudioPluginHostBlock.cpp).
-ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples);
-
+// Audio thread, a few loads (ZAudioPluginHostBlock.cpp): true when the
+// held block and ProcessChain would do on this block only the published
+// layout, the transport copy, the block length, the plain bypass's fade
+// held at 1, the block set-up (PrepareBlock), the block loop on the
+// caller's own pointers, the steps after the loop, the clamp and the
+// latency re-check's count: no sleep, wake or tuner step, no bypass change
+// or copy, no unprocessed channel, no input copy (a channel mode's block
+// needs none when its mode's own copy serves), no oversampling.
+bool ChainIsPlain(const ZAudioPlugin& module, float* const* inputs, float* const* outputs);
 
 // ProcessChain's steps after the block loop (automatic gain, the limiter,
 // the bypass fade or warm dry lines) on the layout read before the loop
@@ -82,7 +44,7 @@ static_assert(0x1.fffffep-1 < kFadeComplete && kFadeComplete < 1.0);
 // source or move, or an arpeggiator (the tests ProcessAudio_Prepare makes
 // itself): a hosted module's usual sub-block has none, and the call with
 // its exception frame is left out. A few loads on the block-state lines.
-[[gnu::always_inline]] inline bool PreparesSubBlock(const ZAudioPlugin& p) {
+inline bool PreparesSubBlock(const ZAudioPlugin& p) {
   return p.DisplayBits[0] || p.DisplayBits[1] || (p.SharedState != nullptr && p.SharedState->activityWritten) ||
          p.Loop.ModulationActive || p.Loop.MacroFollow || p.Loop.MacroMotion || p.ArpeggiatorStep != nullptr;
 }
@@ -92,7 +54,7 @@ static_assert(0x1.fffffep-1 < kFadeComplete && kFadeComplete < 1.0);
 // consumers, an analyzer hub. Without any (a hosted module's usual
 // sub-block) the call does nothing and is left out; with any it runs
 // whole. Six loads, one of them the inner lock's acquiring load.
-[[gnu::always_inline]] inline bool FinishesSubBlock(ZAudioPlugin& p) {
+inline bool FinishesSubBlock(ZAudioPlugin& p) {
   return (p.ActivityTracking && p.SharedState != nullptr && p.SharedState->activityWritten) ||
          (p.IsChild && !p.InnerLock().IsFree()) || (p.SharedState != nullptr && p.FeedbackConsumers.Registered()) ||
          p.AnalyzerHub != nullptr;
@@ -195,114 +157,6 @@ static_assert(0x1.fffffep-1 < kFadeComplete && kFadeComplete < 1.0);
   if (m.AGCActive || m.LimiterActive || m.BypassState || m.BypassFade < kFadeCompleteFloat || m.BypassLinesHeld)
     [[unlikely]]
     FinishPlainChain(m, inputs, outputs, n, stride, handled, lo, outBuses);
-}
-
-// Audio thread, a few loads: true when the held block and ProcessChain
-// would do on this block only the published layout, the transport copy,
-// the block length, the plain bypass's fade held at 1, the block set-up
-// (PrepareBlock), the block loop on the caller's own pointers, the steps
-// after the loop, the clamp and the latency re-check's count: no sleep,
-// wake or tuner step, no bypass change or copy, no unprocessed channel, no
-// input copy (a channel mode's block needs none when its mode's own copy
-// serves), no oversampling.
-//
-// Each test stands for a step of the whole road that it lets go: both
-// pointer arrays (the chain's early return, the input buses counted), no
-// sleep possible and none in force (the held block's sleep, wake and
-// silence check), no editor views (the tuners), no latency re-check
-// counting, bypass off and not in force (no bypass change, no fade start,
-// no bypass copy), the fade complete once the plain bypass holds it at 1
-// (no fade-in mix), every written channel processed (no unprocessed
-// lines), no automatic gain before the loop, a layout within the stack's
-// slots, no in-place input and no channel mode that needs the chain's
-// input copy, and no oversampling. Cost: about 20 loads, nearly all on the
-// lines the chain reads anyway; a hosted module that may not sleep (the
-// usual one) is cleared of the sleep by its own flag, the last of
-// MaySleepNextBlock's terms, first. Inlined into the hosted block, which
-// asks on every block (a call and its frame less per module).
-[[gnu::always_inline]] inline bool ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
-  if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) ||
-      ((m.MaySleepAsChild || m.ParentPlugin == nullptr) && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
-      m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() || m.BypassState ||
-      (m.Settings.SmartBypass != 0 && m.BypassFade < kFadeCompleteFloat) || m.AGCActive || m.OversamplingFactor >= 2)
-    return false;
-  const int32_t stride = std::max(m.BusChannelStride, 1);
-  const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t total = std::min(std::max(m.HostChannelCount, handled), stride);
-  const int32_t inBuses = m.InputBuses();
-  const int32_t outBuses = m.OutputBuses();
-  if (handled < total || stride * std::max(inBuses, outBuses) > kMaxSlots) return false;
-  if (inBuses < 1) return true;
-  // A channel mode writes only the first bus's inputs, in the block loop's
-  // own copy: the chain's input copy is needed only for further input
-  // buses or a second channel processed in place.
-  if (m.EffectiveChannelMode != 0 && (inBuses > 1 || (handled > 1 && inputs[1] == outputs[1]))) [[unlikely]]
-    return false;
-  return inputs[0] != outputs[0];
-}
-
-// The held block's road for a block ChainIsPlain admits, as that road
-// leaves it: the published layout, the chain in its exception frame (with
-// the block loop's usual road fused in, RunPlainChain), the clamp and the
-// latency re-check's count (a set-up inside the loop may start one). No
-// sleep, wake, tuner or silence step: ChainIsPlain found none possible.
-// The layout is read once and held in registers for the chain's steps
-// after the loop and the clamp, as the separate steps read it before the
-// chain. Per module and block one road of code with one frame, where five
-// functions each set up their own and read the same fields again.
-[[gnu::always_inline]] inline void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs,
-                                                          int32_t samples, const ZTransportInfo* transport) {
-  const int32_t stride = std::max(m.BusChannelStride, 1);
-  const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t written = std::min(std::max(m.HostChannelCount, handled), stride);
-  m.Loop.PublishedStride.store(stride, std::memory_order_relaxed);
-  m.Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
-  m.Loop.PublishedWritten.store(written, std::memory_order_relaxed);
-  const int32_t outBuses = m.OutputBuses();
-  try {
-    RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
-  }
-  ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
-  // The count's own test, inline: with no re-check counting (the usual
-  // block) neither step has anything to do.
-  if (m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0) [[unlikely]]
-    m.EndLatencyRecheck(CountLatencyRecheck(m, samples));
-}
-
-// A hosted module's block inside its host's (ZAudioPlugin::ProcessChildBlock;
-// the modular host's run list runs it inline, in its own frame): a module
-// that shares its host's locks finds both held by this thread (the host's
-// block took them), and its own adapter never lays out its pointers, so
-// the try, the settings lock, the thread mark (OnAudioThread asks the
-// host) and the layout check would all be taken again to no effect. What
-// the module's own road does with its block stays: the chain, the clamp,
-// the silence check and its latency re-check. A module with its own locks
-// takes the whole host road. Cost saved per module and block: a thread
-// mark, two recursive lock entries and exits (about 14 loads and stores on
-// the locks' lines) and the layout fields; run inline, the call and the
-// frame of the module's road too.
-[[gnu::always_inline]] inline void RunChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
-                                                 const ZTransportInfo* transport) {
-  if (m.ParentPlugin == nullptr || &m.ProcessingLock() != &m.ParentPlugin->ProcessingLock() ||
-      &m.SettingsLock() != &m.ParentPlugin->SettingsLock()) [[unlikely]] {
-    m.ProcessHostBlock(inputs, outputs, samples, transport);
-    return;
-  }
-  if (samples < 0) samples = 0;
-  // PassesChildBlock's own first tests, inline: a module not bypassed (the
-  // usual one) does not make the call.
-  if (m.BypassState && m.PassesChildBlock(inputs, outputs)) {
-    m.PassChildBlock(inputs, outputs, samples, transport);
-    return;
-  }
-  if (ChainIsPlain(m, inputs, outputs)) [[likely]] {
-    ProcessPlainChildBlock(m, inputs, outputs, samples, transport);
-    return;
-  }
-  m.EndLatencyRecheck(m.ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));
 }
 
 }  // namespace zplugin

@@ -112,8 +112,6 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // A mono host: second channels follow the first; a stereo module's
     // second output goes to a stack scratch. Only this road has one.
     void RunMono(const ZModularBlockContext& context, bool bypassed);
-    // Run, out of line, for the mono road.
-    [[gnu::noinline]] void RunMapped(const ZModularBlockContext& context, bool bypassed);
   };
 
   // A band split, the single-lane modules on its bands and the mixer that

@@ -9,7 +9,6 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZBlockScratch.h"
-#include "plugin/ZPlainChain.h"
 #include "plugin/modular/ZAudioPluginModular.h"
 #include "plugin/modular/ZModularPointerLimits.h"
 
@@ -45,11 +44,7 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
 }
 
 // Inlined into Process, which calls it for every module of the run list
-// (some twenty a host block in the product), with the module's own road
-// (zplugin::RunChildBlock) inlined in turn: one road of code with one frame
-// a module, where the entry and the module's road each set up their own and
-// read the module's bypass and layout again. The mono road runs it through
-// RunMapped, so that the code is there only twice.
+// (some twenty a host block in the product): one frame and call fewer each.
 [[gnu::always_inline]] inline void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context,
                                                                       bool bypassed) {
   ZAudioPlugin& module = *Slot->Module;
@@ -61,8 +56,7 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
   const bool metering = !bypassed && Slot->MetersFilling();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
-  zplugin::RunChildBlock(module, Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n,
-                         &Host->Transport);
+  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
   if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
@@ -103,7 +97,7 @@ void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context
     OutputPointers[first + 1] = OutputPointers[first];
   }
   if (!discarding) {
-    RunMapped(context, bypassed);
+    Run(context, bypassed);
     return;
   }
   const ZBlockScratch<1> discard(context.Samples);
@@ -111,10 +105,6 @@ void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context
     const size_t first = static_cast<size_t>(j * stride);
     if (OutputIndex[first] >= 0 && Slot->Module->MinChannels >= 2) OutputPointers[first + 1] = discard[0];
   }
-  RunMapped(context, bypassed);
-}
-
-void ZAudioPluginModular::Processor::RunMapped(const ZModularBlockContext& context, bool bypassed) {
   Run(context, bypassed);
 }
 
