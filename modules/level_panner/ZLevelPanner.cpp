@@ -66,7 +66,7 @@ void ZLevelPanner::DefineParameters() {
 // Each step's own test for doing nothing, in its order: gain, volume and
 // the left trim at rest at unity, with two channels the right trim too,
 // the pan at rest at the centre and the widening at rest at 0.
-bool ZLevelPanner::RestsNeutral() const {
+[[gnu::always_inline]] inline bool ZLevelPanner::RestsNeutral() const {
   if (!RestsAtUnity(Gain, 1.0) || !RestsAtUnity(Volume, 1.0) || !RestsAtUnity(GainLeft, 1.0)) return false;
   if (ChannelCount < 2) return true;
   const double pan = Panorama.Processing();
