@@ -111,11 +111,13 @@ void AllPassChain(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
   const auto block = static_cast<int32_t>(state.range(1));
   const std::vector<ZFilterSection> sections = AllPassSpread(n, false);
-  std::vector<ZFilterSectionState> states(n);
+  zfilter::ZAllPassChainDesign design;
+  design.Design(sections.data(), n);
+  zfilter::ZAllPassChainHistory history;
   const std::vector<float> in = zbench::Noise(block);
   std::vector<float> out(block);
   for (auto _ : state) {
-    zfilter::ProcessAllPassChain(sections.data(), states.data(), n, in.data(), out.data(), block);
+    zfilter::ProcessAllPassChain(design, history, in.data(), out.data(), block);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
@@ -133,11 +135,13 @@ void AllPassChainByBuild(benchmark::State& state) {
   const auto block = static_cast<int32_t>(state.range(1));
   const auto count = static_cast<int32_t>(state.range(2));
   const std::vector<ZFilterSection> sections = AllPassSpread(count, false);
-  std::vector<ZFilterSectionState> states(count);
+  zfilter::ZAllPassChainDesign design;
+  design.Design(sections.data(), count);
+  zfilter::ZAllPassChainHistory history;
   const std::vector<float> in = zbench::Noise(block);
   std::vector<float> out(block);
   for (auto _ : state) {
-    zfilter::ProcessAllPassChainBuild(tier, sections.data(), states.data(), count, in.data(), out.data(), block);
+    zfilter::ProcessAllPassChainBuild(tier, design, history, in.data(), out.data(), block);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }

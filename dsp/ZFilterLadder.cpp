@@ -31,3 +31,28 @@ void ZFilterLadderSplit::Design(const ZFilterSection& low, const ZFilterSection&
   put(high, 2);
   firstOrder = FirstOrderShape(low) && FirstOrderShape(high);
 }
+
+void ZFilterLadderLanes::Load(const ZFilterSectionState* const* low, const ZFilterSectionState* const* high,
+                              int32_t splits) {
+  firstOrder = true;
+  for (int32_t j = 0; j < splits && j < kMaxSplits; ++j) {
+    const ZFilterSectionState& ls = *low[j];
+    const ZFilterSectionState& hs = *high[j];
+    ZFilterLadderLane& lane = split[j];
+    for (int32_t k = 0; k < 2; ++k) {
+      lane.x1[k] = ls.x1, lane.x1[2 + k] = hs.x1;
+      lane.x2[k] = ls.x2, lane.x2[2 + k] = hs.x2;
+    }
+    lane.y[0] = ls.y2, lane.y[1] = ls.y1, lane.y[2] = hs.y2, lane.y[3] = hs.y1;
+    firstOrder = firstOrder && ZLadderStateFirstOrder(ls) && ZLadderStateFirstOrder(hs);
+  }
+}
+
+void ZFilterLadderLanes::Store(ZFilterSectionState* const* low, ZFilterSectionState* const* high,
+                               int32_t splits) const {
+  for (int32_t j = 0; j < splits && j < kMaxSplits; ++j) {
+    const ZFilterLadderLane& lane = split[j];
+    *low[j] = ZFilterSectionState{lane.y[1], lane.x1[0], lane.y[0], lane.x2[0]};
+    *high[j] = ZFilterSectionState{lane.y[3], lane.x1[2], lane.y[2], lane.x2[2]};
+  }
+}

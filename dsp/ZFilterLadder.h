@@ -44,11 +44,45 @@ struct ZFilterLadderSplit {
   void Design(const ZFilterSection& low, const ZFilterSection& high);
 };
 
-// One channel of a ladder: its input, splits + 1 band blocks and the states
-// of split j's low and high section.
+// One split's two sections' histories in the layout the ladder's two-sample
+// step holds them: the low section in lanes 0 and 1, the high one in lanes
+// 2 and 3; x1 and x2 (x[n-1], x[n-2]) each twice, y as (y[n-2], y[n-1]).
+struct ZFilterLadderLane {
+  alignas(32) double x1[4] = {};
+  alignas(32) double x2[4] = {};
+  alignas(32) double y[4] = {};
+};
+
+// A channel's ladder histories, kept from block to block in the layout the
+// step runs in, so that a block neither moves them in from the sections'
+// state records and back out nor tests each state for the first-order form
+// (at 32 samples about a third of a four-split stereo call), with the
+// states' half of that test as the last block left them. Load and Store
+// move them to and from the records, for a road that reads those.
+struct ZFilterLadderLanes {
+  static constexpr int32_t kMaxSplits = 32;
+
+  ZFilterLadderLane split[kMaxSplits];
+  // Every history finite and no y[n-1] at -0 (a fresh, zero state passes).
+  bool firstOrder = true;
+
+  // Split j's low and high section states (splits at most kMaxSplits).
+  void Load(const ZFilterSectionState* const* low, const ZFilterSectionState* const* high, int32_t splits);
+  void Store(ZFilterSectionState* const* low, ZFilterSectionState* const* high, int32_t splits) const;
+};
+
+// One channel of a ladder: its input, splits + 1 band blocks and the
+// histories of its splits (at most ZFilterLadderLanes::kMaxSplits).
 struct ZFilterLadderChannel {
   const float* in;
   float* const* bands;
-  ZFilterSectionState* const* low;
-  ZFilterSectionState* const* high;
+  ZFilterLadderLanes* lanes;
 };
+
+// The states' half of the first-order test (the sections' half is
+// ZFilterLadderSplit::firstOrder; see the SSE build's BroadcastLane for why
+// the form is exact): finite history and y1 not -0.
+inline bool ZLadderStateFirstOrder(const ZFilterSectionState& state) {
+  return __builtin_isfinite(state.x1) && __builtin_isfinite(state.x2) && __builtin_isfinite(state.y1) &&
+         __builtin_isfinite(state.y2) && !(state.y1 == 0.0 && __builtin_signbit(state.y1));
+}

@@ -5,12 +5,15 @@
 //   Lock            held while the slots are filled, emptied or walked
 //   ViewsChanged    set by the builder when it replaced views
 //   AnalyzerViews, Tuners   16 slots each, owned, null when empty
+//   FedTunersHeld   whether tuner slot 0 or 1 holds a view (UpdateFedTuners,
+//                   under the lock, after either changed)
 //   DeleteViews     under the lock: the flag cleared and every view of
 //                   both sets deleted
 //
 // User-interface thread; the set-up reads the slots under the lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -57,10 +60,22 @@ struct ZEditorViews {
     ViewsChanged = false;
     for (auto& view : AnalyzerViews) view.reset();
     for (auto& tuner : Tuners) tuner.reset();
+    UpdateFedTuners();
+  }
+
+  // Under the lock, after tuner slot 0 or 1 was filled or emptied.
+  void UpdateFedTuners() {
+    FedTunersHeld.store(Tuners[0] != nullptr || Tuners[1] != nullptr, std::memory_order_relaxed);
   }
 
   ZCriticalSection Lock;
   bool ViewsChanged = false;
   std::unique_ptr<ZEditorView> AnalyzerViews[kSlots];
   std::unique_ptr<ZEditorView> Tuners[kSlots];
+  // Slots 0 and 1 are the input's and the output's tuner, the two a block
+  // feeds. The block asks this before it tries the lock, so that a plug-in
+  // without a tuner (no editor opened yet, or one without tuners) takes no
+  // lock for them: a relaxed load. A block that meets it stale meets the
+  // slots under the lock as before.
+  std::atomic<bool> FedTunersHeld{false};
 };

@@ -1097,6 +1097,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
                                       int32_t channels);
   virtual void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                               int32_t channels);
+  // Whether a level feed from the reporter would reach a meter that fills
+  // now: asked before the reporter tries its meter lock for the feed, so
+  // that a block whose slot meters rest takes no lock. The base passes
+  // every feed on (true).
+  virtual bool TakesLevelFeed(const ZAudioPlugin* reporter) const { return (void)reporter, true; }
   // The audio thread only ever tries the meter lock: meter data wait for
   // nobody. The user-interface thread waits for it (LockMeters) while it
   // resizes or resets the meters, and a block meanwhile skips its feed.

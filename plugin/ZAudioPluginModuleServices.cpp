@@ -38,11 +38,12 @@ void ZAudioPlugin::FeedGainReductionMeter(ZAudioPlugin* reporter, const float* c
   if (ParentPlugin != nullptr) ParentPlugin->FeedGainReductionMeter(this, gains, samples, channels);
 }
 
-// Audio thread: a tried lock; a busy meter lock drops this block's levels.
+// Audio thread: a tried lock where the parent takes the feed; a busy meter
+// lock drops this block's levels.
 void ZAudioPlugin::FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                                   int32_t channels) {
   (void)reporter;
-  if (ParentPlugin == nullptr || !TryLockMeters()) return;
+  if (ParentPlugin == nullptr || !ParentPlugin->TakesLevelFeed(this) || !TryLockMeters()) return;
   ParentPlugin->FeedLevelMeter(this, levels, samples, channels);
   UnlockMeters();
 }

@@ -59,6 +59,7 @@ void ZAudioPlugin::CaptureTunerInput(float* const* inputs, int32_t n) {
   ZEditorViews* views = EditorViews;
   if (views == nullptr) return;
   TunerInputLength = 0;
+  if (!views->FedTunersHeld.load(std::memory_order_relaxed)) return;
   if (inputs == nullptr || InputBuses() < 1 || inputs[0] == nullptr) return;
   ZTryLockGuard lock(views->Lock);
   if (!lock.Held()) return;  // FeedTuners meets it too and counts the skip
@@ -78,6 +79,11 @@ void ZAudioPlugin::CaptureTunerInput(float* const* inputs, int32_t n) {
 void ZAudioPlugin::FeedTuners(float* const* outputs, int32_t n) {
   ZEditorViews* views = EditorViews;
   if (views == nullptr) return;
+  // No tuner to feed: the capture took nothing either.
+  if (!views->FedTunersHeld.load(std::memory_order_relaxed)) {
+    TunerInputLength = 0;
+    return;
+  }
   ZTryLockGuard lock(views->Lock);
   if (!lock.Held()) {
     TunerSkippedBlocks.fetch_add(1, std::memory_order_relaxed);

@@ -141,9 +141,36 @@ void ZAnalogCrossoverState::SetCapacity(int32_t capacity) {
   capacity_ = capacity;
 }
 
+void ZAnalogCrossoverState::TakeLadder(int32_t splits) {
+  ReleaseLadder();
+  splits = std::clamp(splits, int32_t{0}, ZFilterLadderLanes::kMaxSplits);
+  const ZFilterSectionState* low[ZFilterLadderLanes::kMaxSplits];
+  const ZFilterSectionState* high[ZFilterLadderLanes::kMaxSplits];
+  for (int32_t j = 0; j < splits; ++j) {
+    low[j] = &records_[(4 * j + 2) * bandCount_].states[0];
+    high[j] = &records_[4 * j * bandCount_].states[0];
+  }
+  ladder_.Load(low, high, splits);
+  ladderSplits_ = splits;
+}
+
+void ZAnalogCrossoverState::ReleaseLadder() {
+  if (ladderSplits_ == 0) return;
+  ZFilterSectionState* low[ZFilterLadderLanes::kMaxSplits];
+  ZFilterSectionState* high[ZFilterLadderLanes::kMaxSplits];
+  for (int32_t j = 0; j < ladderSplits_; ++j) {
+    low[j] = &records_[(4 * j + 2) * bandCount_].states[0];
+    high[j] = &records_[4 * j * bandCount_].states[0];
+  }
+  ladder_.Store(low, high, ladderSplits_);
+  ladderSplits_ = 0;
+}
+
 void ZAnalogCrossoverState::SetBandCount(int32_t bandCount) {
   bandCount = std::max(bandCount, int32_t{0});
   if (bandCount == bandCount_) return;
+  // Every record is zeroed below: the lanes' histories go with them.
+  ladderSplits_ = 0;
   const int32_t count = 4 * bandCount * bandCount;
   // The records are zeroed below, so nothing needs to move; a heap block
   // large enough is kept.
@@ -155,6 +182,7 @@ void ZAnalogCrossoverState::SetBandCount(int32_t bandCount) {
 }
 
 void ZAnalogCrossoverState::Clear() {
+  ladderSplits_ = 0;
   count_ = 0;
   bandCount_ = 0;
   SetCapacity(0);
@@ -162,6 +190,7 @@ void ZAnalogCrossoverState::Clear() {
 }
 
 void ZAnalogCrossoverState::ZeroRecords() {
+  ladderSplits_ = 0;
   std::memset(static_cast<void*>(records_), 0, sizeof(ZAnalogStateRecord) * size_t(count_));
 }
 
@@ -378,7 +407,7 @@ void ZAnalogCrossover::ProcessBandsChainedOf(const ZAnalogChannels& ch, const fl
                                              float* const* const* out, int32_t length) {
   if (length <= 0) return;
   const int32_t n = bandCount_;
-  constexpr int32_t kMaxSplits = 32;
+  constexpr int32_t kMaxSplits = ZFilterLadderLanes::kMaxSplits;
   if (slope_ >= 2 || n < 2 || n - 1 > kMaxSplits) {
     for (int32_t a = 0; a < n; ++a) {
       float* const bandOut[2] = {out[0][a], ch.count > 1 ? out[1][a] : nullptr};
@@ -387,16 +416,10 @@ void ZAnalogCrossover::ProcessBandsChainedOf(const ZAnalogChannels& ch, const fl
     return;
   }
   const int32_t splits = n - 1;
-  ZFilterSectionState* lowStates[2][kMaxSplits];
-  ZFilterSectionState* highStates[2][kMaxSplits];
   ZFilterLadderChannel channels[2];
   for (int32_t c = 0; c < ch.count; ++c) {
     ch.state[c]->SetBandCount(n);
-    for (int32_t j = 0; j < splits; ++j) {
-      lowStates[c][j] = &ch.state[c]->Record(4 * j + 2, 0)->states[0];
-      highStates[c][j] = &ch.state[c]->Record(4 * j, 0)->states[0];
-    }
-    channels[c] = ZFilterLadderChannel{in[c], out[c], lowStates[c], highStates[c]};
+    channels[c] = ZFilterLadderChannel{in[c], out[c], ch.state[c]->LadderLanes(splits)};
   }
   zkernel::ProcessFilterLadder(ladder_.data(), splits, channels, ch.count, length);
 }

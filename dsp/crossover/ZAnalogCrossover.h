@@ -38,8 +38,11 @@ struct ZAnalogStateRecord {
 };
 
 // The per-channel state of a crossover: 4*W*W records for W bands (inline
-// up to six bands, on the heap above) and the work buffer that carries the
-// signal from band to band in the chained form.
+// up to six bands, on the heap above), the work buffer that carries the
+// signal from band to band in the chained form, and the ladder's histories
+// in the layout its step keeps them while the first-order chained form
+// runs block after block (LadderLanes): every access to the records (Record
+// and each change of them) moves those back first.
 class ZAnalogCrossoverState {
  public:
   static constexpr int32_t kInlineRecords = 144;
@@ -67,9 +70,28 @@ class ZAnalogCrossoverState {
   int32_t BandCapacity() const { return bandCount_; }
   int32_t RecordCount() const { return count_; }
   bool IsInline() const { return records_ == inline_; }
-  ZAnalogStateRecord* Record(int32_t row, int32_t column) { return &records_[row * bandCount_ + column]; }
+  ZAnalogStateRecord* Record(int32_t row, int32_t column) {
+    if (ladderSplits_ != 0) [[unlikely]]
+      ReleaseLadder();
+    return &records_[row * bandCount_ + column];
+  }
+  // The ladder's histories of the first splits (at most
+  // ZFilterLadderLanes::kMaxSplits; split j's low section in record row
+  // 4j + 2, its high section in row 4j, column 0): taken from the records
+  // when the lanes do not hold those splits yet, kept in the lanes from
+  // then on. A few loads on the usual block.
+  ZFilterLadderLanes* LadderLanes(int32_t splits) {
+    if (ladderSplits_ != splits) [[unlikely]]
+      TakeLadder(splits);
+    return &ladder_;
+  }
 
  private:
+  void TakeLadder(int32_t splits);
+  // The lanes' histories back into the records; the records hold every
+  // history from then on.
+  void ReleaseLadder();
+
   ZAnalogStateRecord inline_[kInlineRecords] = {};
   ZAnalogStateRecord* records_ = inline_;
   ZAnalogStateRecord* heap_ = nullptr;
@@ -78,6 +100,9 @@ class ZAnalogCrossoverState {
   int32_t bandCount_ = 0;
   float* work_ = nullptr;
   int32_t workCapacity_ = 0;
+  ZFilterLadderLanes ladder_;
+  // The splits whose histories the lanes hold (0: none).
+  int32_t ladderSplits_ = 0;
 };
 
 // The channels one processing call runs: one, or a stereo pair whose two

@@ -1,9 +1,9 @@
 // The all-pass chain's frame, one text for every build: its constants, the
-// wave of sections as arrays, the scalar steps, the filling and draining of
-// a wave in scalar steps around a steady loop (RunWave, which the SSE2
-// build takes; the wide builds fill and drain in vectors of their own), and
-// the chunked run of the chain, with the scalar moves of its states and
-// samples or a build's own. Included inside an anonymous namespace of
+// wave of sections on the chain's kept arrays, the scalar steps, the
+// filling and draining of a wave in scalar steps around a steady loop
+// (RunWave, which the SSE2 build takes; the wide builds fill and drain in
+// vectors of their own), and the chunked run of the chain, with the scalar
+// conversions of its samples or a build's own. Included inside an anonymous namespace of
 // each build's namespace (sse/ZAllPassChainSse.cpp, avx2/ZAllPassChainAvx2.cpp,
 // avx512/ZAllPassChainAvx512.cpp),
 // so each object compiles its own copy for its own instructions. No include
@@ -18,8 +18,10 @@ constexpr double kChainLimit = 100000.0;
 // A chunk of the block in double, on the stack.
 constexpr int32_t kChainChunk = 256;
 // The most sections a build runs in one wave (the AVX-512 build's five
-// vectors of eight).
+// vectors of eight), and the room that leaves past a chain's last section
+// for the lanes a wave's last vector reads beyond its end.
 constexpr int32_t kMaxWave = 40;
+static_assert(zfilter::kMaxChainSections + 7 <= zfilter::kChainRoom, "a last vector's lanes lie inside the arrays");
 
 // The vector form's max/min on one value: NaN passes (maxsd and minsd give
 // their second operand when one is NaN), and no branch.
@@ -28,30 +30,18 @@ inline double ChainLimit(double y) {
   return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(kChainLimit), v));
 }
 
-// The histories and coefficients of one wavefront's sections, as arrays
-// the scalar steps index and the vector loops load a vector at a time.
+// One wavefront's sections as the kept arrays hold them (the chain's
+// design and histories from the wave's first section on), which the scalar
+// steps index and the vector loops load a vector at a time: a wave works
+// on the chain's own arrays, so nothing moves in or out around it.
 struct Wave {
-  alignas(32) double x1[kMaxWave], x2[kMaxWave], y1[kMaxWave], y2[kMaxWave], b0[kMaxWave], b1[kMaxWave];
-  int32_t count = 0;
-
-  void Load(const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
-    LoadCoefficients(sections, n);
-    LoadStates(states, 0);
-  }
-  void Store(ZFilterSectionState* states) const { StoreStates(states, 0); }
-  // The parts of Load and Store, the states from section `from` on (a build
-  // that moves whole groups of states in vectors moves the rest here).
-  void LoadCoefficients(const ZFilterSection* sections, int32_t n) {
-    count = n;
-    for (int32_t j = 0; j < n; ++j) b0[j] = sections[j].b0, b1[j] = sections[j].b1;
-  }
-  void LoadStates(const ZFilterSectionState* states, int32_t from) {
-    for (int32_t j = from; j < count; ++j)
-      x1[j] = states[j].x1, x2[j] = states[j].x2, y1[j] = states[j].y1, y2[j] = states[j].y2;
-  }
-  void StoreStates(ZFilterSectionState* states, int32_t from) const {
-    for (int32_t j = from; j < count; ++j) states[j] = ZFilterSectionState{y1[j], x1[j], y2[j], x2[j]};
-  }
+  double* x1;
+  double* x2;
+  double* y1;
+  double* y2;
+  const double* b0;
+  const double* b1;
+  int32_t count;
 
   // Section j, one sample.
   double Step(int32_t j, double x) {
@@ -104,15 +94,10 @@ void RunWave(Wave& w, double* data, int32_t m) {
   for (int32_t i = 1; i < G; ++i) data[m - G + i] = drain[i];
 }
 
-// The moves around a wave: its states and coefficients into the wave's
-// arrays and back, and a chunk between float and double, one value at a
-// time. A build may bring vector forms of its own: they move the same
-// values, so the bits do not change.
-struct ScalarMoves {
-  static void Load(Wave& w, const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
-    w.Load(sections, states, n);
-  }
-  static void Store(const Wave& w, ZFilterSectionState* states) { w.Store(states); }
+// A chunk between float and double, one value at a time. A build may
+// bring vector forms of its own: they convert the same values, so the bits
+// do not change.
+struct ScalarConversions {
   static void ToDoubles(const float* in, double* out, int32_t m) {
     for (int32_t i = 0; i < m; ++i) out[i] = static_cast<double>(in[i]);
   }
@@ -122,22 +107,25 @@ struct ScalarMoves {
 };
 
 // The chain over in[0..n) into out[0..n), a chunk at a time, the sections
-// in waves of the sizes the build's WaveSize(left) gives.
-template <typename Moves = ScalarMoves>
-void RunChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
+// in waves of the sizes the build's WaveSize(left) gives, each on the
+// chain's own arrays from its first section on. A build's waves start where
+// its vectors load aligned: the AVX2 build's on multiples of four, the
+// SSE2 build's on even sections (its sizes are even but for a last single
+// one, which runs in scalar steps); the AVX-512 build loads unaligned.
+template <typename Conversions = ScalarConversions>
+void RunChain(const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChainHistory& history, const float* in,
               float* out, int32_t n) {
   alignas(32) double data[kChainChunk];
+  const int32_t count = design.count;
   for (int32_t done = 0; done < n; done += kChainChunk) {
     const int32_t m = n - done < kChainChunk ? n - done : kChainChunk;
-    Moves::ToDoubles(in + done, data, m);
-    Wave w;
+    Conversions::ToDoubles(in + done, data, m);
     for (int32_t k = 0; k < count;) {
       const int32_t g = WaveSize(count - k);
-      Moves::Load(w, sections + k, states + k, g);
+      Wave w{history.x1 + k, history.x2 + k, history.y1 + k, history.y2 + k, design.b0 + k, design.b1 + k, g};
       RunWaveOfSize(g, w, data, m);
-      Moves::Store(w, states + k);
       k += g;
     }
-    Moves::ToFloats(data, out + done, m);
+    Conversions::ToFloats(data, out + done, m);
   }
 }

@@ -11,9 +11,10 @@
 //   LadderInput                   what a split reads: an input pair
 //   LoadLadderInput(const float*) two input floats as a LadderInput
 //   LadderHoldsInfinity(x, count) whether the floats hold an infinity
-//   LadderUnit                    Load(split, lowState, highState),
-//                                 which sets every field,
-//                                 Store(lowState, highState),
+//   LadderUnit                    Load(split, lane), which sets every
+//                                 field, Store(lane), FirstOrderStates():
+//                                 the states' half of the first-order test
+//                                 on the histories it holds,
 //                                 Step<kFirstOrder>(LadderInput),
 //                                 StoreLow(float*), StoreHigh(float*): the
 //                                 last step's two low and two high outputs
@@ -47,27 +48,29 @@ inline double LadderLimit(double y) {
   return y > kLadderLimit ? kLadderLimit : y;
 }
 
-// The full scalar step, for an odd last sample, on the state record: the
-// vector step's lane 0, with the section's own coefficients (lane 0 of the
-// split's low half, 0, or high half, 2).
-inline double LadderStepAlone(const ZFilterLadderSplit& s, int32_t half, ZFilterSectionState& state, double in) {
+// The full scalar step, for an odd last sample, on the kept lanes: the
+// vector step's lane 0 of the section (half 0 the low, 2 the high), with
+// the section's own coefficients (lane 0 of the split's half).
+inline double LadderStepAlone(const ZFilterLadderSplit& s, int32_t half, ZFilterLadderLane& lane, double in) {
   using T = ZFilterLadderSplit;
-  const double out = LadderLimit(s.k[T::kXn][half] * in + s.k[T::kX1][half] * state.x1 +
-                                 s.k[T::kX2][half] * state.x2 + s.k[T::kY1][half] * state.y1 +
-                                 s.k[T::kY2][half] * state.y2);
-  state.x2 = state.x1;
-  state.x1 = in;
-  state.y2 = state.y1;
-  state.y1 = out;
+  const double x1 = lane.x1[half], x2 = lane.x2[half], y1 = lane.y[half + 1], y2 = lane.y[half];
+  const double out = LadderLimit(s.k[T::kXn][half] * in + s.k[T::kX1][half] * x1 + s.k[T::kX2][half] * x2 +
+                                 s.k[T::kY1][half] * y1 + s.k[T::kY2][half] * y2);
+  lane.x2[half] = lane.x2[half + 1] = x1;
+  lane.x1[half] = lane.x1[half + 1] = in;
+  lane.y[half] = y1;
+  lane.y[half + 1] = out;
   return out;
 }
 
-// The states' half of the first-order test (the sections' half is
-// ZFilterLadderSplit::firstOrder; see the SSE build's BroadcastLane for why
-// the form is exact): finite history and y1 not -0.
-inline bool LadderStateFirstOrder(const ZFilterSectionState& state) {
-  return __builtin_isfinite(state.x1) && __builtin_isfinite(state.x2) && __builtin_isfinite(state.y1) &&
-         __builtin_isfinite(state.y2) && !(state.y1 == 0.0 && __builtin_signbit(state.y1));
+// The states' half of the first-order test on a kept lane, both sections.
+inline bool LadderLaneFirstOrder(const ZFilterLadderLane& lane) {
+  bool ok = true;
+  for (int32_t k = 0; k < 4; ++k)
+    ok = ok && __builtin_isfinite(lane.x1[k]) && __builtin_isfinite(lane.x2[k]) && __builtin_isfinite(lane.y[k]);
+  const bool lowNegativeZero = lane.y[1] == 0.0 && __builtin_signbit(lane.y[1]);
+  const bool highNegativeZero = lane.y[3] == 0.0 && __builtin_signbit(lane.y[3]);
+  return ok && !lowNegativeZero && !highNegativeZero;
 }
 
 // S successive splits of C channels as one wavefront over units two-sample
@@ -112,12 +115,16 @@ void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* cons
   }
 }
 
-// Splits first .. first + S - 1 of C channels over count samples: the
-// wavefront (in the first-order form where every section, state and input
-// allows it), then the odd last sample split after split on the records.
+// Splits first .. first + S - 1 of C channels over count samples, on the
+// channels' kept lanes: the wavefront (in the first-order form where every
+// section and input allows it and the states did when the block started,
+// statesFirstOrder[c]), then the odd last sample split after split. Each
+// channel's end states' half of the test goes into endFirstOrder[c] (and
+// with what is there), for the next block.
 template <int32_t C, int32_t S>
 void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLadderChannel* channels,
-               const float* const* in, float* const* out, int32_t count) {
+               const float* const* in, float* const* out, int32_t count, const bool* statesFirstOrder,
+               bool* endFirstOrder) {
   const ZFilterLadderSplit* split = splits + first;
   // Load sets every field, the outputs too (the first step writes them
   // before they are read): two stores a unit, where value-initialising the
@@ -127,14 +134,9 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
   bool firstOrder = true;
   for (int32_t j = 0; j < S; ++j) firstOrder = firstOrder && split[j].firstOrder;
   for (int32_t c = 0; c < C; ++c) {
-    for (int32_t j = 0; j < S; ++j) {
-      const ZFilterSectionState& ls = *channels[c].low[first + j];
-      const ZFilterSectionState& hs = *channels[c].high[first + j];
-      lanes[c * S + j].Load(split[j], ls, hs);
-      firstOrder = firstOrder && LadderStateFirstOrder(ls) && LadderStateFirstOrder(hs);
-    }
+    for (int32_t j = 0; j < S; ++j) lanes[c * S + j].Load(split[j], channels[c].lanes->split[first + j]);
     // Later splits read limited values, which are finite or NaN.
-    firstOrder = firstOrder && !LadderHoldsInfinity(in[c], count);
+    firstOrder = firstOrder && statesFirstOrder[c] && !LadderHoldsInfinity(in[c], count);
   }
   // Band blocks of this group: its splits' low bands, then the carried
   // signal's block.
@@ -150,19 +152,30 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
   } else {
     RunLadderWave<C, S, false>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
   }
+  const bool odd = (count & 1) != 0;
   for (int32_t c = 0; c < C; ++c) {
-    for (int32_t j = 0; j < S; ++j) lanes[c * S + j].Store(*channels[c].low[first + j], *channels[c].high[first + j]);
+    bool end = endFirstOrder[c];
+    for (int32_t j = 0; j < S; ++j) {
+      lanes[c * S + j].Store(channels[c].lanes->split[first + j]);
+      if (!odd) end = end && lanes[c * S + j].FirstOrderStates();
+    }
+    endFirstOrder[c] = end;
   }
-  if ((count & 1) != 0) {
+  if (odd) {
+    // The odd step's states are the ones the next block starts from.
     const int32_t i = count - 1;
     for (int32_t c = 0; c < C; ++c) {
       double x = double(in[c][i]);
+      bool end = endFirstOrder[c];
       for (int32_t j = 0; j < S; ++j) {
-        groupBands[c][j][i] = float(LadderStepAlone(split[j], 0, *channels[c].low[first + j], x));
-        const float carried = float(LadderStepAlone(split[j], 2, *channels[c].high[first + j], x));
+        ZFilterLadderLane& lane = channels[c].lanes->split[first + j];
+        groupBands[c][j][i] = float(LadderStepAlone(split[j], 0, lane, x));
+        const float carried = float(LadderStepAlone(split[j], 2, lane, x));
         if (j == S - 1) groupBands[c][S][i] = carried;
         x = double(carried);
+        end = end && LadderLaneFirstOrder(lane);
       }
+      endFirstOrder[c] = end;
     }
   }
 }
@@ -187,15 +200,24 @@ void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFi
     return;
   }
   const int32_t waves = (splits + kLadderWave - 1) / kLadderWave;
+  bool statesFirstOrder[C];
+  bool endFirstOrder[C];
+  for (int32_t c = 0; c < C; ++c) {
+    statesFirstOrder[c] = channels[c].lanes->firstOrder;
+    endFirstOrder[c] = true;
+  }
   int32_t first = 0;
   for (int32_t w = 0; w < waves; ++w) {
     const int32_t size = splits / waves + (w < splits % waves ? 1 : 0);
     [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-      ((size == I + 1 ? RunLadder<C, I + 1>(design, first, channels, in, last, count) : void()), ...);
+      ((size == I + 1 ? RunLadder<C, I + 1>(design, first, channels, in, last, count, statesFirstOrder, endFirstOrder)
+                      : void()),
+       ...);
     }(std::make_integer_sequence<int32_t, kLadderWave>{});
     for (int32_t c = 0; c < C; ++c) in[c] = last[c];
     first += size;
   }
+  for (int32_t c = 0; c < C; ++c) channels[c].lanes->firstOrder = endFirstOrder[c];
 }
 
 // The slot's entry: one channel or a stereo pair.

@@ -41,5 +41,6 @@ ZControl* ZPluginEditor::BuildTuner(ZDataNode& element, int32_t source) {
   previous.reset();
   shown->SetSlot(views, source - 1);
   slot = std::move(view);
+  views->UpdateFedTuners();
   return shown;
 }

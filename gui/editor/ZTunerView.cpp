@@ -121,6 +121,7 @@ ZTunerView::~ZTunerView() {
   std::unique_ptr<ZEditorView>& slot = views_->Tuners[slot_];
   // Deleted with its parent rather than through the slot: the slot lets go.
   if (slot.get() == static_cast<ZEditorView*>(this)) (void)slot.release();
+  views_->UpdateFedTuners();
 }
 
 void ZTunerView::ReadElement(ZDataNode& element) {

@@ -273,6 +273,11 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   ZCriticalSection outputEventLock_;
   OutputEventQueue audioEvents_;
   OutputEventQueue otherEvents_;
+  // Set (under the lock) when the second queue got an event, cleared when
+  // the audio thread sent it: a block with nothing waiting there (nearly
+  // every block) does not try the lock. Release and acquire, so that a
+  // block that sees it set finds the event once it holds the lock.
+  std::atomic<bool> otherEventsWaiting_{false};
   std::atomic<int32_t> droppedEvents_{0};
   std::vector<HostValue> pendingHostValues_;
   ZCriticalSection hostValueLock_;

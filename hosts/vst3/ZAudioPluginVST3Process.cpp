@@ -187,10 +187,12 @@ void ZAudioPluginVST3Adapter::QueueInputEvents(IEventList* events) {
 void ZAudioPluginVST3Adapter::SendOutputEvents(IEventList* events) {
   for (int32_t i = 0; i < audioEvents_.count; ++i) events->addEvent(audioEvents_.events[static_cast<size_t>(i)]);
   audioEvents_.count = 0;
+  if (!otherEventsWaiting_.load(std::memory_order_acquire)) return;
   ZTryLockGuard guard(outputEventLock_);
   if (!guard.Held()) return;
   for (int32_t i = 0; i < otherEvents_.count; ++i) events->addEvent(otherEvents_.events[static_cast<size_t>(i)]);
   otherEvents_.count = 0;
+  otherEventsWaiting_.store(false, std::memory_order_relaxed);
 }
 
 void ZAudioPluginVST3Adapter::QueueOutputEvent(OutputEventQueue& queue, int32_t offset, const uint8_t* message) {
@@ -213,6 +215,7 @@ int32_t ZAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t
     }
     ZLockRefGuard guard(outputEventLock_, true, 1);
     QueueOutputEvent(otherEvents_, offset, message);
+    otherEventsWaiting_.store(true, std::memory_order_release);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::GenerateMIDIEvent");

@@ -1,8 +1,10 @@
 #include "modules/common/ZVoiceBlockFields.h"
 #include "modules/level_panner/ZLevelPanner.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "dsp/ZDspConstants.h"
 #include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
 #include "params/ZParameterModulation.h"
@@ -61,7 +63,27 @@ void ZLevelPanner::DefineParameters() {
   ZAudioPlugin::DefineParameters();
 }
 
+// Each step's own test for doing nothing, in its order: gain, volume and
+// the left trim at rest at unity, with two channels the right trim too,
+// the pan at rest at the centre and the widening at rest at 0.
+[[gnu::always_inline]] inline bool ZLevelPanner::RestsNeutral() const {
+  if (!RestsAtUnity(Gain, 1.0) || !RestsAtUnity(Volume, 1.0) || !RestsAtUnity(GainLeft, 1.0)) return false;
+  if (ChannelCount < 2) return true;
+  const double pan = Panorama.Processing();
+  const double width = Widening.Processing();
+  return RestsAtUnity(GainRight, 1.0) && std::fabs(pan - Panorama.Mirror()) < zdsp::kTiny &&
+         std::fabs(std::max(std::min(pan, 1.0), -1.0)) < zdsp::kTiny &&
+         std::fabs(width - Widening.Mirror()) < zdsp::kTiny && std::fabs(width) < zdsp::kTiny;
+}
+
 void ZLevelPanner::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  // Every step at rest where it does nothing (the product's In, Out and
+  // Dry on nearly every block): the copy the volume's step would make is
+  // the block, without the later steps' calls.
+  if (RestsNeutral()) {
+    zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
+    return;
+  }
   // The gain at rest at unity (the usual block) only copies: ApplyGain's
   // own choice, made inline without its call. A volume that acts then
   // reads the input itself, in place of the copy and its pass over it (an

@@ -54,6 +54,9 @@ class ZLevelPanner : public ZAudioPlugin {
 
  private:
   static constexpr int32_t kVoiceParameters = 5;
+  // Whether every step of the normal road would leave the block as the
+  // volume's copy made it (each step's own test at rest).
+  bool RestsNeutral() const;
   ZContinuousParameter<double>* VoiceParameter(int32_t i);
 
   // The voice road's last processing value of each modulated parameter, in

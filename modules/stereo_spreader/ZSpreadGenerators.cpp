@@ -80,6 +80,7 @@ bool ZSpectralGenerator::Setup(double sampleRate, int32_t bandCount, double minF
   }
   BandCount = bandCount;
   AllPassChain = zfilter::IsAllPassChain(Sections, bandCount);
+  if (AllPassChain) ChainDesign.Design(Sections, bandCount);
   HighPassActive = DesignHighPass(HighPass, sampleRate, minFrequency);
   return HighPassActive;
 }
@@ -94,10 +95,19 @@ void ZSpectralGenerator::Process(ZSpectralGeneratorState& state, float* const* c
   // sample: about 0.7 ns per sample and section in the AVX2 build, 1.0 in
   // the SSE2 build (dsp/ZAllPassChain.h). Any other design (none today)
   // takes the general cascade, unpaired.
-  if (AllPassChain)
-    zfilter::ProcessAllPassChain(Sections, state.Sections, BandCount, s, s, n);
-  else
+  if (AllPassChain) {
+    if (!state.ChainHolds) [[unlikely]] {
+      state.Chain.Load(state.Sections, kMaxBands);
+      state.ChainHolds = true;
+    }
+    zfilter::ProcessAllPassChain(ChainDesign, state.Chain, s, s, n);
+  } else {
+    if (state.ChainHolds) [[unlikely]] {
+      state.Chain.Store(state.Sections, kMaxBands);
+      state.ChainHolds = false;
+    }
     zkernel::ProcessFilterCascade(Sections, state.Sections, BandCount, s, s, n, false);
+  }
   Finish(s, channels, n, channelCount, HighPass, HighPassActive, state.HighPass, Shaper, state.Shaper,
          spread, saturation);
 }

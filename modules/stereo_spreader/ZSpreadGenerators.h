@@ -18,7 +18,8 @@
 //
 // Setup redesigns the sections without touching the states (configuration
 // or audio thread: a few transcendental functions per section, no
-// allocation). Process runs on the audio thread: no allocation for blocks
+// allocation); the all-pass chain's states keep the chain's own layout
+// between blocks. Process runs on the audio thread: no allocation for blocks
 // up to 1024 samples (scratch on the stack), larger blocks borrow from the
 // scratch pool; the filters run in double precision inside the kernels,
 // everything else is one vector pass per step on the mono mid.
@@ -26,13 +27,20 @@
 
 #include <cstdint>
 
+#include "dsp/ZAllPassChain.h"
 #include "dsp/ZDelayLine.h"
 #include "dsp/ZFilterSection.h"
 #include "dsp/ZWaveshaper.h"
 #include "modules/common/ZBlockRamp.h"
 
 struct ZSpectralGeneratorState {
+  // The sections' histories: in the all-pass chain's own layout while the
+  // generator takes the chain (ChainHolds), else in the records the
+  // general cascade runs on; the first block after a road change moves
+  // them across.
   ZFilterSectionState Sections[100];
+  zfilter::ZAllPassChainHistory Chain;
+  bool ChainHolds = true;
   ZFilterSectionState HighPass;
   WaveshaperChannelState Shaper;
 };
@@ -66,8 +74,10 @@ class ZSpectralGenerator {
 
   ZFilterSection Sections[kMaxBands];
   int32_t BandCount = 0;
-  // Whether the sections have the all-pass form (set by Setup).
+  // Whether the sections have the all-pass form (set by Setup), and then
+  // their coefficients as the chain reads them.
   bool AllPassChain = false;
+  zfilter::ZAllPassChainDesign ChainDesign;
   ZFilterSection HighPass;
   bool HighPassActive = false;
   ZWaveshaper Shaper;

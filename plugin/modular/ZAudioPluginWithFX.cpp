@@ -177,6 +177,11 @@ void ZAudioPluginWithFX::FeedGainReductionMeter(ZAudioPlugin* reporter, const fl
   reporter->UpdateGainReductionMeter(slot->MeterGainReduction, g, samples);
 }
 
+bool ZAudioPluginWithFX::TakesLevelFeed(const ZAudioPlugin* reporter) const {
+  const FXSlot* slot = SlotOfReporter(reporter);
+  return slot != nullptr && slot->MetersFilling();
+}
+
 // Audio thread: one peak reduction a channel.
 void ZAudioPluginWithFX::FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                                         int32_t channels) {

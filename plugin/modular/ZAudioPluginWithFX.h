@@ -170,6 +170,7 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
                               int32_t channels) override;
   void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                       int32_t channels) override;
+  bool TakesLevelFeed(const ZAudioPlugin* reporter) const override;
 
  private:
   friend class FXSlot;

@@ -48,15 +48,27 @@ void Sequential(const std::vector<ZFilterSection>& sections, std::vector<ZFilter
   for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(d[i]);
 }
 
-// A tier's build. The AVX-512 one is called by name: in the emulated
-// program the name is the emulated build's, which the entry point (for the
-// processor's own builds) would not take.
-void RunBuild(ZCpuTier tier, const ZFilterSection* sections, ZFilterSectionState* states, int32_t count,
+// A tier's build on the chain's own layout. The AVX-512 one is called by
+// name: in the emulated program the name is the emulated build's, which the
+// entry point (for the processor's own builds) would not take.
+void RunLanes(ZCpuTier tier, const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChainHistory& history,
               const float* in, float* out, int32_t n) {
   if (tier == ZCpuTier::AVX512)
-    zkernel::avx512::ProcessAllPassChain(sections, states, count, in, out, n);
+    zkernel::avx512::ProcessAllPassChain(design, history, in, out, n);
   else
-    zfilter::ProcessAllPassChainBuild(tier, sections, states, count, in, out, n);
+    zfilter::ProcessAllPassChainBuild(tier, design, history, in, out, n);
+}
+
+// The same on state records: the design and histories made from them, the
+// histories put back after the call.
+void RunBuild(ZCpuTier tier, const ZFilterSection* sections, ZFilterSectionState* states, int32_t count,
+              const float* in, float* out, int32_t n) {
+  zfilter::ZAllPassChainDesign design;
+  design.Design(sections, count);
+  zfilter::ZAllPassChainHistory history;
+  history.Load(states, count);
+  RunLanes(tier, design, history, in, out, n);
+  history.Store(states, count);
 }
 
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
@@ -93,8 +105,9 @@ TEST(AllPassChain, EveryBuildEqualsTheSectionAfterSectionEvaluationBitForBit) {
   });
 }
 
-// Blocks of any length give the one-block output; infinities and huge
-// values are limited as the plain evaluation limits them.
+// Blocks of any length give the one-block output, the histories kept in
+// the chain's own layout from call to call; infinities and huge values are
+// limited as the plain evaluation limits them.
 TEST(AllPassChain, OutputDoesNotDependOnBlockLengthAndLimitsLikeThePlainForm) {
   const std::vector<ZFilterSection> sections = Spread(32);
   std::vector<float> input = testsupport::Noise(3000, 3, 0.5);
@@ -104,36 +117,47 @@ TEST(AllPassChain, OutputDoesNotDependOnBlockLengthAndLimitsLikeThePlainForm) {
   std::vector<float> c = input;
   std::vector<ZFilterSectionState> plain(32);
   Sequential(sections, plain, c);
+  zfilter::ZAllPassChainDesign design;
+  design.Design(sections.data(), 32);
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-    std::vector<ZFilterSectionState> whole(32), pieces(32);
+    zfilter::ZAllPassChainHistory whole, pieces;
     std::vector<float> a(input.size()), b(input.size());
-    RunBuild(tier, sections.data(), whole.data(), 32, input.data(), a.data(), 3000);
+    RunLanes(tier, design, whole, input.data(), a.data(), 3000);
     const int32_t lengths[] = {1, 5, 32, 11, 300, 7, 513, 64};
     for (int32_t done = 0, i = 0; done < 3000; ++i) {
       const int32_t n = std::min(lengths[i % 8], 3000 - done);
-      RunBuild(tier, sections.data(), pieces.data(), 32, input.data() + done, b.data() + done, n);
+      RunLanes(tier, design, pieces, input.data() + done, b.data() + done, n);
       done += n;
     }
     EXPECT_TRUE(SameBits(a, b)) << build;
     EXPECT_TRUE(SameBits(a, c)) << build;
+    std::vector<ZFilterSectionState> kept(32);
+    pieces.Store(kept.data(), 32);
+    EXPECT_TRUE(SameStates(kept, plain)) << build;
     for (float v : a) ASSERT_LE(std::fabs(v), 100000.0f) << build;
     EXPECT_TRUE(std::isfinite(a.back())) << build;
   });
 }
 
-// The chain and the general cascade compute the same filter and share their
-// state records, so a chain may switch roads between blocks: within
-// rounding of the float output.
+// The chain and the general cascade compute the same filter, and the
+// histories move between the chain's layout and the cascade's records, so
+// a chain may switch roads between blocks: within rounding of the float
+// output.
 TEST(AllPassChain, AgreesWithTheGeneralCascadeAndSharesItsStates) {
   std::vector<ZFilterSection> sections = Spread(32);
   const std::vector<float> input = testsupport::Noise(4096, 11, 0.7);
   std::vector<ZFilterSectionState> general(32), mixed(32);
+  zfilter::ZAllPassChainDesign design;
+  design.Design(sections.data(), 32);
+  zfilter::ZAllPassChainHistory lanes;
   std::vector<float> a(input.size()), b(input.size());
   for (int32_t done = 0, block = 0; done < 4096; done += 512, ++block) {
     zkernel::ProcessFilterCascade(sections.data(), general.data(), 32, input.data() + done, a.data() + done, 512,
                                   false);
     if (block % 2 == 0) {
-      zfilter::ProcessAllPassChain(sections.data(), mixed.data(), 32, input.data() + done, b.data() + done, 512);
+      lanes.Load(mixed.data(), 32);
+      zfilter::ProcessAllPassChain(design, lanes, input.data() + done, b.data() + done, 512);
+      lanes.Store(mixed.data(), 32);
     } else {
       zkernel::ProcessFilterCascade(sections.data(), mixed.data(), 32, input.data() + done, b.data() + done, 512,
                                     false);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "dsp/kernels/ZFilterKernels.h"
@@ -107,6 +108,15 @@ void CheckEveryBandAndState(LadderBuild ladder, const char* name) {
           reference[c] = Reference{lowStates[c], highStates[c]};
         }
         const std::vector<ZFilterLadderSplit> ladderSplits = LadderSplits(low, high);
+        // The histories in the ladder's own layout, kept from block to block
+        // as a crossover keeps them.
+        ZFilterLadderLanes lanes[2];
+        std::vector<ZFilterSectionState*> lowPointers[2], highPointers[2];
+        for (int32_t c = 0; c < 2; ++c) {
+          lowPointers[c] = Pointers(lowStates[c]);
+          highPointers[c] = Pointers(highStates[c]);
+          lanes[c].Load(lowPointers[c].data(), highPointers[c].data(), splits);
+        }
         for (const int32_t n : blocks) {
           const auto where = [&] {
             return testing::Message() << name << " splits=" << splits << " channels=" << channelCount
@@ -120,20 +130,17 @@ void CheckEveryBandAndState(LadderBuild ladder, const char* name) {
           }
           for (int32_t k = 0; k < channelCount * (splits + 1); ++k) bandBlocks.emplace_back(n);
           std::vector<float*> bandPointers[2];
-          std::vector<ZFilterSectionState*> lowPointers[2], highPointers[2];
           ZFilterLadderChannel channels[2];
           for (int32_t c = 0; c < channelCount; ++c) {
             for (int32_t j = 0; j <= splits; ++j)
               bandPointers[c].push_back(bandBlocks[size_t(c * (splits + 1) + j)].data());
             if (inPlace == kFirstBand) bandPointers[c][0] = inputs[size_t(c)].data();
             if (inPlace == kLastBand) bandPointers[c][size_t(splits)] = inputs[size_t(c)].data();
-            lowPointers[c] = Pointers(lowStates[c]);
-            highPointers[c] = Pointers(highStates[c]);
-            channels[c] = {inputs[size_t(c)].data(), bandPointers[c].data(), lowPointers[c].data(),
-                           highPointers[c].data()};
+            channels[c] = {inputs[size_t(c)].data(), bandPointers[c].data(), &lanes[c]};
           }
           ladder(ladderSplits.data(), splits, channels, channelCount, n);
           for (int32_t c = 0; c < channelCount; ++c) {
+            lanes[c].Store(lowPointers[c].data(), highPointers[c].data(), splits);
             const std::vector<std::vector<float>> expected = reference[c].Run(refLow, refHigh, signals[c]);
             for (int32_t j = 0; j <= splits; ++j) {
               ASSERT_TRUE(Same(bandPointers[c][size_t(j)], expected[size_t(j)].data(), sizeof(float) * size_t(n)))
@@ -203,7 +210,9 @@ std::vector<float> SignedZeros(int32_t n, uint32_t seed) {
 // into NaN), signed zeros, denormals, values that drive the recursions into
 // the limit, and NaN stays NaN; over first-order ladders (in their short
 // form where it is exact, the full one where not) and mixed ones, from
-// states of zeros, a -0 history or random values.
+// states of zeros, a -0 history or random values, each signal in two calls
+// on the kept lanes, so that the second call's choice of form rests on the
+// states the first left.
 void CheckSpecialValues(LadderBuild ladder, const char* name) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<float> special = {0.0f,   -0.0f, 1e-40f, -1e-40f, 3e38f, -3e38f, inf, 0.0f, -inf,
@@ -245,7 +254,7 @@ void CheckSpecialValues(LadderBuild ladder, const char* name) {
           std::vector<std::vector<float>> bands[2];
           std::vector<float*> bandPointers[2];
           std::vector<ZFilterSectionState*> lowPointers[2], highPointers[2];
-          ZFilterLadderChannel channels[2];
+          ZFilterLadderLanes lanes[2];
           for (int32_t c = 0; c < 2; ++c) {
             if (start == kRandom) {
               lowStates[c] = RandomStates(splits, uint32_t(30 + c));
@@ -260,10 +269,34 @@ void CheckSpecialValues(LadderBuild ladder, const char* name) {
             for (auto& b : bands[c]) bandPointers[c].push_back(b.data());
             lowPointers[c] = Pointers(lowStates[c]);
             highPointers[c] = Pointers(highStates[c]);
-            channels[c] = {signals[c].data(), bandPointers[c].data(), lowPointers[c].data(), highPointers[c].data()};
+            lanes[c].Load(lowPointers[c].data(), highPointers[c].data(), splits);
           }
-          ladder(ladderSplits.data(), splits, channels, 2, n);
+          // In two calls on the kept lanes, so that the second starts from
+          // the states (and their half of the first-order test) the first
+          // left: the special signal cut just after its last infinity (at
+          // an even sample, the infinity one or two samples back in the
+          // history, none in the second call's input), the signed zeros
+          // inside their first run of -0 (a -0 history the second call must
+          // not take the first-order form from).
+          int32_t cut = 2 + 2 * int32_t(at % 3);
+          if (signal == kSpecial) {
+            int32_t last = -1;
+            for (int32_t i = 0; i < int32_t(signals[0].size()); ++i)
+              if (std::isinf(signals[0][size_t(i)])) last = i;
+            cut = last % 2 == 0 ? last + 2 : last + 1;
+          }
+          cut = std::min(cut, n);
+          for (const auto& [from, length] : {std::pair{0, cut}, std::pair{cut, n - cut}}) {
+            ZFilterLadderChannel channels[2];
+            std::vector<float*> pieces[2];
+            for (int32_t c = 0; c < 2; ++c) {
+              for (float* b : bandPointers[c]) pieces[c].push_back(b + from);
+              channels[c] = {signals[c].data() + from, pieces[c].data(), &lanes[c]};
+            }
+            ladder(ladderSplits.data(), splits, channels, 2, length);
+          }
           for (int32_t c = 0; c < 2; ++c) {
+            lanes[c].Store(lowPointers[c].data(), highPointers[c].data(), splits);
             const std::vector<std::vector<float>> expected = reference[c].Run(refLow, refHigh, signals[c]);
             const auto where = [&] {
               return testing::Message() << name << ": design " << design << ", start " << start << ", signal " << signal

@@ -205,6 +205,35 @@ TEST(StereoSpreader, PooledAndStackScratchGiveTheSameOutput) {
     EXPECT_LT(testsupport::MaxAbsDifference(outputs[0][c].data(), outputs[1][c].data(), 1025), 1e-6);
 }
 
+// The spectral generator's sections keep their histories in the all-pass
+// chain's layout between blocks; a block on the general cascade (a design
+// the chain does not take) moves them into the records and the next chain
+// block back, so the filter carries on across the road changes: within the
+// two roads' rounding of one generator that keeps the cascade throughout,
+// and far from one that restarts from silence.
+TEST(StereoSpreader, TheSectionsCarryOnAcrossAChangeOfRoad) {
+  const std::vector<float> x = testsupport::Noise(8 * 256, 9, 0.5);
+  auto run = [&](const std::vector<bool>& chainBlocks, bool restartAtSwitch) {
+    auto generator = std::make_unique<ZSpectralGenerator>();
+    auto state = std::make_unique<ZSpectralGeneratorState>();
+    generator->Setup(48000.0, 32, 200.0, 0.5, 1.0);
+    std::vector<float> l = x, r = x;
+    for (size_t b = 0; b < chainBlocks.size(); ++b) {
+      if (b > 0 && restartAtSwitch && chainBlocks[b] != chainBlocks[b - 1]) *state = ZSpectralGeneratorState{};
+      generator->AllPassChain = chainBlocks[b];
+      float* channels[2] = {l.data() + 256 * b, r.data() + 256 * b};
+      generator->Process(*state, channels, 256, 2, ZBlockRamp{1.0f, 0.0f}, ZBlockRamp{});
+    }
+    return l;
+  };
+  const std::vector<bool> cascade(8, false), mixed = {true, true, false, false, true, false, true, true};
+  const std::vector<float> throughout = run(cascade, false), switching = run(mixed, false),
+                           restarting = run(mixed, true);
+  const double peak = testsupport::PeakAbs(throughout.data(), int64_t(throughout.size()));
+  EXPECT_LT(testsupport::MaxAbsDifference(throughout.data(), switching.data(), int64_t(x.size())), 1e-6 * peak);
+  EXPECT_GT(testsupport::MaxAbsDifference(throughout.data(), restarting.data(), int64_t(x.size())), 1e-3 * peak);
+}
+
 TEST(StereoSpreader, NoSecondaryDepthLeavesTheSecondLineUnfed) {
   ZDelayGenerator comb;
   auto state = std::make_unique<ZDelayGeneratorState>();

@@ -44,9 +44,14 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
     y2[K] = _mm256_load_pd(w.y2 + 4 * K), index[K] = _mm256_set_pd(4 * K + 3, 4 * K + 2, 4 * K + 1, 4 * K)),
    ...);
   // The coefficients stay in memory, read as operands: the histories take
-  // the registers.
-  const double* b0 = w.b0;
-  const double* b1 = w.b1;
+  // the registers. They are read from a copy on the stack beside the chunk,
+  // a vector move each, rather than from the chain's own arrays, whose
+  // addresses may match the chunk's stores in their low bits (the AVX-512
+  // build's wave ran about a fifth slower so).
+  alignas(32) double b0[G], b1[G];
+  ((_mm256_store_pd(b0 + 4 * K, _mm256_load_pd(w.b0 + 4 * K)),
+    _mm256_store_pd(b1 + 4 * K, _mm256_load_pd(w.b1 + 4 * K))),
+   ...);
   // Vector r's input at step t (past: the step lies beyond the chunk's
   // last sample) and its output for that input.
   auto input = [&]<int32_t r>(int32_t t, bool past) __attribute__((always_inline)) {
@@ -173,9 +178,9 @@ void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
 
 }  // namespace
 
-void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
-                         float* out, int32_t n) {
-  RunChain(sections, states, count, in, out, n);
+void ProcessAllPassChain(const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChainHistory& history,
+                         const float* in, float* out, int32_t n) {
+  RunChain(design, history, in, out, n);
 }
 
 }  // namespace zkernel::avx2

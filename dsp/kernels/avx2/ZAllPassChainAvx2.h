@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "dsp/ZFilterSection.h"
+#include "dsp/ZAllPassChain.h"
 
 namespace zkernel::avx2 {
 
-void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
-                         float* out, int32_t n);
+void ProcessAllPassChain(const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChainHistory& history,
+                         const float* in, float* out, int32_t n);
 
 }  // namespace zkernel::avx2

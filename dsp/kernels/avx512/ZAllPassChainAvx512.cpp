@@ -9,7 +9,7 @@
 // for an m-sample chunk) instead of two of sixteen sections
 // (2 * (m + 14)), and the 32 registers hold every history. A wave whose
 // size is not a multiple of eight leaves the top lanes of its last vector
-// empty: zero coefficients and histories, computed and never stored.
+// to no section of it: computed from zero histories and never stored.
 #include "dsp/kernels/avx512/ZAllPassChainAvx512.h"
 
 #include <immintrin.h>
@@ -68,15 +68,31 @@ template <int32_t R, int32_t G, int32_t... K>
 void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequence<int32_t, K...>) {
   static_assert(G == 0 || (G > 8 * (R - 1) && G <= 8 * R), "a known wave size fills the top vector");
   __m512d x1[R], x2[R], y1[R], y2[R];
-  ((x1[K] = _mm512_loadu_pd(w.x1 + 8 * K), x2[K] = _mm512_loadu_pd(w.x2 + 8 * K),
-    y1[K] = _mm512_loadu_pd(w.y1 + 8 * K), y2[K] = _mm512_loadu_pd(w.y2 + 8 * K)),
+  // The top vector's lanes past the wave's last section read the arrays'
+  // next lanes (the next wave's sections, or the room past the chain):
+  // their histories start at zero, they feed no lane below them, and the
+  // final store leaves them out, so they change nothing.
+  const __mmask8 top = static_cast<__mmask8>(g - 8 * (R - 1) >= 8 ? 0xFF : (1u << (g - 8 * (R - 1))) - 1);
+  auto load = [&]<int32_t k>(const double* p) __attribute__((always_inline)) {
+    return k == R - 1 ? _mm512_maskz_mov_pd(top, _mm512_loadu_pd(p)) : _mm512_loadu_pd(p);
+  };
+  auto store = [&]<int32_t k>(double* p, __m512d v) __attribute__((always_inline)) {
+    _mm512_storeu_pd(p, k == R - 1 ? _mm512_mask_mov_pd(_mm512_loadu_pd(p), top, v) : v);
+  };
+  ((x1[K] = load.template operator()<K>(w.x1 + 8 * K), x2[K] = load.template operator()<K>(w.x2 + 8 * K),
+    y1[K] = load.template operator()<K>(w.y1 + 8 * K), y2[K] = load.template operator()<K>(w.y2 + 8 * K)),
    ...);
   // The lane of the last section, moved to lane 0 for the store.
   const __m512i lastLane = _mm512_set1_epi64(g - 1 - 8 * (R - 1));
   // The coefficients stay in memory, read as operands: the histories take
-  // the registers.
-  const double* b0 = w.b0;
-  const double* b1 = w.b1;
+  // the registers. They are read from a copy on the stack beside the chunk,
+  // a vector move each: read from the chain's own arrays every step, whose
+  // addresses may match the chunk's stores in their low bits, the 32-sample
+  // and 512-sample wave ran about a fifth slower.
+  alignas(64) double b0[8 * R], b1[8 * R];
+  ((_mm512_store_pd(b0 + 8 * K, _mm512_loadu_pd(w.b0 + 8 * K)),
+    _mm512_store_pd(b1 + 8 * K, _mm512_loadu_pd(w.b1 + 8 * K))),
+   ...);
   // Vector r's input at step t (past: the step lies beyond the chunk's
   // last sample) and its output for that input.
   auto input = [&]<int32_t r>(int32_t t, bool past) __attribute__((always_inline)) {
@@ -183,8 +199,8 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
     for (; t < m; ++t) run.template operator()<false>(t);
     for (; t <= last; ++t) run.template operator()<true>(t);
   }
-  ((_mm512_storeu_pd(w.x1 + 8 * K, x1[K]), _mm512_storeu_pd(w.x2 + 8 * K, x2[K]),
-    _mm512_storeu_pd(w.y1 + 8 * K, y1[K]), _mm512_storeu_pd(w.y2 + 8 * K, y2[K])),
+  ((store.template operator()<K>(w.x1 + 8 * K, x1[K]), store.template operator()<K>(w.x2 + 8 * K, x2[K]),
+    store.template operator()<K>(w.y1 + 8 * K, y1[K]), store.template operator()<K>(w.y2 + 8 * K, y2[K])),
    ...);
 }
 
@@ -192,7 +208,7 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
 // indices and the constants fill the 32 registers), a longer chain cut
 // evenly (100 as 34, 33, 33).
 constexpr int32_t kMaxVectors = 5;
-static_assert(8 * kMaxVectors <= kMaxWave, "the wave's arrays hold every lane of its vectors");
+static_assert(8 * kMaxVectors <= kMaxWave, "a wave is at most kMaxWave sections");
 
 int32_t WaveSize(int32_t left) {
   const int32_t most = 8 * kMaxVectors;
@@ -207,7 +223,6 @@ void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
     return;
   }
   const int32_t vectors = (g + 7) / 8;
-  for (int32_t j = g; j < 8 * vectors; ++j) w.x1[j] = w.x2[j] = w.y1[j] = w.y2[j] = w.b0[j] = w.b1[j] = 0.0;
   // The wave sizes the spreader runs, unrolled: its default 20 sections
   // and the product's 32 and 48 (two waves of 24). Any other takes the
   // guarded loop.
@@ -226,62 +241,8 @@ void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   }
 }
 
-// The wave's moves in vectors. The states, four doubles each (y1, x1, y2,
-// x2), go in and out eight sections at a time: four loads of two states
-// each and eight two-source permutes, instead of 32 scalar loads and 32
-// stores. A last group of fewer than eight (a 20-section wave's) moves one
-// value at a time. The coefficients, each section's in its own record,
-// stay scalar copies. At 32 samples and sections these moves were about a
-// fifth of the chain's time in the product.
-struct VectorMoves {
-  static_assert(sizeof(ZFilterSectionState) == 4 * sizeof(double), "a state is four doubles");
-
-  static void Load(Wave& w, const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
-    w.LoadCoefficients(sections, n);
-    // (y1, x1) and (y2, x2) of two states from each of two vectors, then
-    // the even and the odd lanes of two of those.
-    const __m512i front = _mm512_set_epi64(13, 12, 9, 8, 5, 4, 1, 0);
-    const __m512i back = _mm512_set_epi64(15, 14, 11, 10, 7, 6, 3, 2);
-    const __m512i even = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
-    const __m512i odd = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
-    int32_t j = 0;
-    for (; j + 8 <= n; j += 8) {
-      const double* from = &states[j].y1;
-      const __m512d a = _mm512_loadu_pd(from), b = _mm512_loadu_pd(from + 8);
-      const __m512d c = _mm512_loadu_pd(from + 16), d = _mm512_loadu_pd(from + 24);
-      const __m512d ab1 = _mm512_permutex2var_pd(a, front, b), cd1 = _mm512_permutex2var_pd(c, front, d);
-      const __m512d ab2 = _mm512_permutex2var_pd(a, back, b), cd2 = _mm512_permutex2var_pd(c, back, d);
-      _mm512_storeu_pd(w.y1 + j, _mm512_permutex2var_pd(ab1, even, cd1));
-      _mm512_storeu_pd(w.x1 + j, _mm512_permutex2var_pd(ab1, odd, cd1));
-      _mm512_storeu_pd(w.y2 + j, _mm512_permutex2var_pd(ab2, even, cd2));
-      _mm512_storeu_pd(w.x2 + j, _mm512_permutex2var_pd(ab2, odd, cd2));
-    }
-    w.LoadStates(states, j);
-  }
-
-  static void Store(const Wave& w, ZFilterSectionState* states) {
-    // The inverse: (y1, x1) and (y2, x2) pairs of four sections, then two
-    // whole states from each two of those.
-    const __m512i low = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
-    const __m512i high = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
-    const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-    const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
-    const int32_t n = w.count;
-    int32_t j = 0;
-    for (; j + 8 <= n; j += 8) {
-      const __m512d y1 = _mm512_loadu_pd(w.y1 + j), x1 = _mm512_loadu_pd(w.x1 + j);
-      const __m512d y2 = _mm512_loadu_pd(w.y2 + j), x2 = _mm512_loadu_pd(w.x2 + j);
-      const __m512d p1 = _mm512_permutex2var_pd(y1, low, x1), q1 = _mm512_permutex2var_pd(y1, high, x1);
-      const __m512d p2 = _mm512_permutex2var_pd(y2, low, x2), q2 = _mm512_permutex2var_pd(y2, high, x2);
-      double* to = &states[j].y1;
-      _mm512_storeu_pd(to, _mm512_permutex2var_pd(p1, first, p2));
-      _mm512_storeu_pd(to + 8, _mm512_permutex2var_pd(p1, second, p2));
-      _mm512_storeu_pd(to + 16, _mm512_permutex2var_pd(q1, first, q2));
-      _mm512_storeu_pd(to + 24, _mm512_permutex2var_pd(q1, second, q2));
-    }
-    w.StoreStates(states, j);
-  }
-
+// The chunk's conversions in vectors.
+struct VectorConversions {
   // Exact one way; rounded by the same rounding mode as the scalar
   // conversion the other way.
   static void ToDoubles(const float* in, double* out, int32_t m) {
@@ -298,9 +259,9 @@ struct VectorMoves {
 
 }  // namespace
 
-void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
-                         float* out, int32_t n) {
-  RunChain<VectorMoves>(sections, states, count, in, out, n);
+void ProcessAllPassChain(const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChainHistory& history,
+                         const float* in, float* out, int32_t n) {
+  RunChain<VectorConversions>(design, history, in, out, n);
 }
 
 }  // namespace zkernel::avx512

@@ -87,19 +87,36 @@ bool IsAllPassChain(const ZFilterSection* sections, int32_t count) {
   return true;
 }
 
-void ProcessAllPassChainBuild(ZCpuTier tier, const ZFilterSection* sections, ZFilterSectionState* states,
-                              int32_t count, const float* in, float* out, int32_t n) {
-  if (tier >= ZCpuTier::AVX512)
-    zkernel::avx512::ProcessAllPassChain(sections, states, count, in, out, n);
-  else if (tier >= ZCpuTier::AVX2)
-    zkernel::avx2::ProcessAllPassChain(sections, states, count, in, out, n);
-  else
-    RunChain(sections, states, count, in, out, n);
+void ZAllPassChainDesign::Design(const ZFilterSection* sections, int32_t sectionCount) {
+  count = std::clamp(sectionCount, 0, kMaxChainSections);
+  for (int32_t k = 0; k < kChainRoom; ++k) {
+    b0[k] = k < count ? sections[k].b0 : 0.0;
+    b1[k] = k < count ? sections[k].b1 : 0.0;
+  }
 }
 
-void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
+void ZAllPassChainHistory::Load(const ZFilterSectionState* states, int32_t count) {
+  for (int32_t k = 0; k < std::min(count, kChainRoom); ++k)
+    x1[k] = states[k].x1, x2[k] = states[k].x2, y1[k] = states[k].y1, y2[k] = states[k].y2;
+}
+
+void ZAllPassChainHistory::Store(ZFilterSectionState* states, int32_t count) const {
+  for (int32_t k = 0; k < std::min(count, kChainRoom); ++k) states[k] = ZFilterSectionState{y1[k], x1[k], y2[k], x2[k]};
+}
+
+void ProcessAllPassChainBuild(ZCpuTier tier, const ZAllPassChainDesign& design, ZAllPassChainHistory& history,
+                              const float* in, float* out, int32_t n) {
+  if (tier >= ZCpuTier::AVX512)
+    zkernel::avx512::ProcessAllPassChain(design, history, in, out, n);
+  else if (tier >= ZCpuTier::AVX2)
+    zkernel::avx2::ProcessAllPassChain(design, history, in, out, n);
+  else
+    RunChain(design, history, in, out, n);
+}
+
+void ProcessAllPassChain(const ZAllPassChainDesign& design, ZAllPassChainHistory& history, const float* in,
                          float* out, int32_t n) {
-  ProcessAllPassChainBuild(KernelTierForLevel(GetCpuFeatureLevel()), sections, states, count, in, out, n);
+  ProcessAllPassChainBuild(KernelTierForLevel(GetCpuFeatureLevel()), design, history, in, out, n);
 }
 
 }  // namespace zfilter

@@ -591,8 +591,8 @@ void RunCascade(const Access* at, int32_t n, const float* const* in, float* cons
 //
 // The first-order form leaves out the two terms whose coefficients are
 // zero (b2 and a2 and their products in kX2 and kY2) and is bit for bit
-// the full step where ZFilterLadderSplit::firstOrder and
-// LadderStateFirstOrder allow it. Why: those terms are +0 * x[n-2] and
+// the full step where ZFilterLadderSplit::firstOrder and the states'
+// half of the test (ZLadderStateFirstOrder) allow it. Why: those terms are +0 * x[n-2] and
 // +0 * y[n-2] (a1 > 0), each +0 or -0 while both values
 // are finite. Adding a zero leaves every nonzero sum as it is, so they
 // can only change the sign of a zero result. In lane 0 the sum starts
@@ -608,8 +608,9 @@ struct BroadcastLane {
   __m128d kXn1, kXn, kX1, kX2, kY1, kY2;
   __m128d x1, x2, y;
 
-  // The split's coefficients of one section: half 0 the low, 2 the high.
-  void Load(const ZFilterLadderSplit& s, int32_t half, const ZFilterSectionState& state) {
+  // The split's coefficients of one section: half 0 the low, 2 the high;
+  // its histories as the kept lane holds them.
+  void Load(const ZFilterLadderSplit& s, int32_t half, const ZFilterLadderLane& lane) {
     using T = ZFilterLadderSplit;
     kXn1 = _mm_loadu_pd(&s.k[T::kHead][half]);
     kXn = _mm_loadu_pd(&s.k[T::kXn][half]);
@@ -617,9 +618,9 @@ struct BroadcastLane {
     kX2 = _mm_loadu_pd(&s.k[T::kX2][half]);
     kY1 = _mm_loadu_pd(&s.k[T::kY1][half]);
     kY2 = _mm_loadu_pd(&s.k[T::kY2][half]);
-    x1 = _mm_set1_pd(state.x1);
-    x2 = _mm_set1_pd(state.x2);
-    y = _mm_set_pd(state.y1, state.y2);
+    x1 = _mm_load_pd(&lane.x1[half]);
+    x2 = _mm_load_pd(&lane.x2[half]);
+    y = _mm_load_pd(&lane.y[half]);
   }
 
   // head = (0, x[n+1]), xn = x[n] and xhi = x[n+1] broadcast.
@@ -641,9 +642,21 @@ struct BroadcastLane {
     return y;
   }
 
-  void Store(ZFilterSectionState& state) const {
-    state.x1 = _mm_cvtsd_f64(x1), state.x2 = _mm_cvtsd_f64(x2);
-    state.y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), state.y2 = _mm_cvtsd_f64(y);
+  void Store(ZFilterLadderLane& lane, int32_t half) const {
+    _mm_store_pd(&lane.x1[half], x1);
+    _mm_store_pd(&lane.x2[half], x2);
+    _mm_store_pd(&lane.y[half], y);
+  }
+
+  // Every history finite (v - v is 0 exactly for a finite v) and y[n-1]
+  // (lane 1) not -0.
+  bool FirstOrderStates() const {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d finite = _mm_and_pd(_mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(x1, x1), zero),
+                                                 _mm_cmpeq_pd(_mm_sub_pd(x2, x2), zero)),
+                                      _mm_cmpeq_pd(_mm_sub_pd(y, y), zero));
+    const int negativeZero = _mm_movemask_pd(_mm_cmpeq_pd(y, zero)) & _mm_movemask_pd(y) & 0x2;
+    return _mm_movemask_pd(finite) == 0x3 && negativeZero == 0;
   }
 };
 
@@ -673,15 +686,16 @@ struct LadderUnit {
   BroadcastLane low, high;
   __m128d lowOut, next;
 
-  void Load(const ZFilterLadderSplit& s, const ZFilterSectionState& ls, const ZFilterSectionState& hs) {
-    low.Load(s, 0, ls);
-    high.Load(s, 2, hs);
+  void Load(const ZFilterLadderSplit& s, const ZFilterLadderLane& lane) {
+    low.Load(s, 0, lane);
+    high.Load(s, 2, lane);
     lowOut = next = _mm_setzero_pd();
   }
-  void Store(ZFilterSectionState& ls, ZFilterSectionState& hs) const {
-    low.Store(ls);
-    high.Store(hs);
+  void Store(ZFilterLadderLane& lane) const {
+    low.Store(lane, 0);
+    high.Store(lane, 2);
   }
+  bool FirstOrderStates() const { return low.FirstOrderStates() && high.FirstOrderStates(); }
   template <bool kFirstOrder>
   void Step(__m128d in) {
     const __m128d head = _mm_unpackhi_pd(_mm_setzero_pd(), in);

@@ -62,8 +62,9 @@ struct LadderUnit {
   __m256d next;
 
   // The split's coefficients as they lie: the SSE build's lane constants,
-  // lane 0 (y[n]) below lane 1 (y[n+1]), the low section below the high.
-  void Load(const ZFilterLadderSplit& s, const ZFilterSectionState& ls, const ZFilterSectionState& hs) {
+  // lane 0 (y[n]) below lane 1 (y[n+1]), the low section below the high;
+  // the histories as the lane keeps them between blocks.
+  void Load(const ZFilterLadderSplit& s, const ZFilterLadderLane& lane) {
     using T = ZFilterLadderSplit;
     kXn1 = _mm256_loadu_pd(s.k[T::kHead]);
     kXn = _mm256_loadu_pd(s.k[T::kXn]);
@@ -71,20 +72,29 @@ struct LadderUnit {
     kX2 = _mm256_loadu_pd(s.k[T::kX2]);
     kY1 = _mm256_loadu_pd(s.k[T::kY1]);
     kY2 = _mm256_loadu_pd(s.k[T::kY2]);
-    x1 = _mm256_set_pd(hs.x1, hs.x1, ls.x1, ls.x1);
-    x2 = _mm256_set_pd(hs.x2, hs.x2, ls.x2, ls.x2);
-    y = _mm256_set_pd(hs.y1, hs.y2, ls.y1, ls.y2);
+    x1 = _mm256_load_pd(lane.x1);
+    x2 = _mm256_load_pd(lane.x2);
+    y = _mm256_load_pd(lane.y);
     rounded = _mm_setzero_ps();
     next = _mm256_setzero_pd();
   }
 
-  void Store(ZFilterSectionState& ls, ZFilterSectionState& hs) const {
-    alignas(32) double a[4], b[4], c[4];
-    _mm256_store_pd(a, x1);
-    _mm256_store_pd(b, x2);
-    _mm256_store_pd(c, y);
-    ls = {c[1], a[0], c[0], b[0]};
-    hs = {c[3], a[2], c[2], b[2]};
+  void Store(ZFilterLadderLane& lane) const {
+    _mm256_store_pd(lane.x1, x1);
+    _mm256_store_pd(lane.x2, x2);
+    _mm256_store_pd(lane.y, y);
+  }
+
+  // Every history finite (v - v is 0 exactly for a finite v, NaN for an
+  // infinity or NaN) and neither section's y[n-1] (lanes 1 and 3) at -0.
+  bool FirstOrderStates() const {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d finite = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(x1, x1), zero, _CMP_EQ_OQ),
+                      _mm256_cmp_pd(_mm256_sub_pd(x2, x2), zero, _CMP_EQ_OQ)),
+        _mm256_cmp_pd(_mm256_sub_pd(y, y), zero, _CMP_EQ_OQ));
+    const int negativeZero = _mm256_movemask_pd(_mm256_cmp_pd(y, zero, _CMP_EQ_OQ)) & _mm256_movemask_pd(y) & 0xA;
+    return _mm256_movemask_pd(finite) == 0xF && negativeZero == 0;
   }
 
   // The SSE build's BroadcastLane step in each half.

@@ -264,8 +264,8 @@ TEST(ZAnalogCrossover, TwoChannelCallsEqualOneChannelCallsExactly) {
 // All bands in one call give bit for bit what the band-by-band chained
 // calls give, outputs and states, for every slope, 1 to 7 bands (7 puts
 // the records on the heap), one channel or a stereo pair, over uneven
-// blocks that carry the states, the last band in place or not (and at the
-// first-order slopes band 0 in place).
+// blocks that carry the states (read back every other block), the last
+// band in place or not (and at the first-order slopes band 0 in place).
 TEST(ZAnalogCrossover, AllBandsInOneCallEqualTheChainedCallsExactly) {
   // The SSE form against the SSE one-channel road.
   const kerneltest::SseSlotsOnly sseSlots;
@@ -315,6 +315,10 @@ TEST(ZAnalogCrossover, AllBandsInOneCallEqualTheChainedCallsExactly) {
                     << "slope " << slope << ", " << n << " bands, band " << a << ", channel " << c << ", block " << k;
               }
               ASSERT_EQ(together[c].RecordCount(), alone[c].RecordCount());
+              // The records every other block: the first-order ladder keeps
+              // its histories in its own lanes from block to block until a
+              // record is read, so both the kept and the read-back road run.
+              if (k % 2 == 0) continue;
               for (int32_t r = 0; r < 4 * n * n; ++r) {
                 ASSERT_EQ(std::memcmp(together[c].Record(r / n, r % n), alone[c].Record(r / n, r % n),
                                       sizeof(ZAnalogStateRecord)),

@@ -234,6 +234,20 @@ TEST_F(TunerElement, AHeldLockSkipsTheBlockAndIsCountedRatherThanWaitedFor) {
   EXPECT_EQ(view->PitchDetector()->SamplesFed(), 4 * kBlock);
 }
 
+// With no tuner view in the two slots the blocks feed (the input's and the
+// output's; one of source 3 feeds from nothing) a block tries no tuner
+// lock: one held elsewhere neither skips nor counts a block.
+TEST_F(TunerElement, WithoutAFedTunerABlockTriesNoTunerLock) {
+  ASSERT_EQ(Build(R"(<control type="tuner" target="t" source="3"/>)"), "");
+  const int64_t before = plugin->TunerSkippedBlocks.load();
+  {
+    ZLockRefGuard views(plugin->EditorViews->Lock);
+    EXPECT_EQ(Play(std::vector<float>(4 * kBlock, 0.1f)), 0);
+  }
+  EXPECT_EQ(plugin->TunerSkippedBlocks.load() - before, 0);
+  EXPECT_EQ(Tuner(3)->PitchDetector()->SamplesFed(), 0);
+}
+
 TEST_F(TunerElement, ASetupOnTheAudioThreadLeavesThePreparationToTheTick) {
   ASSERT_EQ(Build(R"(<control type="tuner" target="t" source="1"/>)"), "");
   ZTunerView* view = Tuner(1);
