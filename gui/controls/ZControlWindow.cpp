@@ -202,6 +202,12 @@ void ZControl::CloseWindow() {
 
 int32_t ZControl::ShowModal() {
   if (!HasPlatformWindow()) return 2;
+  // A teardown ends every modal window as Cancel: one opened while it
+  // unwinds them (the code after a cancelled one) is cancelled at once.
+  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && system->ModalLoopsEnding()) {
+    ModalResult = 2;
+    return ModalResult;
+  }
   ZWindows* gui = ZWindows::Instance();
   ZControl* const popupOwner = gui != nullptr ? gui->PopupOwner : nullptr;
   if (gui != nullptr) gui->PopupOwner = nullptr;

@@ -28,6 +28,8 @@
 //                    caller's lock left meanwhile, at most 5 s), so the
 //                    caller may destroy their windows. A loop of the
 //                    caller's own thread ends when the call returns to it
+//   ModalLoopsEnding true while EndModalLoops runs: a window shown modally
+//                    meanwhile ends as Cancel at once (ZControl::ShowModal)
 //   MainLoop         until WM_QUIT; Quit posts it
 //
 // The platform windows: a top-level control owns one while it is open,
@@ -156,6 +158,7 @@ class ZWindowSystem {
   virtual void ModalLoop(ZControl& modal) = 0;
   virtual void EndModal(ZControl& modal, int32_t result) = 0;
   virtual void EndModalLoops() {}
+  virtual bool ModalLoopsEnding() const { return false; }
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 
