@@ -491,11 +491,19 @@ void ZControl::ApplyWindowRect() {
 void ZControl::CenterOnScreen() {
   ZWindowSystem* system = LayoutWindowSystem();
   if (system == nullptr || !HasPlatformWindow()) return;
-  const ZRect area = OwnerOfWindow != nullptr && OwnerOfWindow->HasPlatformWindow()
-                         ? system->GetWorkArea(*OwnerOfWindow)
-                         : system->GetWorkAreaAt(nullptr);
-  const int32_t x = std::max(0, (area.left + area.right) / 2 - ShownWidth() / 2);
-  const int32_t y = std::max(0, (area.top + area.bottom) / 2 - ShownHeight() / 2);
+  // Over the owner's window (an editor in a host's window, the window that
+  // opened the dialog), kept inside that window's monitor; without one in
+  // the middle of the primary monitor.
+  const bool owned = OwnerOfWindow != nullptr && OwnerOfWindow->HasPlatformWindow();
+  const ZRect area = owned ? system->GetWorkArea(*OwnerOfWindow) : system->GetWorkAreaAt(nullptr);
+  ZRect over = owned ? system->GetWindowRect(*OwnerOfWindow) : area;
+  if (over.IsEmpty()) over = area;
+  const auto fit = [](int32_t start, int32_t length, int32_t low, int32_t high) {
+    if (start + length - 1 > high) start = high - length + 1;
+    return std::max(start, low);
+  };
+  const int32_t x = std::max(0, fit((over.left + over.right + 1) / 2 - ShownWidth() / 2, ShownWidth(), area.left, area.right));
+  const int32_t y = std::max(0, fit((over.top + over.bottom + 1) / 2 - ShownHeight() / 2, ShownHeight(), area.top, area.bottom));
   system->SetWindowPosition(*this, ZPoint{x, y});
   x_ = x;
   y_ = y;

@@ -294,15 +294,29 @@ void ZControl::PlacePopup(ZControl* anchor, bool below) {
   SaveWindowPosition = false;
   ApplyStyle();
   MinimalSizeDetected = true;
+  const ZSize size = CurrentSize();
+  WindowPosition = PopupPosition(anchor, below);
+  ResizeTo(size.cx, size.cy);
+  ApplyWindowRect();
+}
+
+ZPoint ZControl::PopupPosition(ZControl* anchor, bool below) {
   ZControl* anchorWindow = anchor != nullptr ? anchor->window_ : nullptr;
   ZWindowSystem* system = ZControlWindowSystem();
-  // The anchor window's client origin on the screen, from where the mouse
-  // is on the screen and in the window.
+  // The anchor window's client origin on the screen (an editor in a host's
+  // window lies wherever the host's window is); without its rectangle, from
+  // where the mouse is on the screen and in the window.
   ZPoint origin;
-  if (anchorWindow != nullptr && anchorWindow->HasPlatformWindow() && system != nullptr) {
-    const ZPoint screen = system->GetScreenCursorPos();
-    const ZPoint client = system->GetCursorPos(*anchorWindow);
-    origin = {screen.x - client.x, screen.y - client.y};
+  const bool anchored = anchorWindow != nullptr && anchorWindow->HasPlatformWindow() && system != nullptr;
+  if (anchored) {
+    const ZRect rect = system->GetWindowRect(*anchorWindow);
+    if (!rect.IsEmpty()) {
+      origin = {rect.left, rect.top};
+    } else {
+      const ZPoint screen = system->GetScreenCursorPos();
+      const ZPoint client = system->GetCursorPos(*anchorWindow);
+      origin = {screen.x - client.x, screen.y - client.y};
+    }
   }
   const ZSize size = CurrentSize();
   ZPoint p = origin;
@@ -314,12 +328,11 @@ void ZControl::PlacePopup(ZControl* anchor, bool below) {
   } else {
     p.x -= size.cx / 2;
   }
-  const ZRect area = WorkAreaOf(anchorWindow);
+  // The anchor's own monitor, where its window really is.
+  const ZRect area = anchored ? system->GetWorkArea(*anchorWindow) : WorkAreaOf(anchorWindow);
   p.x = FitInto(p.x, size.cx, area.left, area.right);
   p.y = FitInto(p.y, size.cy, area.top, area.bottom);
-  WindowPosition = p;
-  ResizeTo(size.cx, size.cy);
-  ApplyWindowRect();
+  return p;
 }
 
 int32_t ZControl::PopupAtCursor() {

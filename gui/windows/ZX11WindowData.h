@@ -43,6 +43,10 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;
   bool Embedded = false;
+  // A free window: shown in the taskbar (made so), and mapped by us now
+  // (its desktop hints are set before each map).
+  bool InTaskbar = false;
+  bool Mapped = false;
   // The window manager's maximised state as last read from _NET_WM_STATE:
   // its maximise is undone once as it arrives, not again at every other
   // change of the states.

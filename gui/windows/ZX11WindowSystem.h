@@ -196,6 +196,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void TrackMouseLeave(ZControl& control, bool track) override;
   // The control whose window holds the capture, or null.
   ZControl* CaptureControl() const { return captured_; }
+  // The pop-up shown now (the top of a menu chain) ends when the window it
+  // was opened over is no longer viewable (its host hid it); at each of the
+  // host's pumps.
+  void ClosePopupOfHiddenOwner();
 
   // The control whose window this is, or null.
   ZControl* FindControl(uint64_t window) const;
@@ -294,8 +298,14 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   // The capture's end told to its control (ZControl::OnCaptureLost).
   void EndCapture();
-  // Grabs the pointer for popupGrab_ when its window is viewable.
+  // Grabs the pointer and the keyboard for popupGrab_ when its window is
+  // viewable.
   void GrabForPopup();
+  // The desktop hints of a free window, set while it is unmapped
+  // (ZX11DesktopHints.cpp); the top-level window a window is transient
+  // for (0: none).
+  void SetDesktopHints(ZControl& control, ZX11WindowData& data);
+  uint64_t TransientParentOf(ZControl& control);
   // A press outside the pop-up's window while it holds the grab.
   bool HandlePopupPress(ZControl& control, const _XEvent& event);
   // Leave and enter events: the tracked leave, a broken grab.
