@@ -136,6 +136,10 @@ void ZControl::ShowWindow() {
     LayoutActive = layoutActive;
   }
   PerformLayout();
+  // A pop-up placed before its layout knew its size stays inside its
+  // monitor's work area now that it does (a menu at the pointer near the
+  // screen's bottom opens upwards).
+  if (DesktopKind != kDesktopByOwner) MoveWindowTo(WindowPosition);
   // A window shown without a focused control gives it to the first one
   // along the ring that can take it.
   if (FocusControl == nullptr) FocusNext();
