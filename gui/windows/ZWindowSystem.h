@@ -20,7 +20,10 @@
 //                    more than 11 timer or paint messages in a row; 0 at
 //                    once while the message-pump permit is 0
 //   ModalLoop        until the control's modal result is set, its WM_USER
-//                    arrives (taken, not dispatched) or WM_QUIT does
+//                    arrives (taken, not dispatched) or WM_QUIT does. A
+//                    system may run it on a stack of its own that goes back
+//                    to the host between its steps (the X11 one does inside
+//                    a host's pump): the call returns when the loop ends
 //   EndModal         sets the result unless one is set, and posts the
 //                    control's WM_USER so the loop wakes
 //   EndModalLoops    every modal loop running ends with Cancel (2); those

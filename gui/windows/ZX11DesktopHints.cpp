@@ -8,15 +8,20 @@
 // window manager keeps the dialog over the host's window, and raises it
 // with it.
 //
-// A pop-up closes when the window its chain belongs to is no longer
-// viewable (the host hid or unmapped the editor's window, or destroyed it):
-// it would stand on the screen over whatever the host shows instead.
+// The windows an editor in a host's window owns (its menus, dialogs, the
+// presets window, the value entry) close when the editor is no longer
+// viewable (the host hid or unmapped its window, or destroyed it, without
+// closing the view): they would stand on the screen over whatever the host
+// shows instead. A modal one ends as Cancel.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "gui/windows/ZWindowClient.h"
+#include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
@@ -106,25 +111,56 @@ void ZX11WindowSystem::SetDesktopHints(ZControl& control, ZX11WindowData& data) 
                   reinterpret_cast<const unsigned char*>(states), count);
 }
 
-void ZX11WindowSystem::ClosePopupOfHiddenOwner() {
-  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "ClosePopupOfHiddenOwner");
-  if (popupGrab_ == nullptr || display_ == nullptr) return;
-  // The first window of the chain that is not a pop-up itself: the one the
-  // menu was opened over.
-  ZControl* owner = popupGrab_;
-  while (owner != nullptr && ZWindowClient::Of(*owner).DesktopKind != ZWindowClient::kDesktopByOwner)
-    owner = ZWindowClient::Of(*owner).OwnerOfWindow;
-  ZX11WindowData* data = owner != nullptr ? DataOf(*owner) : nullptr;
-  if (data == nullptr || data->Window == 0) return;
-  XWindowAttributes attributes{};
-  const bool viewable = !data->Gone && XGetWindowAttributes(display_, static_cast<Window>(data->Window), &attributes) != 0 &&
-                        attributes.map_state == IsViewable;
-  if (viewable) return;
-  // Told as a press outside every window of ours: the pop-up's chain ends.
-  ZControlEvent e;
-  e.control = popupGrab_;
-  e.type = ZControlEvent::kFocus;
-  e.focusGained = false;
-  e.other = nullptr;
-  ZWindowClient::Of(*popupGrab_).DeliverEvent(e);
+void ZX11WindowSystem::CloseWindowsOfHiddenEditors() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "CloseWindowsOfHiddenEditors");
+  if (display_ == nullptr || Gui == nullptr) return;
+  // The shown free windows of ours that an editor in a host's window owns,
+  // each with that editor.
+  struct Owned {
+    ZControl* window;
+    ZControl* editor;
+  };
+  std::vector<Owned> owned;
+  for (ZControl* window : Gui->Windows) {
+    ZX11WindowData* data = DataOf(*window);
+    if (data == nullptr || data->Window == 0 || !data->Mapped || data->Embedded || data->Host != 0) continue;
+    for (ZControl* o = ZWindowClient::Of(*window).OwnerOfWindow; o != nullptr; o = ZWindowClient::Of(*o).OwnerOfWindow)
+      if (ZX11WindowData* od = DataOf(*o); od != nullptr && od->Host != 0) {
+        owned.push_back({window, o});
+        break;
+      }
+  }
+  if (owned.empty()) return;
+  std::vector<ZControl*> hidden;
+  for (const Owned& o : owned) {
+    if (std::find(hidden.begin(), hidden.end(), o.editor) != hidden.end()) continue;
+    ZX11WindowData* data = DataOf(*o.editor);
+    XWindowAttributes attributes{};
+    const bool viewable = data != nullptr && data->Window != 0 && !data->Gone &&
+                          XGetWindowAttributes(display_, static_cast<Window>(data->Window), &attributes) != 0 &&
+                          attributes.map_state == IsViewable;
+    if (!viewable) hidden.push_back(o.editor);
+  }
+  if (hidden.empty()) return;
+  // The newest first (a dialog's question before the dialog): each closes
+  // as its close button would, a modal one ending its loop as Cancel. A
+  // window closed with one before it is left alone.
+  for (size_t i = owned.size(); i-- > 0;) {
+    if (std::find(hidden.begin(), hidden.end(), owned[i].editor) == hidden.end()) continue;
+    if (std::find(Gui->Windows.begin(), Gui->Windows.end(), owned[i].window) == Gui->Windows.end()) continue;
+    ZX11WindowData* data = DataOf(*owned[i].window);
+    if (data == nullptr || !data->Mapped) continue;
+    if (owned[i].window == popupGrab_) {
+      // A pop-up's chain ends as a press outside every window of ours ends
+      // it.
+      ZControlEvent e;
+      e.control = popupGrab_;
+      e.type = ZControlEvent::kFocus;
+      e.focusGained = false;
+      e.other = nullptr;
+      ZWindowClient::Of(*popupGrab_).DeliverEvent(e);
+      continue;
+    }
+    ZWindowClient::Of(*owned[i].window).CloseClientWindow();
+  }
 }

@@ -151,7 +151,7 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
 int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   ZLockRefGuard ui(ZTickService::Lock());
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
-  ClosePopupOfHiddenOwner();
+  CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
   int32_t run = 0;
   while (dispatched < kMaxDispatchedPerPump && endingModalLoops_ == 0) {

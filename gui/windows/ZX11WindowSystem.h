@@ -196,10 +196,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void TrackMouseLeave(ZControl& control, bool track) override;
   // The control whose window holds the capture, or null.
   ZControl* CaptureControl() const { return captured_; }
-  // The pop-up shown now (the top of a menu chain) ends when the window it
-  // was opened over is no longer viewable (its host hid it); at each of the
-  // host's pumps.
-  void ClosePopupOfHiddenOwner();
+  // The shown windows an editor in a host's window owns close (a modal one
+  // as Cancel, a pop-up's chain as a press outside it) once the editor is
+  // no longer viewable (its host hid it); at each run of the messages.
+  void CloseWindowsOfHiddenEditors();
 
   // The control whose window this is, or null.
   ZControl* FindControl(uint64_t window) const;

@@ -8,8 +8,8 @@
 // as override-redirect pop-ups the window manager leaves alone; the
 // settings file dialog and the help box are dialogs transient for the
 // host's window, centred over the editor and kept above it when the host's
-// window is raised; a host that hides its window takes an open menu with
-// it.
+// window is raised; a host that hides its window takes an open menu or
+// dialog with it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -392,18 +392,29 @@ TEST_F(ProductEditorDesktop, TheDialogsAreTransientForTheHostsWindowCentredOverT
   }
 }
 
-// The host hides its window (Ardour hides a plug-in's window on close):
-// the menu open over the editor goes with it.
-TEST_F(ProductEditorDesktop, HidingTheEditorClosesAnOpenMenu) {
-  Pace();
-  ClickAt(editor.left + kMenuPlaces[1].x, editor.top + kMenuPlaces[1].y, 3);
-  ASSERT_TRUE(WaitFor([&] { return Shown<ZMenu>() != nullptr; })) << "no main menu";
-  XUnmapWindow(client, hostWindow);
-  XSync(client, False);
-  EXPECT_TRUE(WaitFor([&] { return Shown<ZMenu>() == nullptr && ModalLoops() == 0; })) << "the menu stayed open";
-  XMapWindow(client, hostWindow);
-  XSync(client, False);
-  EXPECT_TRUE(WaitFor([this] { return Viewable(hostWindow); }));
+// The host hides its window (Ardour hides a plug-in's window on close,
+// without closing the view): the main menu, or the settings file dialog,
+// open over the editor goes with it, the dialog as Cancel.
+TEST_F(ProductEditorDesktop, HidingTheEditorClosesAnOpenMenuOrDialog) {
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "SettingsFileDialog" : "MainMenu");
+    Pace();
+    if (dialog) {
+      ClickAt(editor.left + kCopyX, editor.top + kCopyY, 1, XK_Control_L);
+      ASSERT_TRUE(WaitFor([&] { return ShownModal() != nullptr; })) << "no dialog";
+    } else {
+      ClickAt(editor.left + kMenuPlaces[1].x, editor.top + kMenuPlaces[1].y, 3);
+      ASSERT_TRUE(WaitFor([&] { return Shown<ZMenu>() != nullptr; })) << "no main menu";
+    }
+    XUnmapWindow(client, hostWindow);
+    XSync(client, False);
+    EXPECT_TRUE(WaitFor([&] { return Shown<ZMenu>() == nullptr && ShownModal() == nullptr && ModalLoops() == 0; }))
+        << "the window stayed open";
+    XMapWindow(client, hostWindow);
+    XSync(client, False);
+    EXPECT_TRUE(WaitFor([this] { return Viewable(hostWindow); }));
+    editor = ScreenRectOf(hostWindow);
+  }
 }
 
 }  // namespace
