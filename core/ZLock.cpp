@@ -20,26 +20,17 @@ ZCriticalSection::~ZCriticalSection() { pthread_mutex_destroy(&mutex_); }
 
 // A waiting Lock tries first, so that only a real wait is counted.
 bool ZCriticalSection::Lock(bool wait, int32_t, bool) {
-  if (pthread_mutex_trylock(&mutex_) == 0) {
-    ++levels_;
-    return true;
-  }
+  if (pthread_mutex_trylock(&mutex_) == 0) return true;
   if (!wait) return false;
   const int64_t start = ZLockWaits::Begin();
   waiters_.fetch_add(1, std::memory_order_acq_rel);
   pthread_mutex_lock(&mutex_);
-  ++levels_;
   waiters_.fetch_sub(1, std::memory_order_acq_rel);
   (waits_ != nullptr ? *waits_ : ZLockWaits::Everywhere()).End(start);
   return true;
 }
 
-void ZCriticalSection::Unlock(int32_t) {
-  --levels_;
-  pthread_mutex_unlock(&mutex_);
-}
-
-int32_t ZCriticalSection::Levels() const { return HeldByCallingThread() ? levels_ : 0; }
+void ZCriticalSection::Unlock(int32_t) { pthread_mutex_unlock(&mutex_); }
 
 bool ZCriticalSection::HeldByCallingThread() const {
 #ifdef __GLIBC__
@@ -60,7 +51,7 @@ int32_t ZCriticalSection::ReleaseAll() {
 #ifdef __GLIBC__
   int32_t levels = 0;
   while (HeldByCallingThread()) {
-    Unlock(1);
+    pthread_mutex_unlock(&mutex_);
     ++levels;
   }
   return levels;

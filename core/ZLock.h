@@ -44,10 +44,6 @@ class ZCriticalSection : public ZLock {
   // nested holders, so that other threads' calls run during the wait.
   int32_t ReleaseAll();
   void TakeBack(int32_t levels);
-  // The levels the calling thread holds now (0 when it holds none): what a
-  // stack of its own (a fiber) that runs above the thread's own holders
-  // must leave when it is set aside, and take again when it goes on.
-  int32_t Levels() const;
   // Whether another thread is blocked in Lock now: a holder that keeps the
   // section through a long run of work (a modal loop always busy) lets it in.
   bool HasWaiters() const { return waiters_.load(std::memory_order_acquire) > 0; }
@@ -56,9 +52,6 @@ class ZCriticalSection : public ZLock {
   pthread_mutex_t mutex_;
   ZLockWaits* waits_;
   std::atomic<int32_t> waiters_{0};
-  // The owner's levels: changed only by the owner, while it holds the
-  // mutex (raised after each lock, lowered before each unlock).
-  int32_t levels_ = 0;
 };
 
 // Scoped guard of the framework's one process-wide critical section. It is

@@ -57,11 +57,13 @@ struct ZGuiFibers::Fiber {
   std::function<void()> work;
   State state = State::kIdle;
   bool quit = false;
-  // The fiber that resumed it (null: a thread's own stack), the levels of
-  // the lock that code held then, and those the fiber holds while set
-  // aside (left).
+  // What the fiber is once it has left (its state stays kRunning until the
+  // code that resumed it has the lock back and says so), the thread it runs
+  // on, the fiber that resumed it (null: a thread's own stack), and the
+  // levels of the lock the fiber holds while set aside (left).
+  State leaving = State::kIdle;
+  int64_t thread = 0;
   Fiber* resumer = nullptr;
-  int32_t resumerLevels = 0;
   int32_t heldLevels = 0;
   ExceptionState exceptions;
   ExceptionState resumerExceptions;
@@ -167,6 +169,13 @@ int32_t ZGuiFibers::NewStackLocal() {
   return slot;
 }
 
+int32_t ZGuiFibers::RunningElsewhereCount() const {
+  const auto self = static_cast<int64_t>(gettid());
+  return static_cast<int32_t>(std::count_if(fibers_.begin(), fibers_.end(), [self](const auto& f) {
+    return f->state == Fiber::State::kRunning && f->thread != self;
+  }));
+}
+
 int32_t ZGuiFibers::SuspendedCount() const {
   return static_cast<int32_t>(
       std::count_if(fibers_.begin(), fibers_.end(), [](const auto& f) { return f->state == Fiber::State::kSuspended; }));
@@ -240,39 +249,50 @@ void ZGuiFibers::ResumeSuspended() {
 void ZGuiFibers::Suspend() {
   Fiber* fiber = CurrentFiber();
   if (fiber == nullptr) return;
-  fiber->state = Fiber::State::kSuspended;
-  Leave(*fiber);
+  Leave(*fiber, static_cast<int>(Fiber::State::kSuspended));
 }
 
+// Each side of a switch holds only its own levels of the lock: the
+// resuming code leaves all of its own before the switch and takes them back
+// after it, the fiber takes its own back once it runs and leaves them
+// before it goes. (ThreadSanitizer keeps a mutex's holder per fiber.) In
+// between another thread's host call may get in, as between two steps of a
+// loop nested in the host's call; a fiber stays kRunning until the code
+// that resumed it has the lock again, so no other thread resumes it
+// meanwhile.
 void ZGuiFibers::Resume(Fiber& fiber) {
   fiber.resumer = CurrentFiber();
-  fiber.resumerLevels = lock_.Levels();
   fiber.tsanResumer = CurrentTsanFiber();
   fiber.state = Fiber::State::kRunning;
-  // The fiber's own levels, on top of the resuming code's.
-  lock_.TakeBack(fiber.heldLevels);
-  fiber.heldLevels = 0;
+  fiber.thread = static_cast<int64_t>(gettid());
   ExchangeExceptions(fiber.resumerExceptions, fiber.exceptions);
   SetCurrentFiber(&fiber);
+  const int32_t levels = lock_.ReleaseAll();
   void* fakeStack = nullptr;
   BeforeSwitch(&fakeStack, fiber.stackBottom, fiber.stackBytes, fiber.tsanFiber);
   swapcontext(&fiber.back, &fiber.context);
   AfterSwitch(fakeStack, nullptr, nullptr);
+  lock_.TakeBack(levels);
   // Back from Leave: the fiber has set itself aside, ended its work or
   // ended.
+  fiber.state = fiber.leaving;
 }
 
-void ZGuiFibers::Leave(Fiber& fiber) {
-  // Exactly the levels taken on the fiber: the resuming code keeps its own.
-  const int32_t levels = std::max(fiber.lock->Levels() - fiber.resumerLevels, 0);
-  for (int32_t i = 0; i < levels; ++i) fiber.lock->Unlock(1);
-  fiber.heldLevels = fiber.state == Fiber::State::kSuspended ? levels : 0;
+void ZGuiFibers::Leave(Fiber& fiber, int leaving) {
+  fiber.leaving = static_cast<Fiber::State>(leaving);
+  fiber.heldLevels = fiber.lock->ReleaseAll();
   ExchangeExceptions(fiber.exceptions, fiber.resumerExceptions);
   SetCurrentFiber(fiber.resumer);
   BeforeSwitch(&fiber.fakeStack, fiber.resumerBottom, fiber.resumerBytes, fiber.tsanResumer);
   swapcontext(&fiber.context, &fiber.back);
   // Resumed, perhaps on another thread: only calls from here on.
   AfterSwitch(fiber.fakeStack, &fiber.resumerBottom, &fiber.resumerBytes);
+  TakeOwnLevels(fiber);
+}
+
+void ZGuiFibers::TakeOwnLevels(Fiber& fiber) {
+  fiber.lock->TakeBack(fiber.heldLevels);
+  fiber.heldLevels = 0;
 }
 
 void ZGuiFibers::Start(unsigned high, unsigned low) {
@@ -280,6 +300,8 @@ void ZGuiFibers::Start(unsigned high, unsigned low) {
   AfterSwitch(nullptr, &fiber->resumerBottom, &fiber->resumerBytes);
   while (!fiber->quit) {
     try {
+      // Every work runs under the lock, as the host call that gave it.
+      ZLockRefGuard ui(*fiber->lock);
       if (fiber->work) fiber->work();
     } catch (const ZException&) {
     } catch (...) {
@@ -287,11 +309,10 @@ void ZGuiFibers::Start(unsigned high, unsigned low) {
     }
     // The work's captures go here, on its own stack.
     fiber->work = nullptr;
-    fiber->state = Fiber::State::kIdle;
-    Leave(*fiber);
+    Leave(*fiber, static_cast<int>(Fiber::State::kIdle));
   }
   // The last switch: AddressSanitizer drops the fiber's fake stack.
-  fiber->state = Fiber::State::kEnded;
+  fiber->leaving = Fiber::State::kEnded;
   SetCurrentFiber(fiber->resumer);
   BeforeSwitch(nullptr, fiber->resumerBottom, fiber->resumerBytes, fiber->tsanResumer);
   setcontext(&fiber->back);

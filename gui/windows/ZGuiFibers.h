@@ -25,8 +25,9 @@
 // teardown's thread when the host tears down from another one. That is
 // sound because what a thread keeps for the code it runs is the fiber's own
 // while the fiber runs: the levels of the user-interface lock the fiber
-// holds are left when it is set aside and taken again (on top of the
-// resuming thread's own) when it goes on; the C++ runtime's exception state
+// holds are left when it is set aside and taken again when it goes on (the
+// resuming code leaving its own meanwhile; every work runs under the lock);
+// the C++ runtime's exception state
 // (the exceptions being handled, a modal window opened in a catch block) is
 // exchanged at every switch; and the GUI's own per-thread counters are kept
 // per stack (ZStackLocal), read through a call the compiler cannot merge
@@ -70,6 +71,9 @@ class ZGuiFibers {
   static void Suspend();
   static bool OnFiber();
   int32_t SuspendedCount() const;
+  // Fibers running on another thread than the caller's now (between the
+  // steps of a work resumed there, or waiting for the lock).
+  int32_t RunningElsewhereCount() const;
   // The fibers made and not ended (idle, running or suspended).
   int32_t FiberCount() const { return static_cast<int32_t>(fibers_.size()); }
 
@@ -83,7 +87,10 @@ class ZGuiFibers {
 
  private:
   void Resume(Fiber& fiber);
-  static void Leave(Fiber& fiber);
+  // The fiber's side of a switch out: what it is once it has left (a
+  // Fiber state), its levels of the lock left until it is resumed.
+  static void Leave(Fiber& fiber, int leaving);
+  static void TakeOwnLevels(Fiber& fiber);
   static void Start(unsigned high, unsigned low);
   Fiber* IdleFiber();
   void Trim();

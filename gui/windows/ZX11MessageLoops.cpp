@@ -314,6 +314,10 @@ void ZX11WindowSystem::EndModalLoops() {
   // on fibers go on here and unwind (what they open meanwhile ends at
   // once). A work that goes on from one fiber's end to another modal window
   // is ended again, a bounded number of times.
+  // A fiber that another thread runs now (its step under way, or between
+  // its lock and the switch) is waited for, the lock left meanwhile: it
+  // sees its end and unwinds there, or is set aside and goes on here.
+  const auto start = std::chrono::steady_clock::now();
   for (int32_t round = 0; round < 8; ++round) {
     std::vector<ModalRun> runs;
     {
@@ -321,7 +325,13 @@ void ZX11WindowSystem::EndModalLoops() {
       runs = modalRuns_;
     }
     for (size_t i = runs.size(); i-- > 0;) EndModal(*runs[i].modal, 2);
-    if (fibers_ == nullptr || fibers_->SuspendedCount() == 0) break;
+    if (fibers_ == nullptr) break;
+    while (fibers_->RunningElsewhereCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      ZLockReleaseAll out(lock);
+      const timespec pause{0, 1000000};
+      nanosleep(&pause, nullptr);
+    }
+    if (fibers_->SuspendedCount() == 0) break;
     fibers_->ResumeSuspended();
   }
   const auto othersRunning = [this, self] {
