@@ -123,15 +123,7 @@ open_dialog() {
 still_running() {
   local label="$1"
   kill -0 "$ardour_pid" 2>/dev/null || { fail "$label: Ardour ended"; return 1; }
-  x shot "$main" "$work/$label-after.png"
-  x click $((mx + mw - 22)) $((my + 43))
-  sleep 1.5
-  x shot "$main" "$work/$label-after-editor-view.png"
-  x click $((mx + mw - 22)) $((my + 73))
-  sleep 1
-  x compare "$work/$label-after.png" "$work/$label-after-editor-view.png" 2 >/dev/null &&
-    { fail "$label: Ardour froze (its window no longer repaints)"; return 1; }
-  return 0
+  views_switch "$label-after"
 }
 
 # One teardown with one dialog open on the track's editor.

@@ -219,15 +219,20 @@ bool ZX11WindowSystem::HandlePopupPress(ZControl& control, const XEvent& event) 
     for (ZControl* o = ZWindowClient::Of(control).OwnerOfWindow; o != nullptr; o = ZWindowClient::Of(*o).OwnerOfWindow)
       if (o == popupGrab_) return false;
   }
-  // Told as the activation of that window (or of none); the press itself
-  // only ends the pop-up.
+  // The press itself only ends the pop-up.
+  EndPopupChain(other);
+  return true;
+}
+
+void ZX11WindowSystem::EndPopupChain(ZControl* other) {
+  if (popupGrab_ == nullptr) return;
+  // Told as the activation of that window (or of none).
   ZControlEvent e;
   e.control = popupGrab_;
   e.type = ZControlEvent::kFocus;
   e.focusGained = false;
   e.other = other;
   ZWindowClient::Of(*popupGrab_).DeliverEvent(e);
-  return true;
 }
 
 void ZX11WindowSystem::TrackMouseLeave(ZControl& control, bool track) {

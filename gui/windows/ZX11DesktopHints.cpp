@@ -153,12 +153,7 @@ void ZX11WindowSystem::CloseWindowsOfHiddenEditors() {
     if (owned[i].window == popupGrab_) {
       // A pop-up's chain ends as a press outside every window of ours ends
       // it.
-      ZControlEvent e;
-      e.control = popupGrab_;
-      e.type = ZControlEvent::kFocus;
-      e.focusGained = false;
-      e.other = nullptr;
-      ZWindowClient::Of(*popupGrab_).DeliverEvent(e);
+      EndPopupChain(nullptr);
       continue;
     }
     ZWindowClient::Of(*owned[i].window).CloseClientWindow();

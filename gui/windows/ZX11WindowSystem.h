@@ -308,6 +308,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   uint64_t TransientParentOf(ZControl& control);
   // A press outside the pop-up's window while it holds the grab.
   bool HandlePopupPress(ZControl& control, const _XEvent& event);
+  // The pop-up's chain ends as another window's activation (null: none,
+  // a press outside every window of ours).
+  void EndPopupChain(ZControl* other);
   // Leave and enter events: the tracked leave, a broken grab.
   void HandleCrossing(ZControl& control, _XEvent& event);
 
