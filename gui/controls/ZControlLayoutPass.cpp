@@ -502,8 +502,10 @@ void ZControl::CenterOnScreen() {
     if (start + length - 1 > high) start = high - length + 1;
     return std::max(start, low);
   };
-  const int32_t x = std::max(0, fit((over.left + over.right + 1) / 2 - ShownWidth() / 2, ShownWidth(), area.left, area.right));
-  const int32_t y = std::max(0, fit((over.top + over.bottom + 1) / 2 - ShownHeight() / 2, ShownHeight(), area.top, area.bottom));
+  const int32_t w = ShownWidth();
+  const int32_t h = ShownHeight();
+  const int32_t x = std::max(0, fit((over.left + over.right + 1) / 2 - w / 2, w, area.left, area.right));
+  const int32_t y = std::max(0, fit((over.top + over.bottom + 1) / 2 - h / 2, h, area.top, area.bottom));
   system->SetWindowPosition(*this, ZPoint{x, y});
   x_ = x;
   y_ = y;

@@ -98,9 +98,11 @@ __attribute__((noinline)) void SetCurrentFiber(ZGuiFibers::Fiber* fiber) {
   tCurrent = fiber;
 }
 
-__attribute__((noinline)) void ExchangeExceptions(ZGuiFibers::Fiber::ExceptionState& save, const ZGuiFibers::Fiber::ExceptionState& load) {
+using ExceptionState = ZGuiFibers::Fiber::ExceptionState;
+
+__attribute__((noinline)) void ExchangeExceptions(ExceptionState& save, const ExceptionState& load) {
   asm volatile("");
-  auto* live = reinterpret_cast<ZGuiFibers::Fiber::ExceptionState*>(abi::__cxa_get_globals());
+  auto* live = reinterpret_cast<ExceptionState*>(abi::__cxa_get_globals());
   save = *live;
   *live = load;
 }
@@ -177,8 +179,8 @@ int32_t ZGuiFibers::RunningElsewhereCount() const {
 }
 
 int32_t ZGuiFibers::SuspendedCount() const {
-  return static_cast<int32_t>(
-      std::count_if(fibers_.begin(), fibers_.end(), [](const auto& f) { return f->state == Fiber::State::kSuspended; }));
+  return static_cast<int32_t>(std::count_if(fibers_.begin(), fibers_.end(),
+                                            [](const auto& f) { return f->state == Fiber::State::kSuspended; }));
 }
 
 ZGuiFibers::Fiber* ZGuiFibers::IdleFiber() {
@@ -241,7 +243,8 @@ void ZGuiFibers::ResumeSuspended() {
     Fiber* fiber = waiting[i];
     if (fiber->state != Fiber::State::kSuspended) continue;
     Resume(*fiber);
-    if (fiber->state != Fiber::State::kSuspended) waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), fiber), waiting_.end());
+    if (fiber->state != Fiber::State::kSuspended)
+      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), fiber), waiting_.end());
   }
   Trim();
 }
