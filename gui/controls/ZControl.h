@@ -344,7 +344,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   // window: fitted to the work area when larger, rounded up to the GUI's
   // size grid.
   void ApplyWindowRect();
-  // On the work area of the owner window's monitor, else the primary one.
+  // Centred over the owner window (an editor in a host's window, the
+  // window that opened it) and kept inside its monitor's work area, else in
+  // the middle of the primary monitor.
   void CenterOnScreen();
   // Deletes the layouts; their children stay, free.
   void DeleteLayouts();

@@ -31,6 +31,19 @@ class FlagReset {
   bool& flag_;
 };
 
+// Whether a window's place lies on its owner's monitor (true without an
+// owner with a platform window).
+bool OnOwnersMonitor(ZControl& window, ZWindowSystem* system) {
+  ZControl* owner = window.OwnerOfWindow;
+  if (system == nullptr || owner == nullptr || !owner->HasPlatformWindow()) return true;
+  const ZPoint centre{window.WindowPosition.x + window.ShownWidth() / 2,
+                      window.WindowPosition.y + window.ShownHeight() / 2};
+  const ZRect mine = system->GetWorkAreaAt(&centre);
+  const ZRect owners = system->GetWorkArea(*owner);
+  return mine.left == owners.left && mine.top == owners.top && mine.right == owners.right &&
+         mine.bottom == owners.bottom;
+}
+
 }  // namespace
 
 void ZControl::AddLayout(std::unique_ptr<ZLayout> layout) {
@@ -164,7 +177,10 @@ void ZControl::PerformLayout() {
       system->RestoreWindow(*this);
     }
     if (CentreOnScreen) {
-      if (!(loadedNow && WindowPositionRestored)) CenterOnScreen();
+      // A remembered place stands where it lies on its owner's monitor; on
+      // another one (the host's window moved meanwhile) the window opens
+      // over its owner again.
+      if (!(loadedNow && WindowPositionRestored) || !OnOwnersMonitor(*this, system)) CenterOnScreen();
       CentreOnScreen = false;
     }
     // A style that changed while measuring gives other sizes: start again.
