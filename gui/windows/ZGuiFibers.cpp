@@ -30,6 +30,7 @@
 #endif
 #endif
 #if SOLMERION_FIBERS_ASAN
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #if SOLMERION_FIBERS_TSAN
@@ -326,6 +327,11 @@ void ZGuiFibers::End(Fiber& fiber) {
   Resume(fiber);
 #if SOLMERION_FIBERS_TSAN
   __tsan_destroy_fiber(fiber.tsanFiber);
+#endif
+#if SOLMERION_FIBERS_ASAN
+  // The stack's frames leave their marks in AddressSanitizer's shadow; the
+  // address range may come back as other memory (a shared image segment).
+  __asan_unpoison_memory_region(fiber.stackBottom, fiber.stackBytes);
 #endif
   munmap(fiber.mapping, fiber.mappingBytes);
 }
