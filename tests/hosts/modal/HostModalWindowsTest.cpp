@@ -370,8 +370,9 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   void TearDown() override {
     if (loop != nullptr) {
       if (view != nullptr) {
-        // A window of ours still open (a failed case) holds the host's
-        // thread in its loop: the view is removed from here, which ends it.
+        // A window of ours still open, or a host's thread that does not
+        // answer (a failed case), has the view removed from here: a
+        // teardown from another thread ends the window.
         if (FreeWindowsOfOurs() > 0 || !loop->Answers()) {
           view->removed();
           EXPECT_TRUE(loop->Answers());
