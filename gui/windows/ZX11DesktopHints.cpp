@@ -80,13 +80,20 @@ uint64_t ZX11WindowSystem::TransientParentOf(ZControl& control) {
   return data->Embedded ? 0 : data->Window;
 }
 
+void ZX11WindowSystem::SetOverrideRedirect(ZControl& control, ZX11WindowData& data) {
+  if (data.Embedded || data.Host != 0 || data.Mapped || data.Window == 0) return;
+  const bool popup = ZWindowClient::Of(control).DesktopKind != ZWindowClient::kDesktopByOwner;
+  if (popup == data.OverrideRedirect) return;
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = popup ? True : False;
+  XChangeWindowAttributes(display_, static_cast<Window>(data.Window), CWOverrideRedirect, &attributes);
+  data.OverrideRedirect = popup;
+}
+
 void ZX11WindowSystem::SetDesktopHints(ZControl& control, ZX11WindowData& data) {
   const Window window = static_cast<Window>(data.Window);
   const uint8_t kind = ZWindowClient::Of(control).DesktopKind;
-  const bool popup = kind != ZWindowClient::kDesktopByOwner;
-  XSetWindowAttributes attributes{};
-  attributes.override_redirect = popup ? True : False;
-  XChangeWindowAttributes(display_, window, CWOverrideRedirect, &attributes);
+  SetOverrideRedirect(control, data);
   const Window parent = static_cast<Window>(TransientParentOf(control));
   if (parent != 0)
     XSetTransientForHint(display_, window, parent);

@@ -388,6 +388,7 @@ void ZX11WindowSystem::SetWindowPosition(ZControl& control, ZPoint position) {
   if (data == nullptr) return;
   {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    SetOverrideRedirect(control, *data);
     XMoveWindow(display_, static_cast<Window>(data->Window), position.x, position.y);
     XFlush(display_);
   }
@@ -408,6 +409,7 @@ void ZX11WindowSystem::SetWindowRect(ZControl& control, const ZRect& rect) {
     // position (a window manager places one that does not by its own rule).
     const bool free = !data->Embedded && data->Host == 0;
     const ZPoint position{rect.left, rect.top};
+    SetOverrideRedirect(control, *data);
     SetNormalHints(display_, window, control, free ? &position : nullptr);
     if (!free)
       XResizeWindow(display_, window, width, height);

@@ -305,6 +305,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   // (ZX11DesktopHints.cpp); the top-level window a window is transient
   // for (0: none).
   void SetDesktopHints(ZControl& control, ZX11WindowData& data);
+  // A pop-up's window is override-redirect before anything moves it, so
+  // that no window manager takes its moves for requests (a free window
+  // while it is unmapped).
+  void SetOverrideRedirect(ZControl& control, ZX11WindowData& data);
   uint64_t TransientParentOf(ZControl& control);
   // A press outside the pop-up's window while it holds the grab.
   bool HandlePopupPress(ZControl& control, const _XEvent& event);
