@@ -46,6 +46,7 @@
 #include <X11/keysym.h>
 
 #include "tests/support/ZX11Capture.h"
+#include "tests/support/ZX11Keys.h"
 
 namespace host_modal_windows_test {
 namespace {
@@ -485,12 +486,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     XTestFakeButtonEvent(client, button, False, CurrentTime);
     XSync(client, False);
   }
-  void Key(KeySym symbol) {
-    const KeyCode code = XKeysymToKeycode(client, symbol);
-    XTestFakeKeyEvent(client, code, True, CurrentTime);
-    XTestFakeKeyEvent(client, code, False, CurrentTime);
-    XSync(client, False);
-  }
+  void Key(KeySym symbol) { testsupport::TapKeyX11(client, symbol); }
   // The middle of a control of our windows on the screen, when one of
   // ours has it.
   bool ControlMiddle(const char* name, int& x, int& y) {

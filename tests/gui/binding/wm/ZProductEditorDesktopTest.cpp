@@ -35,6 +35,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "tests/support/ZX11Keys.h"
 
 namespace product_editor_desktop_test {
 namespace {
@@ -132,10 +133,7 @@ class ProductEditorDesktop : public ::testing::Test {
     XSync(client, False);
   }
   void Key(KeySym symbol) {
-    const KeyCode code = XKeysymToKeycode(client, symbol);
-    XTestFakeKeyEvent(client, code, True, CurrentTime);
-    XTestFakeKeyEvent(client, code, False, CurrentTime);
-    XSync(client, False);
+    testsupport::TapKeyX11(client, symbol);
     Pump();
   }
 

@@ -30,6 +30,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "tests/support/ZX11Keys.h"
 
 namespace vst3host_editor_mode_test {
 namespace {
@@ -296,12 +297,7 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
       XSync(client, False);
     }
   }
-  void Tap(KeySym symbol) {
-    const KeyCode code = XKeysymToKeycode(client, symbol);
-    XTestFakeKeyEvent(client, code, True, CurrentTime);
-    XTestFakeKeyEvent(client, code, False, CurrentTime);
-    XSync(client, False);
-  }
+  void Tap(KeySym symbol) { testsupport::TapKeyX11(client, symbol); }
   bool Await(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!done()) {
