@@ -10,7 +10,15 @@
 //                  wake-up); how many were written
 //   Pump           everything waiting now: posted messages, X events, the
 //                  GUI timers due and the paints; it takes the
-//                  user-interface lock itself and returns without waiting
+//                  user-interface lock itself and returns without waiting.
+//                  While a menu or dialog of ours is open it is that
+//                  window's next step: the window never holds the host's
+//                  thread, its loop goes on at each pump
+//   Run            a host call's GUI work (a key passed on, a context
+//                  menu's entry) on the GUI's own stack, so that a window
+//                  it opens (the help box) waits as every menu and dialog
+//                  does; true when the work ended before the call returned.
+//                  RunGuiWork: through the pump installed, else at once
 //   TickIntervalMs the GUI tick's period (25 ms at 40 frames a second)
 //   WindowExists   whether a host's window id names a window now (asking
 //                  is safe for any id)
@@ -22,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class ZHostEventPump {
  public:
@@ -29,12 +38,18 @@ class ZHostEventPump {
 
   virtual int32_t GetDescriptors(int* fds, int32_t capacity) = 0;
   virtual void Pump() = 0;
+  virtual bool Run(const std::function<void()>& work) = 0;
   virtual int32_t TickIntervalMs() const = 0;
   virtual bool WindowExists(uint64_t window) = 0;
   virtual void EndModalLoops() = 0;
 
   // The pump of the process, or null; Install(null) removes it.
   static ZHostEventPump* Current() { return current_; }
+  static bool RunGuiWork(const std::function<void()>& work) {
+    if (ZHostEventPump* pump = Current()) return pump->Run(work);
+    work();
+    return true;
+  }
   static void Install(ZHostEventPump* pump) { current_ = pump; }
 
  protected:

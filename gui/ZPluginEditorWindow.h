@@ -23,6 +23,9 @@
 //                       next open makes new ones) [nothing]
 //   UnregisterWindow    out of the GUI module's list of open windows
 //                       [nothing]
+//   EndModalWindows     every menu and dialog open ends as Cancel and has
+//                       unwound (ZWindowSystem::EndModalLoops): before the
+//                       window and what it shows go [nothing]
 //
 // A host's view of the window (the format adapters reach the editor only
 // through these; sizes in window pixels)
@@ -109,6 +112,7 @@ class ZPluginEditorWindow {
   virtual void OnCloseWindow() {}
   virtual void ReleaseHostParent() {}
   virtual void UnregisterWindow() {}
+  virtual void EndModalWindows() {}
 
   // --- a host's view
   virtual bool EmbedInHost(uint64_t parent) { return (void)parent, false; }

@@ -15,6 +15,8 @@
 //                     through OnChoice, deferred to the user-interface
 //                     thread's pending list, so a listener may delete the
 //                     menu
+//   ShowUnder         as Show, as the drop-down list of a control: under
+//                     it, inside its monitor (the base shows it as Show)
 //
 //   AddContentItem    an entry from a caption content, with a description,
 //                     an icon, its identifier and whether it can be chosen
@@ -68,6 +70,10 @@ class ZPopupMenu {
   virtual void AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) = 0;
   virtual int32_t Count() const = 0;
   virtual void Show() = 0;
+  virtual void ShowUnder(ZControl& anchor) {
+    (void)anchor;
+    Show();
+  }
 
   virtual void AddContentItem(const ZControlContentRef& caption, const ZString& description, int32_t icon,
                               int64_t id, bool enabled) {

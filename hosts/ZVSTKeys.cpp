@@ -1,6 +1,9 @@
 #include "hosts/ZVSTKeys.h"
 
+#include <memory>
+
 #include "core/ZException.h"
+#include "gui/ZHostEventPump.h"
 #include "gui/ZPluginEditorWindow.h"
 
 namespace vst_keys {
@@ -49,18 +52,25 @@ ZVSTKeyEvents TranslateVSTKey(int32_t character, int32_t virtualKey, uint8_t mod
 }
 
 bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, ZPluginEditorWindow& window, bool down) {
-  try {
-    const uint8_t modifiers = window.GetHostKeyModifiers();
-    const ZVSTKeyEvents keys = TranslateVSTKey(character, virtualKey, modifiers, down);
-    bool used = false;
-    for (int32_t i = 0; i < keys.count; ++i) {
-      const ZVSTKeyEvents::Event& e = keys.events[i];
-      used = window.HostKeyEvent(e.kind, e.keyCode, e.character, modifiers) || used;
+  // On the GUI's own stack: a key that opens a window (F1's help box) gives
+  // the host its thread back while the window is open, and counts as used.
+  auto used = std::make_shared<bool>(true);
+  ZHostEventPump::RunGuiWork([used, character, virtualKey, &window, down] {
+    try {
+      const uint8_t modifiers = window.GetHostKeyModifiers();
+      const ZVSTKeyEvents keys = TranslateVSTKey(character, virtualKey, modifiers, down);
+      bool any = false;
+      for (int32_t i = 0; i < keys.count; ++i) {
+        const ZVSTKeyEvents::Event& e = keys.events[i];
+        any = window.HostKeyEvent(e.kind, e.keyCode, e.character, modifiers) || any;
+      }
+      *used = any;
+    } catch (const ZException&) {
+      *used = false;
+    } catch (...) {
+      ZReportSystemException("ProcessVSTKeyDown");
+      *used = false;
     }
-    return used;
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException("ProcessVSTKeyDown");
-  }
-  return false;
+  });
+  return *used;
 }

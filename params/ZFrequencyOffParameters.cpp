@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "core/ZSharedValue.h"
 #include "core/ZValueText.h"
 
 void ZExponentialFrequencyParameter::SetProcessingNormalized(double n) {
   const ZLogValue& v = Log();
-  *processing_ = std::exp(v.LogMin() + (v.LogMax() - v.LogMin()) * n);
+  // Read without a lock on the other side, as the base class stores it.
+  StoreShared(*processing_, std::exp(v.LogMin() + (v.LogMax() - v.LogMin()) * n));
   processingChanged_ = true;
   NotifyHostValueChanged();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZSharedValue.h"
 #include "core/ZValueText.h"
 #include "params/ZMultiParameterValueOwner.h"
 
@@ -83,5 +84,6 @@ void ZMultiParameterValueParameter::SetQuietly(double x) {
   ZMultiParameterValue& part = MultiValue();
   x = std::clamp(x, part.Min(), part.Max());
   part.StoreRaw(x);
-  *processing_ = x;
+  // The audio thread reads the processing value without a lock.
+  StoreShared(*processing_, x);
 }

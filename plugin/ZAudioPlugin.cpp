@@ -250,6 +250,9 @@ void ZAudioPlugin::Clear() {
 void ZAudioPlugin::DestroyPluginWindow() noexcept {
   SetUndoControls(nullptr, nullptr);
   try {
+    // A menu or dialog still open over the editor (an instance released
+    // with its view) ends and unwinds before anything it shows goes.
+    if (EditorWindow) EditorWindow->EndModalWindows();
     {
       ZLockRefGuard guard(GUILock);
       DestroyEditorContents();

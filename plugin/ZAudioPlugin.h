@@ -21,8 +21,9 @@
 //   AttachChild           adopts another plug-in as a child
 //   CreateOwnLocks        a fresh processing and plug-in lock
 //   EnsureOversampler     makes (and configures) the oversampler
-//   DestroyPluginWindow   undo and redo controls forgotten, editor contents
-//                         and window destroyed; never throws
+//   DestroyPluginWindow   undo and redo controls forgotten, the editor's
+//                         open menus and dialogs ended (EndModalWindows),
+//                         editor contents and window destroyed; never throws
 //   Setup                 the processing lock, then the plug-in lock, then
 //                         Setup_Locked; while a set-up is held (below) the
 //                         request is recorded and runs once at the release

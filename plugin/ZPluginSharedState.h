@@ -67,7 +67,9 @@ struct ZPluginSharedState {
   ZAudioPluginBase* owner = nullptr;
   bool sinc = false;
   bool synchronizePhase = false;
-  bool editorOpen = false;
+  // Atomic: the audio thread reads it per block (the meters) while the
+  // host's user-interface thread opens and closes the editor.
+  std::atomic<bool> editorOpen{false};
   bool midSide = false;
   bool lockFree = false;
   int32_t loadedVersion = 0;

@@ -36,65 +36,9 @@ if [ -z "${SOLMERION_ARDOUR_DISPLAY:-}" ]; then
 fi
 
 bundle="$(cd "$1" && pwd)"; shot_tool="$2"; golden="$3"; keep="${4:-}"
-name="$(basename "$bundle" .vst3)"
-so="$bundle/Contents/$(uname -m)-linux/$name.so"
-[ -f "$so" ] || { echo "ardour-editor: no module at $so" >&2; exit 1; }
-work="$(mktemp -d "${TMPDIR:-/tmp}/ardour-editor-XXXXXX")"
-ardour_pid=""
-finish() {
-  if [ -n "$ardour_pid" ]; then kill "$ardour_pid" 2>/dev/null; wait "$ardour_pid" 2>/dev/null; fi
-  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work"/*.png "$work"/*.log "$work"/*/*.ardour "$keep"/ 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 143' TERM INT HUP
-
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
-export XDG_DATA_HOME="$work/home/data" SOLMERION_SYSTEM_DATA="$work/system"
-mkdir -p "$HOME/.vst3" "$HOME/.vst" "$XDG_CONFIG_HOME/ardour7" "$XDG_DATA_HOME/Dravenko" "$SOLMERION_SYSTEM_DATA"
-cp -R "$bundle" "$HOME/.vst3/"
-cp "$(dirname "$so")"/* "$HOME/.vst/"
-# Ardour takes a plug-in cache only when it is newer than the module by a
-# whole second: the copies are dated a minute back, as an installed module
-# is older than its scan.
-find "$HOME/.vst3" "$HOME/.vst" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
-# Software drawing: the golden's pixels.
-echo '<GPU Enable="0"/>' >"$XDG_DATA_HOME/Dravenko/GPU.xml"
-# Ardour as a returning user (no first-run wizard) whose last engine was the
-# dummy backend (started without the engine dialog), with our VST2 folder and
-# VST2 modules shown beside their VST3 twin.
-touch "$XDG_CONFIG_HOME/ardour7/.a7"
-cat >"$XDG_CONFIG_HOME/ardour7/config" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="hide-dummy-backend" value="0"/>
-    <Option name="try-autostart-engine" value="1"/>
-    <Option name="conceal-vst2-if-vst3-exists" value="0"/>
-    <Option name="plugin-path-lxvst" value="$HOME/.vst"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
-          <MIDIDevices/>
-        </State>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-EOF
-# Ardour's own scanners index the modules (its plug-in caches). Ardour takes
-# a cache only for a module it has listed as found before: one run of
-# the Lua tool lists them first.
-printf 'AudioEngine:set_backend ("None (Dummy)", "", "")\nAudioEngine:start (false)\nARDOUR.LuaAPI.list_plugins ()\n' >"$work/list.lua"
-ardour7-lua "$work/list.lua" >"$work/list-lua.log" 2>&1
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$HOME/.vst3/$name.vst3" || exit 1
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -q "$HOME/.vst/$name.so" || exit 1
-
-x() { "$shot_tool" "$@"; }
-failures=0
-fail() { echo "ardour-editor: FAILED: $*"; failures=$((failures + 1)); }
+script_name=ardour-editor
+# The temporary home, Ardour's settings and plug-in caches, x and fail.
+. "$here/ardour-setup.sh"
 
 # The plug-in's first parameter (Width) as a saved session holds it: the
 # value of the controllable Ardour keeps for it in the plug-in's processor

@@ -36,8 +36,9 @@ packages=(
   # Fonts and text: fontconfig lists the machine's fonts; the style's face
   # is Roboto, DejaVu Sans its fallback, and the font tests measure both.
   libfontconfig-dev fonts-roboto fonts-dejavu-core
-  # The window system: Xlib, and an X server of their own for the GUI tests.
-  libx11-dev xvfb
+  # The window system: Xlib, and an X server of their own for the GUI tests,
+  # some of them under a window manager (tools/xvfb-test.sh --openbox).
+  libx11-dev xvfb openbox
   # The OpenGL drawer: the GL headers (it opens the libraries itself, the
   # vendor-neutral libOpenGL.so.0 first; CMake's OpenGL component needs
   # its link library), and Mesa's software renderer for its tests under

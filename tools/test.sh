@@ -37,8 +37,9 @@ if [ "$status" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" 
   ctest --test-dir "$here/$dir" --output-on-failure --rerun-failed || status=$?
 fi
 python3 "$here/tools/count-tests.py" "$here/$dir/test-results" || status=1
-# The editor in a real host: Ardour 7 on a private Xvfb (about a minute,
-# most of it waiting for Ardour: about a third of a core busy). Not in
+# The plug-in in a real host: Ardour 7 on private Xvfb servers, its editor
+# and its menus and dialogs side by side (about a minute and a half, most of
+# it waiting for Ardour: about half a core busy). Not in
 # sanitizer builds: Ardour cannot load a module built against a sanitizer
 # runtime it does not carry. SOLMERION_ARDOUR_LATER=1 leaves it to the caller
 # (tools/ardour-check.sh), which runs it beside other work.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs of the events, the plug-in object, the modular
 # host, the adapters, the modulators, MIDI learn, the arpeggiator, the
-# product, the tuner's feed, the envelope graph, the background waveforms and
-# the equalizer's and analyzer's displays under ThreadSanitizer (build-tsan,
+# product, the tuner's feed, the envelope graph, the background waveforms,
+# the equalizer's and analyzer's displays and the editor's menus and dialogs
+# in a host under ThreadSanitizer (build-tsan,
 # nothing else of the tree) and runs their threaded tests (the headless GUI
 # programs whole); any report fails the run. The programs run in three lanes
 # side by side (the headless GUI programs wait for ticks much of their run),
@@ -21,7 +22,7 @@ dir="${1:-build-tsan}"
 # Tests that time a change against real-time blocks stay out: the
 # sanitizer slows the blocks, not the clock.
 # One build of the programs, so their files compile side by side.
-SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests" "$here/tools/build.sh" "$dir" \
+SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests hosts_modal_tests gui_binding_wm_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 [ -z "$build_only" ] || exit 0
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
@@ -78,10 +79,18 @@ lane_gui() {
   GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0 \
     run "$here/$dir/tests/editor_tests"
 }
+# The menus and dialogs of the built editor in a host that runs as hosts do
+# (their loops on fibers that the host's thread and a teardown's thread
+# resume), each program on its own server, with the software drawer (Mesa's
+# software GL hands work to a thread of its own through atomics that are
+# not instrumented; the random input stays in the plain and sanitizer
+# suites), and under a window manager.
 lane_gui_second() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
   GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 \
     run "$here/$dir/tests/editor_tests"
+  run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/hosts_modal_tests" --gtest_filter='Drawers/HostModalWindows.*/Software'
+  run "$here/tools/xvfb-test.sh" --openbox -- "$here/$dir/tests/gui_binding_wm_tests"
 }
 lanes="$(mktemp -d)"
 trap 'rm -rf "$lanes"' EXIT

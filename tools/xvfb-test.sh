@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one test program against an X server of its own, never the user's:
-#   tools/xvfb-test.sh [server arguments...] -- program [arguments...]
+#   tools/xvfb-test.sh [--openbox] [server arguments...] -- program [arguments...]
 # Starts Xvfb on a free display (-displayfd), 1280x1024x24, no TCP, no
 # reset when its last client goes (a reset refuses the connections that
 # race it), plus the server arguments given; exports DISPLAY, the server's
@@ -9,7 +9,16 @@
 # server by its pid and returns the program's status. A server that does
 # not start fails the run, with the reason. The server also goes when this
 # script is ended (a test's timeout), never outliving its program.
+# With --openbox the program runs under a window manager: Debian's openbox
+# with its default settings (its own configuration folders in the run's
+# temporary folder), started on the server and managing before the program
+# starts (SOLMERION_XVFB_WM=openbox), ended before the server.
 set -uo pipefail
+window_manager=""
+if [ "${1:-}" = "--openbox" ]; then
+  window_manager=openbox
+  shift
+fi
 server_args=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do server_args+=("$1"); shift; done
 [ $# -gt 0 ] && shift
@@ -21,9 +30,19 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   echo "xvfb-test: Xvfb is not installed (tools/install-deps.sh installs xvfb)" >&2
   exit 1
 fi
+if [ -n "$window_manager" ] && ! command -v openbox >/dev/null 2>&1; then
+  echo "xvfb-test: openbox is not installed (tools/install-deps.sh installs it)" >&2
+  exit 1
+fi
 work="$(mktemp -d "${TMPDIR:-/tmp}/xvfb-test-XXXXXX")"
 server=""
+manager=""
 stop_server() {
+  if [ -n "$manager" ]; then
+    kill "$manager" 2>/dev/null
+    wait "$manager" 2>/dev/null
+    manager=""
+  fi
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null
     wait "$server" 2>/dev/null
@@ -52,6 +71,24 @@ fi
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
 export LP_NUM_THREADS=1
 export SOLMERION_XVFB_SERVER="$server"
+if [ -n "$window_manager" ]; then
+  # Its start-up command runs once it manages the screen.
+  mkdir -p "$work/wm/config" "$work/wm/cache" "$work/wm/data"
+  XDG_CONFIG_HOME="$work/wm/config" XDG_CACHE_HOME="$work/wm/cache" XDG_DATA_HOME="$work/wm/data" \
+    openbox --sm-disable --startup "touch '$work/wm-ready'" >"$work/wm.log" 2>&1 &
+  manager=$!
+  for _ in $(seq 1 1000); do
+    [ -e "$work/wm-ready" ] && break
+    kill -0 "$manager" 2>/dev/null || break
+    sleep 0.01
+  done
+  if [ ! -e "$work/wm-ready" ]; then
+    echo "xvfb-test: openbox did not start managing within 10 s:" >&2
+    cat "$work/wm.log" >&2
+    exit 1
+  fi
+  export SOLMERION_XVFB_WM=openbox
+fi
 "$@"
 status=$?
 stop_server

@@ -345,7 +345,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   // window: fitted to the work area when larger, rounded up to the GUI's
   // size grid.
   void ApplyWindowRect();
-  // On the work area of the owner window's monitor, else the primary one.
+  // Centred over the owner window (an editor in a host's window, the
+  // window that opened it) and kept inside its monitor's work area, else in
+  // the middle of the primary monitor.
   void CenterOnScreen();
   // Deletes the layouts; their children stay, free.
   void DeleteLayouts();
@@ -957,8 +959,10 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   // area.
   void MoveWindowTo(ZPoint point);
   // Places a pop-up centred on the anchor, below it or over it, inside the
-  // work area.
+  // work area of the anchor's monitor; PopupPosition is where, for the
+  // window's size now.
   void PlacePopup(ZControl* anchor, bool below);
+  ZPoint PopupPosition(ZControl* anchor, bool below);
   int32_t PopupAtCursor();
   // Moving and resizing with the mouse: the edges dragged (0x01 left, 0x02
   // right, 0x04 top, 0x08 bottom; 0 moves), and the window's rectangle

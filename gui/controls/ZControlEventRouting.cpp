@@ -13,6 +13,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/styles/ZStyles.h"
+#include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
@@ -20,8 +21,10 @@
 namespace {
 
 // Nested dispatches (a child's, a focus event's) run inside the outermost
-// one, which alone keeps exceptions from the window system's loop.
-thread_local int32_t dispatchDepth = 0;
+// one, which alone keeps exceptions from the window system's loop. Counted
+// per stack: a dispatch suspended on a GUI fiber (a modal window opened from
+// it) is not the outer one of another stack's, nor of its own thread's.
+const ZStackLocal<int32_t> dispatchDepth;
 
 // The pressed bit of a button (0 left, 1 right, 2 middle).
 bool& PressedBit(ZControl& c, int32_t button) {
@@ -42,8 +45,8 @@ int32_t ZControl::DispatchEvent(const ZControlEvent& event) {
   // Unknown kinds (negative, 20, beyond 21) are ignored.
   if (event.type < 0 || event.type == 20 || event.type > ZControlEvent::kWindowActivated) return 0;
   struct Depth {
-    Depth() { ++dispatchDepth; }
-    ~Depth() { --dispatchDepth; }
+    Depth() { dispatchDepth.Set(dispatchDepth.Get() + 1); }
+    ~Depth() { dispatchDepth.Set(dispatchDepth.Get() - 1); }
   } depth;
   const auto route = [&] {
     if (event.IsMouse()) return RouteMouse(event);
@@ -57,7 +60,7 @@ int32_t ZControl::DispatchEvent(const ZControlEvent& event) {
     PostProcessEvent(event, result);
     return RouteTail(event, result);
   };
-  if (dispatchDepth > 1) return route();
+  if (dispatchDepth.Get() > 1) return route();
   try {
     return route();
   } catch (const ZException&) {

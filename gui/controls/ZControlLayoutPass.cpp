@@ -31,6 +31,19 @@ class FlagReset {
   bool& flag_;
 };
 
+// Whether a window's place lies on its owner's monitor (true without an
+// owner with a platform window).
+bool OnOwnersMonitor(ZControl& window, ZWindowSystem* system) {
+  ZControl* owner = window.OwnerOfWindow;
+  if (system == nullptr || owner == nullptr || !owner->HasPlatformWindow()) return true;
+  const ZPoint centre{window.WindowPosition.x + window.ShownWidth() / 2,
+                      window.WindowPosition.y + window.ShownHeight() / 2};
+  const ZRect mine = system->GetWorkAreaAt(&centre);
+  const ZRect owners = system->GetWorkArea(*owner);
+  return mine.left == owners.left && mine.top == owners.top && mine.right == owners.right &&
+         mine.bottom == owners.bottom;
+}
+
 }  // namespace
 
 void ZControl::AddLayout(std::unique_ptr<ZLayout> layout) {
@@ -164,7 +177,10 @@ void ZControl::PerformLayout() {
       system->RestoreWindow(*this);
     }
     if (CentreOnScreen) {
-      if (!(loadedNow && WindowPositionRestored)) CenterOnScreen();
+      // A remembered place stands where it lies on its owner's monitor; on
+      // another one (the host's window moved meanwhile) the window opens
+      // over its owner again.
+      if (!(loadedNow && WindowPositionRestored) || !OnOwnersMonitor(*this, system)) CenterOnScreen();
       CentreOnScreen = false;
     }
     // A style that changed while measuring gives other sizes: start again.
@@ -491,11 +507,21 @@ void ZControl::ApplyWindowRect() {
 void ZControl::CenterOnScreen() {
   ZWindowSystem* system = LayoutWindowSystem();
   if (system == nullptr || !HasPlatformWindow()) return;
-  const ZRect area = OwnerOfWindow != nullptr && OwnerOfWindow->HasPlatformWindow()
-                         ? system->GetWorkArea(*OwnerOfWindow)
-                         : system->GetWorkAreaAt(nullptr);
-  const int32_t x = std::max(0, (area.left + area.right) / 2 - ShownWidth() / 2);
-  const int32_t y = std::max(0, (area.top + area.bottom) / 2 - ShownHeight() / 2);
+  // Over the owner's window (an editor in a host's window, the window that
+  // opened the dialog), kept inside that window's monitor; without one in
+  // the middle of the primary monitor.
+  const bool owned = OwnerOfWindow != nullptr && OwnerOfWindow->HasPlatformWindow();
+  const ZRect area = owned ? system->GetWorkArea(*OwnerOfWindow) : system->GetWorkAreaAt(nullptr);
+  ZRect over = owned ? system->GetWindowRect(*OwnerOfWindow) : area;
+  if (over.IsEmpty()) over = area;
+  const auto fit = [](int32_t start, int32_t length, int32_t low, int32_t high) {
+    if (start + length - 1 > high) start = high - length + 1;
+    return std::max(start, low);
+  };
+  const int32_t w = ShownWidth();
+  const int32_t h = ShownHeight();
+  const int32_t x = std::max(0, fit((over.left + over.right + 1) / 2 - w / 2, w, area.left, area.right));
+  const int32_t y = std::max(0, fit((over.top + over.bottom + 1) / 2 - h / 2, h, area.top, area.bottom));
   system->SetWindowPosition(*this, ZPoint{x, y});
   x_ = x;
   y_ = y;

@@ -138,6 +138,10 @@ void ZControl::ShowWindow() {
     LayoutActive = layoutActive;
   }
   PerformLayout();
+  // A pop-up placed before its layout knew its size stays inside its
+  // monitor's work area now that it does (a menu at the pointer near the
+  // screen's bottom opens upwards).
+  if (DesktopKind != kDesktopByOwner) MoveWindowTo(WindowPosition);
   // A window shown without a focused control gives it to the first one
   // along the ring that can take it.
   if (FocusControl == nullptr) FocusNext();
@@ -204,6 +208,12 @@ void ZControl::CloseWindow() {
 
 int32_t ZControl::ShowModal() {
   if (!HasPlatformWindow()) return 2;
+  // A teardown ends every modal window as Cancel: one opened while it
+  // unwinds them (the code after a cancelled one) is cancelled at once.
+  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && system->ModalLoopsEnding()) {
+    ModalResult = 2;
+    return ModalResult;
+  }
   ZWindows* gui = ZWindows::Instance();
   ZControl* const popupOwner = gui != nullptr ? gui->PopupOwner : nullptr;
   if (gui != nullptr) gui->PopupOwner = nullptr;
@@ -291,15 +301,29 @@ void ZControl::PlacePopup(ZControl* anchor, bool below) {
   SaveWindowPosition = false;
   ApplyStyle();
   MinimalSizeDetected = true;
+  const ZSize size = CurrentSize();
+  WindowPosition = PopupPosition(anchor, below);
+  ResizeTo(size.cx, size.cy);
+  ApplyWindowRect();
+}
+
+ZPoint ZControl::PopupPosition(ZControl* anchor, bool below) {
   ZControl* anchorWindow = anchor != nullptr ? anchor->window_ : nullptr;
   ZWindowSystem* system = ZControlWindowSystem();
-  // The anchor window's client origin on the screen, from where the mouse
-  // is on the screen and in the window.
+  // The anchor window's client origin on the screen (an editor in a host's
+  // window lies wherever the host's window is); without its rectangle, from
+  // where the mouse is on the screen and in the window.
   ZPoint origin;
-  if (anchorWindow != nullptr && anchorWindow->HasPlatformWindow() && system != nullptr) {
-    const ZPoint screen = system->GetScreenCursorPos();
-    const ZPoint client = system->GetCursorPos(*anchorWindow);
-    origin = {screen.x - client.x, screen.y - client.y};
+  const bool anchored = anchorWindow != nullptr && anchorWindow->HasPlatformWindow() && system != nullptr;
+  if (anchored) {
+    const ZRect rect = system->GetWindowRect(*anchorWindow);
+    if (!rect.IsEmpty()) {
+      origin = {rect.left, rect.top};
+    } else {
+      const ZPoint screen = system->GetScreenCursorPos();
+      const ZPoint client = system->GetCursorPos(*anchorWindow);
+      origin = {screen.x - client.x, screen.y - client.y};
+    }
   }
   const ZSize size = CurrentSize();
   ZPoint p = origin;
@@ -311,12 +335,11 @@ void ZControl::PlacePopup(ZControl* anchor, bool below) {
   } else {
     p.x -= size.cx / 2;
   }
-  const ZRect area = WorkAreaOf(anchorWindow);
+  // The anchor's own monitor, where its window really is.
+  const ZRect area = anchored ? system->GetWorkArea(*anchorWindow) : WorkAreaOf(anchorWindow);
   p.x = FitInto(p.x, size.cx, area.left, area.right);
   p.y = FitInto(p.y, size.cy, area.top, area.bottom);
-  WindowPosition = p;
-  ResizeTo(size.cx, size.cy);
-  ApplyWindowRect();
+  return p;
 }
 
 int32_t ZControl::PopupAtCursor() {

@@ -18,6 +18,7 @@ void ZMenuWindow::MakePopup(ZControl& popup, ZControl& control) {
   popup.DragAreaByStyle = false;
   popup.CentreOnScreen = false;
   popup.CaptionKind = 0;
+  popup.DesktopKind = kDesktopPopupMenu;
   popup.UpdateLayout();
   popup.ControlType = 23;
 }

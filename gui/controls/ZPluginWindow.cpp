@@ -74,6 +74,10 @@ bool ZPluginWindow::EmbedInHost(uint64_t parent) {
   return true;
 }
 
+void ZPluginWindow::EndModalWindows() {
+  if (ZWindowSystem* system = ZControlWindowSystem()) system->EndModalLoops();
+}
+
 void ZPluginWindow::ReleaseHostParent() {
   // The platform window goes with the host's: a host may destroy its window
   // (and so ours in it) before it closes the editor, and a window kept

@@ -57,6 +57,7 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   bool CreateHostedWindow(bool visible, bool embedded) override;
   void OnCloseWindow() override { ZControl::OnCloseWindow(); }
   void ReleaseHostParent() override;
+  void EndModalWindows() override;
   void UnregisterWindow() override { ZControl::UnregisterWindow(); }
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }

@@ -19,7 +19,7 @@
 // which the caller owns: Ok hands the text to the listener (Entered),
 // deleting the window first detaches the listener.
 //
-// User-interface thread only (the modal ones run a nested message loop).
+// User-interface thread only (the modal ones run a modal loop, ZControl::ShowModal).
 #pragma once
 
 #include <type_traits>

@@ -24,7 +24,7 @@
 // ZModalCursorGuard and destroys it before it returns, also when an
 // exception leaves it.
 //
-// User-interface thread only: the box runs a nested message loop.
+// User-interface thread only: the box runs a modal loop (ZControl::ShowModal).
 #pragma once
 
 #include <array>

@@ -19,7 +19,7 @@
 //                      lists no parts
 //   HelpTagSets        the nine tag-set definitions every help text may use
 //
-// User-interface thread only (the box runs a nested message loop).
+// User-interface thread only (the box runs a modal loop, ZControl::ShowModal).
 #pragma once
 
 #include <cstdint>

@@ -100,7 +100,7 @@ void ZValueControl::ShowListMenu(const std::vector<ZControlContentRef>& contents
   if (count > 32) listMenu_->SetColumnCount(count / 32);
   listMenu_->OnChoice.AddListener(this, &ZValueControl::OnListMenuSelect);
   listMenu_->Hidden.AddListener(this, &ZValueControl::OnListMenuHidden);
-  listMenu_->Show();
+  listMenu_->ShowUnder(*this);
 }
 
 void ZValueControl::OnListMenuSelect(ZMenuChoice* choice) {

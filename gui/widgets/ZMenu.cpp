@@ -195,6 +195,12 @@ int64_t ZMenu::RunModal() {
 
 void ZMenu::Show() { ShowNonModal(); }
 
+void ZMenu::ShowUnder(ZControl& anchor) {
+  DesktopKind = kDesktopDropDownMenu;
+  Prepare(&anchor);
+  ZMenuListBox::ShowNonModal();
+}
+
 // --- measuring and painting
 
 int32_t ZMenu::ArrowColumnWidth() {
@@ -522,13 +528,18 @@ void ZMenu::CancelIfForeign(ZControl* activated) {
 
 // --- showing
 
-void ZMenu::Prepare() {
+void ZMenu::Prepare(ZControl* anchor) {
   ZWindowSystem* system = ZControlWindowSystem();
-  const ZPoint at = system != nullptr && HasPlatformWindow() ? system->GetScreenCursorPos() : ZPoint{};
-  MoveWindowTo(at);
-  ApplyStyle();
-  // Styled, the size may have changed.
-  MoveWindowTo(at);
+  if (anchor != nullptr && HasPlatformWindow()) {
+    ApplyStyle();
+    MoveWindowTo(PopupPosition(anchor, true));
+  } else {
+    const ZPoint at = system != nullptr && HasPlatformWindow() ? system->GetScreenCursorPos() : ZPoint{};
+    MoveWindowTo(at);
+    ApplyStyle();
+    // Styled, the size may have changed.
+    MoveWindowTo(at);
+  }
   ChosenItem = nullptr;
   OpenSubMenu = nullptr;
   ParentMenu = nullptr;

@@ -85,6 +85,9 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   void AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) override;
   int32_t Count() const override { return ZMenuListBox::Count(); }
   void Show() override;
+  // A drop-down list: under the anchor (ZControl::PlacePopup), typed as one
+  // for the desktop.
+  void ShowUnder(ZControl& anchor) override;
   void AddContentItem(const ZControlContentRef& caption, const ZString& description, int32_t icon, int64_t id,
                       bool enabled) override;
   void SetColumnCount(int32_t columns) override;
@@ -125,7 +128,8 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // What both constructors build: the pop-up window, the "Close" button
   // and the layouts.
   void Build(ZControl& owner);
-  void Prepare();
+  // At the mouse, or under the anchor given.
+  void Prepare(ZControl* anchor = nullptr);
   // The "item" children at a nesting depth (1: this menu's own).
   void ReadEntries(ZDataNode& node, int32_t depth);
   static constexpr int32_t kMaxDescriptionDepth = 64;

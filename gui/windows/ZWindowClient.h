@@ -154,6 +154,16 @@ class ZWindowClient {
   bool ResizableVertically = true;
   // The window takes dropped files (DropFiles offers them).
   bool AcceptsFiles = false;
+  // How the desktop treats the window while it stands free (EWMH's window
+  // types): by its owner (a dialog over the window that owns it, else a
+  // window of its own), a pop-up menu at the pointer, or a drop-down list
+  // under its control. Pop-ups are override-redirect (no window manager
+  // places or decorates them) and hold the pointer and the keyboard while
+  // shown.
+  static constexpr uint8_t kDesktopByOwner = 0;
+  static constexpr uint8_t kDesktopPopupMenu = 1;
+  static constexpr uint8_t kDesktopDropDownMenu = 2;
+  uint8_t DesktopKind = kDesktopByOwner;
 
   // --- what the window system asks
 

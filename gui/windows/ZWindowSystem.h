@@ -20,7 +20,10 @@
 //                    more than 11 timer or paint messages in a row; 0 at
 //                    once while the message-pump permit is 0
 //   ModalLoop        until the control's modal result is set, its WM_USER
-//                    arrives (taken, not dispatched) or WM_QUIT does
+//                    arrives (taken, not dispatched) or WM_QUIT does. A
+//                    system may run it on a stack of its own that goes back
+//                    to the host between its steps (the X11 one does inside
+//                    a host's pump): the call returns when the loop ends
 //   EndModal         sets the result unless one is set, and posts the
 //                    control's WM_USER so the loop wakes
 //   EndModalLoops    every modal loop running ends with Cancel (2); those
@@ -28,6 +31,8 @@
 //                    caller's lock left meanwhile, at most 5 s), so the
 //                    caller may destroy their windows. A loop of the
 //                    caller's own thread ends when the call returns to it
+//   ModalLoopsEnding true while EndModalLoops runs: a window shown modally
+//                    meanwhile ends as Cancel at once (ZControl::ShowModal)
 //   MainLoop         until WM_QUIT; Quit posts it
 //
 // The platform windows: a top-level control owns one while it is open,
@@ -156,6 +161,7 @@ class ZWindowSystem {
   virtual void ModalLoop(ZControl& modal) = 0;
   virtual void EndModal(ZControl& modal, int32_t result) = 0;
   virtual void EndModalLoops() {}
+  virtual bool ModalLoopsEnding() const { return false; }
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 

@@ -178,11 +178,10 @@ void ZX11WindowSystem::SetPopupGrab(ZControl* popup) {
   if (popup == nullptr) {
     if (popupGrab_ == nullptr) return;
     popupGrab_ = nullptr;
+    XUngrabKeyboard(display_, CurrentTime);
     // A running capture keeps its own grab.
-    if (captured_ == nullptr) {
-      XUngrabPointer(display_, CurrentTime);
-      XFlush(display_);
-    }
+    if (captured_ == nullptr) XUngrabPointer(display_, CurrentTime);
+    XFlush(display_);
     return;
   }
   popupGrab_ = popup;
@@ -197,9 +196,12 @@ void ZX11WindowSystem::GrabForPopup() {
   if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0 || attributes.map_state != IsViewable)
     return;
   // Owner events: the process's own windows (sub-menus, the owner) get
-  // their presses as ever; only presses elsewhere come to the pop-up.
+  // their presses as ever; only presses elsewhere come to the pop-up. The
+  // keys likewise: where the focus is not in a window of ours (a host's
+  // window) they come to the pop-up, so Escape closes it.
   XGrabPointer(display_, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                GrabModeAsync, None, None, CurrentTime);
+  XGrabKeyboard(display_, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
   XFlush(display_);
 }
 
@@ -217,15 +219,20 @@ bool ZX11WindowSystem::HandlePopupPress(ZControl& control, const XEvent& event) 
     for (ZControl* o = ZWindowClient::Of(control).OwnerOfWindow; o != nullptr; o = ZWindowClient::Of(*o).OwnerOfWindow)
       if (o == popupGrab_) return false;
   }
-  // Told as the activation of that window (or of none); the press itself
-  // only ends the pop-up.
+  // The press itself only ends the pop-up.
+  EndPopupChain(other);
+  return true;
+}
+
+void ZX11WindowSystem::EndPopupChain(ZControl* other) {
+  if (popupGrab_ == nullptr) return;
+  // Told as the activation of that window (or of none).
   ZControlEvent e;
   e.control = popupGrab_;
   e.type = ZControlEvent::kFocus;
   e.focusGained = false;
   e.other = other;
   ZWindowClient::Of(*popupGrab_).DeliverEvent(e);
-  return true;
 }
 
 void ZX11WindowSystem::TrackMouseLeave(ZControl& control, bool track) {

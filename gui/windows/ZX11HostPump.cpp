@@ -28,8 +28,15 @@ void ZX11WindowSystem::HostPump::Pump() {
   // stayed so would make the host's loop spin.
   uint64_t count = 0;
   [[maybe_unused]] const ssize_t got = read(system_.wakeFd_, &count, sizeof count);
-  system_.ProcessPendingMessages();
+  system_.PumpForHost();
   if (system_.display_ != nullptr) XFlush(system_.display_);
+}
+
+bool ZX11WindowSystem::HostPump::Run(const std::function<void()>& work) {
+  const bool ended = system_.RunOnGuiFiber(work);
+  ZLockRefGuard ui(ZTickService::Lock());
+  if (system_.display_ != nullptr) XFlush(system_.display_);
+  return ended;
 }
 
 int32_t ZX11WindowSystem::HostPump::TickIntervalMs() const { return ZGuiSettings::TickPeriodMs(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "gui/ZHostEventPump.h"
 #include "gui/windows/ZX11WindowSystem.h"
@@ -14,6 +15,7 @@ class ZX11WindowSystem::HostPump final : public ZHostEventPump {
 
   int32_t GetDescriptors(int* fds, int32_t capacity) override;
   void Pump() override;
+  bool Run(const std::function<void()>& work) override;
   int32_t TickIntervalMs() const override;
   bool WindowExists(uint64_t window) override;
   void EndModalLoops() override { system_.EndModalLoops(); }

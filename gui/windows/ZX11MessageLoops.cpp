@@ -20,6 +20,7 @@
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
+#include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZTimerQueue.h"
 #include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
@@ -144,16 +145,27 @@ void ZX11WindowSystem::YieldToHostCalls() {
 
 int32_t ZX11WindowSystem::ProcessPendingMessages() {
   if (ZWindows::MessagePumpPermit.load(std::memory_order_acquire) == 0) return 0;
+  return RunMessages(nullptr);
+}
+
+int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   ZLockRefGuard ui(ZTickService::Lock());
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
   int32_t run = 0;
-  while (dispatched < kMaxDispatchedPerPump) {
+  while (dispatched < kMaxDispatchedPerPump && endingModalLoops_ == 0) {
+    if (modal != nullptr && (ZWindowClient::Of(*modal).ModalResult != 0 || RunEnded(*modal)))
+      break;
     ZWindowMessage posted;
     const Source source = NextSource(false, posted);
     if (source == kNone) break;
-    Dispatch(source, posted);
     ++dispatched;
+    if (source == kPosted && TakeModalEnd(posted)) {
+      run = 0;
+      continue;
+    }
+    Dispatch(source, posted);
     const uint32_t message = source == kTimer ? kTimerMessage : source == kPosted ? posted.message : 0;
     if (message == kTimerMessage || message == kPaintMessage) {
       if (run == kMaxTimerOrPaintRun) break;
@@ -165,18 +177,48 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
   return dispatched;
 }
 
+ZX11WindowSystem::ModalRun* ZX11WindowSystem::FindRun(const ZControl* modal) {
+  for (size_t i = modalRuns_.size(); i-- > 0;)
+    if (modalRuns_[i].modal == modal) return &modalRuns_[i];
+  return nullptr;
+}
+
+bool ZX11WindowSystem::RunEnded(const ZControl& modal) {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  const ModalRun* run = FindRun(&modal);
+  return run == nullptr || run->ended;
+}
+
+bool ZX11WindowSystem::IsInnermostRun(const ZControl& modal) {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  return !modalRuns_.empty() && modalRuns_.back().modal == &modal;
+}
+
+bool ZX11WindowSystem::TakeModalEnd(const ZWindowMessage& posted) {
+  if (posted.message != kUserMessage && posted.message != kQuitMessage) return false;
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  ModalRun* run = nullptr;
+  if (posted.message == kQuitMessage) {
+    if (!modalRuns_.empty()) run = &modalRuns_.back();
+  } else {
+    run = FindRun(reinterpret_cast<const ZControl*>(static_cast<intptr_t>(posted.lParam)));
+  }
+  if (run == nullptr) return false;
+  run->ended = true;
+  return true;
+}
+
 void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ModalStartMs = NowMs();
-  ZLockRefGuard ui(ZTickService::Lock());
-  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // The loop drives the GUI's timers itself, the one driver while it runs:
   // the service thread takes none of them during its waits.
   ZHostViewCount driver;
   driver.Open();
   // Listed while it runs, so that a teardown can end it and wait for it.
+  const bool onFiber = ZGuiFibers::OnFiber();
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
-    modalRuns_.push_back({&modal, static_cast<int64_t>(gettid())});
+    modalRuns_.push_back({&modal, onFiber ? 0 : static_cast<int64_t>(gettid()), false});
   }
   struct Unlist {
     ZX11WindowSystem& system;
@@ -191,26 +233,47 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
           }
       }
       system.modalRunEnded_.notify_all();
+      // An end posted for this run and not taken (the result ended the
+      // loop first) must not end the next run of a window at the same
+      // address: two message boxes on one stack, one after the other.
+      std::lock_guard<std::mutex> guard(system.postedLock_);
+      std::erase_if(system.posted_, [this](const ZWindowMessage& m) {
+        return m.message == kUserMessage && m.lParam == reinterpret_cast<intptr_t>(modal);
+      });
     }
   } unlist{*this, &modal};
+  if (onFiber)
+    SuspendingModalLoop(modal);
+  else
+    NestedModalLoop(modal);
+}
+
+// One step a call of the host's: the innermost loop takes the messages
+// waiting, every loop looks at its result, and the fiber goes back to the
+// host. The step holds the lock as any pump does; the fiber holds none of it
+// while it is set aside.
+void ZX11WindowSystem::SuspendingModalLoop(ZControl& modal) {
+  ZWindowClient& client = ZWindowClient::Of(modal);
+  for (;;) {
+    if (client.ModalResult != 0 || RunEnded(modal)) return;
+    if (IsInnermostRun(modal)) RunMessages(&modal);
+    if (client.ModalResult != 0 || RunEnded(modal) || endingModalLoops_ > 0) return;
+    ZGuiFibers::Suspend();
+  }
+}
+
+void ZX11WindowSystem::NestedModalLoop(ZControl& modal) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // The result is looked at before each wait, so no message is taken and
   // then dropped because the result came meanwhile.
-  while (ZWindowClient::Of(modal).ModalResult == 0) {
+  while (ZWindowClient::Of(modal).ModalResult == 0 && !RunEnded(modal) && endingModalLoops_ == 0) {
     ZWindowMessage posted;
     const Source source = NextSource(true, posted);
-    if (source == kPosted && posted.message == kQuitMessage) break;
-    if (source == kPosted && posted.message == kUserMessage && posted.lParam == reinterpret_cast<intptr_t>(&modal))
-      break;
+    if (source == kPosted && TakeModalEnd(posted)) continue;
     Dispatch(source, posted);
     YieldToHostCalls();
   }
-  // An end posted for this run and not taken (the result ended the loop
-  // first) must not end the next run of a window at the same address: two
-  // message boxes on one stack, one after the other.
-  std::lock_guard<std::mutex> guard(postedLock_);
-  std::erase_if(posted_, [&modal](const ZWindowMessage& m) {
-    return m.message == kUserMessage && m.lParam == reinterpret_cast<intptr_t>(&modal);
-  });
 }
 
 void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
@@ -226,7 +289,7 @@ ZControl& ZX11WindowSystem::KeyTarget(ZControl& control) {
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     for (const ModalRun& run : modalRuns_)
-      if (run.thread == self) innermost = run.modal;
+      if (run.thread == 0 || run.thread == self) innermost = run.modal;
   }
   if (innermost == nullptr || innermost == &control) return control;
   // Only a modal window whose own window is still there.
@@ -242,15 +305,38 @@ void ZX11WindowSystem::EndModalLoops() {
   ZCriticalSection& lock = ZTickService::Lock();
   ZLockRefGuard ui(lock);
   const int64_t self = static_cast<int64_t>(gettid());
-  std::vector<ModalRun> runs;
-  {
-    std::lock_guard<std::mutex> guard(modalRunsLock_);
-    runs = modalRuns_;
+  ++endingModalLoops_;
+  struct Ending {
+    int32_t& depth;
+    ~Ending() { --depth; }
+  } ending{endingModalLoops_};
+  // Innermost first, as a user would close them; then the loops suspended
+  // on fibers go on here and unwind (what they open meanwhile ends at
+  // once). A work that goes on from one fiber's end to another modal window
+  // is ended again, a bounded number of times.
+  // A fiber that another thread runs now (its step under way, or between
+  // its lock and the switch) is waited for, the lock left meanwhile: it
+  // sees its end and unwinds there, or is set aside and goes on here.
+  const auto start = std::chrono::steady_clock::now();
+  for (int32_t round = 0; round < 8; ++round) {
+    std::vector<ModalRun> runs;
+    {
+      std::lock_guard<std::mutex> guard(modalRunsLock_);
+      runs = modalRuns_;
+    }
+    for (size_t i = runs.size(); i-- > 0;) EndModal(*runs[i].modal, 2);
+    if (fibers_ == nullptr) break;
+    while (fibers_->RunningElsewhereCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      ZLockReleaseAll out(lock);
+      const timespec pause{0, 1000000};
+      nanosleep(&pause, nullptr);
+    }
+    if (fibers_->SuspendedCount() == 0) break;
+    fibers_->ResumeSuspended();
   }
-  // Innermost first, as a user would close them.
-  for (size_t i = runs.size(); i-- > 0;) EndModal(*runs[i].modal, 2);
   const auto othersRunning = [this, self] {
-    return std::any_of(modalRuns_.begin(), modalRuns_.end(), [self](const ModalRun& r) { return r.thread != self; });
+    return std::any_of(modalRuns_.begin(), modalRuns_.end(),
+                       [self](const ModalRun& r) { return r.thread != 0 && r.thread != self; });
   };
   std::unique_lock<std::mutex> guard(modalRunsLock_);
   if (!othersRunning()) return;
@@ -259,6 +345,31 @@ void ZX11WindowSystem::EndModalLoops() {
   ZLockReleaseAll unlocked(lock);
   guard.lock();
   modalRunEnded_.wait_for(guard, std::chrono::seconds(5), [&othersRunning] { return !othersRunning(); });
+}
+
+void ZX11WindowSystem::PumpForHost() {
+  ZLockRefGuard ui(ZTickService::Lock());
+  if (fibers_ == nullptr || ZGuiFibers::OnFiber()) {
+    ProcessPendingMessages();
+    return;
+  }
+  if (fibers_->SuspendedCount() > 0) {
+    fibers_->ResumeSuspended();
+    return;
+  }
+  fibers_->Run([this] { ProcessPendingMessages(); });
+}
+
+bool ZX11WindowSystem::RunOnGuiFiber(std::function<void()> work) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  // Only while a host shows a view of ours does its loop come back to
+  // resume a fiber: otherwise the work runs here, and a window it opens
+  // waits as a loop nested in this call.
+  if (fibers_ == nullptr || ZTickService::Instance().HostViews() == 0) {
+    work();
+    return true;
+  }
+  return fibers_->Run(std::move(work));
 }
 
 void ZX11WindowSystem::MainLoop() {

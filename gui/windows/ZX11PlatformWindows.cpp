@@ -139,6 +139,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   ZWindowClient::Of(control).ClientPlatformData().InsertObject(kWindowDataTag, data);
   owned.release();
   data->Embedded = embedded;
+  data->InTaskbar = inTaskbar;
   data->Scale = PrimaryScale;
   if (embedded) position = ZPoint{0, 0};
 
@@ -395,6 +396,7 @@ void ZX11WindowSystem::SetWindowPosition(ZControl& control, ZPoint position) {
   if (data == nullptr) return;
   {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    SetOverrideRedirect(control, *data);
     XMoveWindow(display_, static_cast<Window>(data->Window), position.x, position.y);
     XFlush(display_);
   }
@@ -411,8 +413,13 @@ void ZX11WindowSystem::SetWindowRect(ZControl& control, const ZRect& rect) {
     const auto width = static_cast<unsigned>(rect.Width());
     const auto height = static_cast<unsigned>(rect.Height());
     const Window window = static_cast<Window>(data->Window);
-    SetNormalHints(display_, window, control, nullptr);  // the limits may have changed
-    if (data->Embedded || data->Host != 0)
+    // The limits may have changed; a free window keeps asking for its
+    // position (a window manager places one that does not by its own rule).
+    const bool free = !data->Embedded && data->Host == 0;
+    const ZPoint position{rect.left, rect.top};
+    SetOverrideRedirect(control, *data);
+    SetNormalHints(display_, window, control, free ? &position : nullptr);
+    if (!free)
       XResizeWindow(display_, window, width, height);
     else
       XMoveResizeWindow(display_, window, rect.left, rect.top, width, height);
@@ -521,6 +528,8 @@ void ZX11WindowSystem::ShowWindow(ZControl& control) {
   }
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "ShowWindow");
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  if (!data->Embedded && data->Host == 0 && !data->Mapped) SetDesktopHints(control, *data);
+  data->Mapped = true;
   XMapRaised(display_, static_cast<Window>(data->Window));
   XFlush(display_);
   if (popupGrab_ == &control) {
@@ -539,6 +548,7 @@ void ZX11WindowSystem::HideWindow(ZControl& control) {
     XUnmapWindow(display_, static_cast<Window>(data->Window));
     XFlush(display_);
   }
+  data->Mapped = false;
   // A hidden pop-up holds no grab (an unmapped window's grab ends anyway).
   if (popupGrab_ == &control) SetPopupGrab(nullptr);
   if (Gui == nullptr) return;

@@ -45,6 +45,11 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;
   bool Embedded = false;
+  // A free window: shown in the taskbar (made so), mapped by us now (its
+  // desktop hints are set before each map), override-redirect now.
+  bool InTaskbar = false;
+  bool Mapped = false;
+  bool OverrideRedirect = false;
   // The window manager's maximised state as last read from _NET_WM_STATE:
   // its maximise is undone once as it arrives, not again at every other
   // change of the states.

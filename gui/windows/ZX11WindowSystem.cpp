@@ -24,6 +24,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11Clipboard.h"
+#include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowSurface.h"
 #include "system/ZFrameworkGlobals.h"
@@ -115,6 +116,7 @@ double ReadResourceDpi(Display* display) {
 
 ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (wakeFd_ < 0) throw ZException(ZString("Could not create the window system's message queue."));
+  fibers_ = std::make_unique<ZGuiFibers>(ZTickService::Lock());
 }
 
 ZX11WindowSystem::~ZX11WindowSystem() {

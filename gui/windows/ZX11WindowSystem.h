@@ -40,6 +40,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,7 @@
 
 struct _XDisplay;
 union _XEvent;
+class ZGuiFibers;
 class ZTimerQueue;
 class ZX11Clipboard;
 class ZX11WindowData;
@@ -78,11 +80,30 @@ class ZX11WindowSystem : public ZWindowSystem {
   void RescaleAllWindows();
 
   int32_t ProcessPendingMessages() override;
+  // On a GUI fiber (the host's pump ran the work that opened the window)
+  // the loop suspends the fiber after each step, so the host's callback
+  // returns; the host's next pump resumes it for its next step. Elsewhere
+  // (a program of its own, a test's thread) it waits as a loop nested in
+  // its caller.
   void ModalLoop(ZControl& modal) override;
   void EndModal(ZControl& modal, int32_t result) override;
+  // Also resumes every fiber suspended in a modal loop, on the calling
+  // thread, so that each unwinds before the call returns; meanwhile no new
+  // modal loop runs (ModalLoopsEnding).
   void EndModalLoops() override;
+  bool ModalLoopsEnding() const override { return endingModalLoops_ > 0; }
   // The modal loops running now, on any thread.
   int32_t ModalLoopCount() const;
+  // What the host's pump runs: the fibers suspended in modal loops resumed
+  // (the innermost loop takes the messages waiting), else the messages
+  // waiting on a fiber of the GUI's own. From code on a fiber (a host's
+  // loop nested in our call): the messages at once.
+  void PumpForHost();
+  // A host call's GUI work (a key it passes on) on a fiber of the GUI's
+  // own; true when it ended before this returned.
+  bool RunOnGuiFiber(std::function<void()> work);
+  // The GUI's fibers (null before the system is made whole).
+  ZGuiFibers* Fibers() const { return fibers_.get(); }
   void MainLoop() override;
   void Quit() override;
   bool PostMessage(const ZWindowMessage& message) override;
@@ -176,6 +197,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void TrackMouseLeave(ZControl& control, bool track) override;
   // The control whose window holds the capture, or null.
   ZControl* CaptureControl() const { return captured_; }
+  // The shown windows an editor in a host's window owns close (a modal one
+  // as Cancel, a pop-up's chain as a press outside it) once the editor is
+  // no longer viewable (its host hid it); at each run of the messages.
+  void CloseWindowsOfHiddenEditors();
 
   // The control whose window this is, or null.
   ZControl* FindControl(uint64_t window) const;
@@ -283,10 +308,23 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   // The capture's end told to its control (ZControl::OnCaptureLost).
   void EndCapture();
-  // Grabs the pointer for popupGrab_ when its window is viewable.
+  // Grabs the pointer and the keyboard for popupGrab_ when its window is
+  // viewable.
   void GrabForPopup();
+  // The desktop hints of a free window, set while it is unmapped
+  // (ZX11DesktopHints.cpp); the top-level window a window is transient
+  // for (0: none).
+  void SetDesktopHints(ZControl& control, ZX11WindowData& data);
+  // A pop-up's window is override-redirect before anything moves it, so
+  // that no window manager takes its moves for requests (a free window
+  // while it is unmapped).
+  void SetOverrideRedirect(ZControl& control, ZX11WindowData& data);
+  uint64_t TransientParentOf(ZControl& control);
   // A press outside the pop-up's window while it holds the grab.
   bool HandlePopupPress(ZControl& control, const _XEvent& event);
+  // The pop-up's chain ends as another window's activation (null: none,
+  // a press outside every window of ours).
+  void EndPopupChain(ZControl* other);
   // Leave and enter events: the tracked leave, a broken grab.
   void HandleCrossing(ZControl& control, _XEvent& event);
 
@@ -315,15 +353,35 @@ class ZX11WindowSystem : public ZWindowSystem {
   void WaitForMessage();
   void YieldToHostCalls();
   void Dispatch(Source source, const ZWindowMessage& posted);
+  // The messages waiting now, within ProcessPendingMessages' bounds; the
+  // step of a modal loop (modal given) also ends when that loop has ended.
+  // None at all while modal loops are being ended.
+  int32_t RunMessages(const ZControl* modal);
+  // A posted message that ends a modal loop (its WM_USER, or WM_QUIT for
+  // the innermost one) marks the loop's run and is taken, not dispatched.
+  bool TakeModalEnd(const ZWindowMessage& posted);
+  // The two forms of ModalLoop.
+  void SuspendingModalLoop(ZControl& modal);
+  void NestedModalLoop(ZControl& modal);
 
-  // The modal loops running, innermost last: each its control and thread.
+  // The modal loops running, innermost last: each its control, its thread
+  // (0 for a loop on a fiber, which any thread may resume) and whether its
+  // end message was taken.
   struct ModalRun {
     ZControl* modal;
     int64_t thread;
+    bool ended;
   };
+  // The run of a modal loop listed now, or null; under modalRunsLock_.
+  ModalRun* FindRun(const ZControl* modal);
+  bool RunEnded(const ZControl& modal);
+  bool IsInnermostRun(const ZControl& modal);
   mutable std::mutex modalRunsLock_;
   std::condition_variable modalRunEnded_;
   std::vector<ModalRun> modalRuns_;
+  // Raised while EndModalLoops runs (under the user-interface lock).
+  int32_t endingModalLoops_ = 0;
+  std::unique_ptr<ZGuiFibers> fibers_;
 
   _XDisplay* display_ = nullptr;
   int32_t windowContext_ = 0;  // the XContext of window to control

@@ -93,8 +93,10 @@ aax::Result ZAAXGUI::QueryViewSize(aax::ViewSize* size) {
 aax::Result ZAAXGUI::TimerWakeup() {
   try {
     if (adapter_ == nullptr) return aax::kResultOk;
-    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
+    // The pump is read under the lock: the GUI's end removes it under the
+    // lock too.
     ZUserInterfaceGuard ui;
+    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
     adapter_->Plugin()->ProcessUpdateIfEditor();
   } catch (const ZException&) {
   } catch (...) {

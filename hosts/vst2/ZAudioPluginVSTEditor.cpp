@@ -96,8 +96,10 @@ void ZAudioPluginVSTEditor::close() {
 
 void ZAudioPluginVSTEditor::idle() {
   try {
-    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
+    // The pump is read under the lock: the GUI's end removes it under the
+    // lock too.
     ZUserInterfaceGuard ui;
+    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
     OwnerAdapter.Plugin()->ProcessUpdate();
   } catch (const ZException&) {
   } catch (...) {

@@ -57,6 +57,9 @@ class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
   // service thread's tick left are made here too.
   void Pump() {
     try {
+      // The pump is read under the lock: the GUI's end removes it under
+      // the lock too, from whatever thread releases the last instance.
+      ZUserInterfaceGuard ui;
       if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
       if (adapter_ != nullptr) adapter_->SendDeferredRestarts();
     } catch (const ZException&) {

@@ -114,18 +114,25 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     if (poll(fds.data(), fds.size(), timeout) > 0) {
       const std::vector<Event> events(events_);
       for (size_t i = 0; i < fds.size() && i < events.size(); ++i)
-        if ((fds[i].revents & POLLIN) != 0) events[i].handler->onFDIsSet(events[i].fd);
+        if ((fds[i].revents & POLLIN) != 0) Timed([&] { events[i].handler->onFDIsSet(events[i].fd); });
     }
     bool ran = false;
     for (size_t i = 0; i < timers_.size(); ++i) {
       if (Clock::now() < timers_[i].due) continue;
       timers_[i].due += timers_[i].interval;
       Linux::ITimerHandler* handler = timers_[i].handler;
-      handler->onTimer();
+      Timed([&] { handler->onTimer(); });
+      ++timerCalls_;
       ran = true;
     }
+    ++turns_;
     return ran;
   }
+  // The loop's own record: its turns, its timer calls, the longest call
+  // into a handler.
+  int64_t TurnCount() const { return turns_; }
+  int64_t TimerCalls() const { return timerCalls_; }
+  double LongestCallMs() const { return longestCallMs_; }
   // The frame's and the run loop's calls so far (resizeView, the
   // registrations), in order.
   std::vector<ZHostCallRecord> Calls() const {
@@ -148,6 +155,12 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     std::chrono::milliseconds interval;
     Clock::time_point due;
   };
+  template <typename Call>
+  void Timed(Call call) {
+    const Clock::time_point start = Clock::now();
+    call();
+    longestCallMs_ = std::max(longestCallMs_, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
   // From whatever thread the plug-in calls on.
   void Record(std::string text) {
     const std::lock_guard<std::mutex> guard(callsLock_);
@@ -158,6 +171,9 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
   ::Window window_;
   std::vector<Event> events_;
   std::vector<Timer> timers_;
+  int64_t turns_ = 0;
+  int64_t timerCalls_ = 0;
+  double longestCallMs_ = 0.0;
   mutable std::mutex callsLock_;
   std::vector<ZHostCallRecord> calls_;
 };
@@ -228,6 +244,28 @@ int64_t ResidentBytes() {
     std::fclose(f);
   }
   return static_cast<int64_t>(resident) * 4096;
+}
+
+// The plug-in's windows on the screen: viewable top-level windows of its
+// window class ("ZWindow" and its window system's address).
+int32_t PluginWindowsShown(Display* display) {
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+  int32_t shown = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    XClassHint hint{};
+    if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+    if (XGetClassHint(display, children[i], &hint) == 0) continue;
+    if (hint.res_name != nullptr && std::strncmp(hint.res_name, "ZWindow", 7) == 0) ++shown;
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+  }
+  if (children != nullptr) XFree(children);
+  return shown;
 }
 
 int32_t ChildCount(Display* display, ::Window window) {
@@ -359,6 +397,10 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
         }
         if (frame->Turn()) ++report.ticksRun;
       }
+      report.runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+      report.turns = frame->TurnCount();
+      report.timerCalls = frame->TimerCalls();
+      report.longestCallMs = frame->LongestCallMs();
       XWindowAttributes a{};
       XGetWindowAttributes(display, window, &a);
       report.width = a.width;
@@ -383,6 +425,9 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
         }
       }
       view->removed();
+      XSync(display, False);
+      report.handlersLeftAfterRun = frame->Descriptors() + frame->Timers();
+      report.pluginWindowsLeft = PluginWindowsShown(display);
     }
     view->setFrame(nullptr);
     if (ok && options.cycles > 0) ok = RunCycles(controller, display, window, frame, options.cycles, report, error);

@@ -21,10 +21,15 @@
 //           The run lasts n ticks and at least `seconds`; closing the
 //           window (WM_DELETE_WINDOW) ends it early. Every call the
 //           plug-in makes towards the host while it runs (reference
-//           counting aside) is recorded with
-//           its thread: the view's frame (resizeView) and the run loop
-//           (its registrations) here, the component handler's and the
-//           host application's calls merged in by time from the session.
+//           counting aside) is recorded with its thread: the view's frame
+//           (resizeView) and the run loop (its registrations) here, the
+//           component handler's and the host application's calls merged
+//           in by time from the session. The loop records its own turns:
+//           how many, how many timer calls, the run's length and the
+//           longest single call into the plug-in's handlers; after the
+//           view is removed, the handlers still registered and the
+//           plug-in's windows still on the screen (top-level windows of
+//           its window class, "ZWindow...").
 //
 // Needs a display (DISPLAY). Host user-interface thread.
 #pragma once
@@ -69,6 +74,15 @@ struct ZEditorReport {
   int32_t windowsLeft = 0;     // under the host's window after the last cycle
   int32_t hostXErrors = 0;
   int64_t residentGrowth = 0;  // bytes, cycle 10 to the last
+  // The loop of the editor's run: its turns and timer calls, the run's
+  // length, the longest call into a handler of the plug-in's; after
+  // removed, what the plug-in left registered and on the screen.
+  int64_t turns = 0;
+  int64_t timerCalls = 0;
+  double runSeconds = 0.0;
+  double longestCallMs = 0.0;
+  int32_t handlersLeftAfterRun = 0;
+  int32_t pluginWindowsLeft = 0;
   bool closed = false;         // the window was closed before the run's end
   // Every call of the host's interfaces while the editor mode ran
   // (IComponentHandler, IPlugFrame, IRunLoop, IHostApplication; their

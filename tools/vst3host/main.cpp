@@ -26,8 +26,12 @@
 // frame and run loop, the host application; reference counting aside) is
 // recorded with its thread: the count from threads other than
 // the user-interface thread is printed, and with --record each call is
-// written to the file. With --cycles it then opens and closes the editor c
-// times more in that window and prints what the cycles left behind.
+// written to the file. The loop's own turns are printed (its timer calls a
+// second, the longest call into the plug-in), and what the plug-in left
+// after its view was removed (handlers still registered, its windows still
+// on the screen: either fails the run). With --cycles it then opens and
+// closes the editor c times more in that window and prints what the cycles
+// left behind.
 // --help and an unknown option print the usage.
 //
 // Render mode bounces a file through the effect with Width 0.8, Depth 0.6
@@ -180,6 +184,13 @@ int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
   if (!ok) std::fprintf(stderr, "editor: %s\n", error.c_str());
   std::printf("editor: %d x %d, %d descriptors, %d timer (%d ms), %d ticks\n", report.width, report.height,
               report.descriptors, report.timers, report.timerIntervalMs, report.ticksRun);
+  std::printf("loop: %lld turns, %lld timer calls in %.2f s (%.1f a second), the longest call into the plug-in %.1f ms\n",
+              static_cast<long long>(report.turns), static_cast<long long>(report.timerCalls), report.runSeconds,
+              report.runSeconds > 0.0 ? static_cast<double>(report.timerCalls) / report.runSeconds : 0.0,
+              report.longestCallMs);
+  std::printf("after the editor: %d handlers left registered, %d windows of the plug-in left, %d X errors at the host\n",
+              report.handlersLeftAfterRun, report.pluginWindowsLeft, report.hostXErrors);
+  if (report.handlersLeftAfterRun != 0 || report.pluginWindowsLeft != 0) ok = false;
   if (ok && !options.screenshot.empty()) std::printf("screenshot: %s\n", options.screenshot.c_str());
   if (options.cycles > 0) {
     std::printf("cycles: %d opened and closed, %d handlers left registered, %d windows left, %d X errors at the host, "

@@ -21,6 +21,12 @@
 //                                         the left, unless given)
 //   xwinshot drag <x> <y> <dx> <dy> <steps>
 //   xwinshot key <keysym-name> [<modifier-keysym>]
+//   xwinshot point <x> <y>                the pointer moved to a screen point
+//   xwinshot keydown <keysym-name>        a key pressed and held (Ctrl held
+//   xwinshot keyup <keysym-name>          over a click), and let go
+//   xwinshot focus <window>               the keyboard focus given to the
+//                                         window (as a window manager gives it
+//                                         to the window clicked)
 //   xwinshot compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]
 //                                         exit 0 when every channel of every
 //                                         pixel is within tolerance (default 2),
@@ -255,6 +261,7 @@ int Usage() {
                "usage: xwinshot list | find <class> [<wait-s>] | gone <class> [<wait-s>] | close <window>\n"
                "       | place <window> | top <window> | shot <window> <out.png>\n"
                "       | click <x> <y> [<count> [<button>]] | drag <x> <y> <dx> <dy> <steps> | key <keysym> [<modifier>]\n"
+               "       | point <x> <y> | keydown <keysym> | keyup <keysym> | focus <window>\n"
                "       | compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]\n");
   return 2;
 }
@@ -353,6 +360,20 @@ int main(int argc, char** argv) {
       XTestFakeKeyEvent(d, key, True, CurrentTime);
       XTestFakeKeyEvent(d, key, False, CurrentTime);
       if (modifier != 0) XTestFakeKeyEvent(d, modifier, False, CurrentTime);
+      XSync(d, False);
+    }
+  } else if (command == "focus" && argc > 2) {
+    XSetInputFocus(d, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), RevertToParent, CurrentTime);
+    XSync(d, False);
+  } else if (command == "point" && argc > 3) {
+    Move(d, std::atoi(argv[2]), std::atoi(argv[3]));
+    XSync(d, False);
+  } else if ((command == "keydown" || command == "keyup") && argc > 2) {
+    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym(argv[2]));
+    if (key == 0) {
+      result = 1;
+    } else {
+      XTestFakeKeyEvent(d, key, command == "keydown" ? True : False, CurrentTime);
       XSync(d, False);
     }
   } else {

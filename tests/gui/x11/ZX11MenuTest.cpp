@@ -140,7 +140,9 @@ class X11Menu : public testsupport::X11ClientGui {
   int32_t RunDriven(ZMenu& menu, const std::function<void()>& drive) {
     const auto window = static_cast<Window>(system_->GetNativeWindow(menu));
     XSelectInput(client_, window, StructureNotifyMask | FocusChangeMask);
-    XSync(client_, False);
+    // A focus event of an earlier run still queued (a keyboard grab's end
+    // reports the focus too) must not start this run's driver early.
+    XSync(client_, True);
     std::thread driver([&] {
       if (AwaitEvent(window, FocusIn)) drive();
       // Whatever happened, the run ends: a press outside every window.

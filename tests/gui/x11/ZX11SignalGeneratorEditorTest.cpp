@@ -298,7 +298,11 @@ TEST_F(X11SignalGeneratorEditor, APointDrawnInTheCustomShapeWindowRendersOncePer
   EXPECT_GT(edits.count, drawnEdits);
   EXPECT_EQ(rendered.count, edits.count) << "one render per change";
   EXPECT_NE(generator_.TableSequence(), drawn);
-  // Its button closes and deletes it; the envelope keeps the point.
+  // Its button closes and deletes it; the envelope keeps the point. The
+  // window opened over the editor, which owns it: moved off the button
+  // first, as a user would.
+  window->MoveWindowTo(ZPoint{900, 700});
+  Tick();
   at = At(*edit, edit->Width() / 2, edit->Height() / 2);
   testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
   XTestFakeButtonEvent(client_, 1, True, CurrentTime);

@@ -200,6 +200,8 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
   }
   int32_t Resizes() const { return resizes_.load(); }
   int32_t ForeignCalls() const { return foreignCalls_.load(); }
+  // The view's timer calls the loop made so far.
+  int64_t TimerCalls() const { return timerCalls_.load(); }
   std::thread::id UiThread() const { return uiThread_; }
 
  private:
@@ -243,6 +245,7 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
       for (const Timer& t : timers) t.handler->onTimer();
       for (const Event& e : events) e.handler->release();
       for (const Timer& t : timers) t.handler->release();
+      timerCalls_.fetch_add(static_cast<int64_t>(timers.size()));
     }
   }
 
@@ -264,6 +267,7 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
   std::atomic<bool> stop_{false};
   std::atomic<int32_t> resizes_{0};
   std::atomic<int32_t> foreignCalls_{0};
+  std::atomic<int64_t> timerCalls_{0};
   std::thread thread_;
   std::thread::id uiThread_;
 };
@@ -310,6 +314,15 @@ struct Drawer {
   const char* gpuSettings;
 };
 const Drawer kDrawers[] = {{"Software", "<GPU Enable=\"0\"/>\n"}, {"OpenGL", "<GPU Enable=\"1\"/>\n"}};
+
+// The windows of ours that wait for the user, and how many modal loops
+// run while each is open.
+struct WindowOfOurs {
+  enum Kind { kMainMenu, kSettingsDialog, kHelpBox, kMessageBox, kValueEntry };
+  const char* name;
+  Kind kind;
+  int32_t loops;
+};
 
 class HostModalWindows : public ::testing::TestWithParam<Drawer> {
  protected:
@@ -365,8 +378,9 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   void TearDown() override {
     if (loop != nullptr) {
       if (view != nullptr) {
-        // A window of ours still open (a failed case) holds the host's
-        // thread in its loop: the view is removed from here, which ends it.
+        // A window of ours still open, or a host's thread that does not
+        // answer (a failed case), has the view removed from here: a
+        // teardown from another thread ends the window.
         if (FreeWindowsOfOurs() > 0 || !loop->Answers()) {
           view->removed();
           EXPECT_TRUE(loop->Answers());
@@ -512,6 +526,40 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Click(testsupport::kEditorBackground, 3);
     ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "the main menu never showed";
+  }
+  void Open(const WindowOfOurs& window) {
+    switch (window.kind) {
+      case WindowOfOurs::kMainMenu: return OpenMainMenu();
+      case WindowOfOurs::kSettingsDialog: return OpenSettingsFileDialog();
+      case WindowOfOurs::kHelpBox: return OpenHelpBox();
+      case WindowOfOurs::kMessageBox: return OpenMessageBox();
+      case WindowOfOurs::kValueEntry: return OpenValueEntry();
+    }
+  }
+  // The help box: F1 with the pointer over Width's knob.
+  void OpenHelpBox() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeMotionEvent(client, 0, 150, 431, CurrentTime);
+    Key(XK_F1);
+    ASSERT_TRUE(ModalShown()) << "no help box";
+  }
+  // A message box inside the settings file dialog: a name that is no plain
+  // file name, and Enter.
+  void OpenMessageBox() {
+    ASSERT_NO_FATAL_FAILURE(OpenSettingsFileDialog());
+    Type("a/b");
+    Key(XK_Return);
+    ASSERT_TRUE(WaitFor([this] { return probe->modalLoops() == 2; })) << "no message box over the file dialog";
+  }
+  // The typed value entry: Shift and a click on In's knob.
+  void OpenValueEntry() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const KeyCode shift = XKeysymToKeycode(client, XK_Shift_L);
+    XTestFakeKeyEvent(client, shift, True, CurrentTime);
+    Click(75, 333, 1);
+    XTestFakeKeyEvent(client, shift, False, CurrentTime);
+    XSync(client, False);
+    ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "the value entry never showed";
   }
   // Host calls from a thread of the host's other than the user-interface
   // one, made while the window stays open: each returns, and the audio
@@ -920,19 +968,100 @@ TEST_P(HostModalWindows, TearingDownWhileADialogIsOpenEndsItAsCancel) {
   }
 }
 
+// Each window of ours that waits for the user leaves the host's
+// user-interface thread to its own loop: the thread answers and its timer
+// keeps coming while the window stays open, and the host's own close of
+// the view on that thread returns, the window ended as Cancel (nothing
+// written, nothing changed) and gone with its loop.
+const WindowOfOurs kWindowsOfOurs[] = {
+    {"MainMenu", WindowOfOurs::kMainMenu, 1},     {"SettingsDialog", WindowOfOurs::kSettingsDialog, 1},
+    {"HelpBox", WindowOfOurs::kHelpBox, 1},       {"MessageBox", WindowOfOurs::kMessageBox, 2},
+    {"ValueEntry", WindowOfOurs::kValueEntry, 0},
+};
+
+TEST_P(HostModalWindows, AWindowOfOursLeavesTheHostItsThreadAndTheHostsOwnCloseEndsItAsCancel) {
+  for (const WindowOfOurs& open : kWindowsOfOurs) {
+    SCOPED_TRACE(open.name);
+    if (view == nullptr) {
+      // The last case's host window goes with its view.
+      XDestroyWindow(client, hostWindow);
+      hostWindow = 0;
+      ASSERT_NO_FATAL_FAILURE(OpenView());
+    }
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(session->SaveState(before));
+    const auto filesBefore = WrittenFiles(folder.Root());
+    ASSERT_NO_FATAL_FAILURE(Open(open));
+    // A window is shown just before its loop runs.
+    EXPECT_TRUE(WaitFor([&] { return probe->modalLoops() == open.loops; })) << probe->modalLoops() << " modal loops";
+    const int64_t timerCalls = loop->TimerCalls();
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(loop->Answers()) << "the host's thread held";
+    EXPECT_TRUE(WaitFor([&] { return loop->TimerCalls() >= timerCalls + 4; })) << "the host's timer stopped";
+    EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window closed by itself";
+    EXPECT_TRUE(loop->Call([this] {
+      view->removed();
+      view->release();
+    })) << "the host's close waited for the window";
+    view = nullptr;
+    EXPECT_EQ(probe->modalLoops(), 0);
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
+        << "a window of ours stayed";
+    EXPECT_EQ(WrittenFiles(folder.Root()), filesBefore) << "the window ended otherwise than as Cancel";
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(session->SaveState(after));
+    EXPECT_EQ(after, before) << "the window ended otherwise than as Cancel";
+    EXPECT_EQ(probe->xErrors(), 0);
+  }
+  EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
+}
+
+// A host whose user-interface thread waits for a teardown it has another
+// thread make (a VST2 host's editor thread, say) while a dialog of ours is
+// open: the teardown ends the dialog as Cancel and unwinds it itself, so
+// neither thread waits for the other.
+TEST_P(HostModalWindows, ATeardownTheHostsThreadWaitsForEndsTheOpenDialogWithoutIt) {
+  const WindowOfOurs* const dialogs[] = {&kWindowsOfOurs[1], &kWindowsOfOurs[2]};
+  for (const WindowOfOurs* open : dialogs) {
+    SCOPED_TRACE(open->name);
+    if (view == nullptr) {
+      XDestroyWindow(client, hostWindow);
+      hostWindow = 0;
+      ASSERT_NO_FATAL_FAILURE(OpenView());
+    }
+    const auto filesBefore = WrittenFiles(folder.Root());
+    ASSERT_NO_FATAL_FAILURE(Open(*open));
+    const bool returned = loop->Call([this] {
+      std::thread teardown([this] {
+        view->removed();
+        view->release();
+      });
+      teardown.join();
+    });
+    if (!returned) Key(XK_Escape);
+    ASSERT_TRUE(returned) << "the teardown waited for the host's thread";
+    view = nullptr;
+    EXPECT_EQ(probe->modalLoops(), 0);
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
+        << "a window of ours stayed";
+    EXPECT_EQ(WrittenFiles(folder.Root()), filesBefore) << "the dialog ended otherwise than as Cancel";
+    EXPECT_TRUE(loop->Answers());
+  }
+  EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
+}
+
 // Seeded random input over the editor while the audio thread renders.
 // After every event the host's user-interface thread comes back to its
-// loop, or one of our windows is open and holds it (a menu or dialog runs
-// its loop on that thread); one that still holds it after kOpenEvents
-// events is closed as a user would (Escape, a click outside), and then the
-// thread must answer. Escape is among the random keys too: over the
-// embedded editor it is the host's and leaves the editor shown. The
-// editor's window stays mapped, the host's
-// connection sees no X error, every call towards the host comes on its
-// user-interface thread. CI runs the fixed seeds; SOLMERION_INPUT_SEED
-// runs that seed alone, with all the events. A build that runs slower (the
-// sanitizers') stops at the program's share of a CI build's time, and says
-// how many events it ran.
+// loop, whatever window of ours the event opened (a menu or dialog waits
+// for the user without holding it); a menu or dialog still open after
+// kOpenEvents events is closed as a user would (a click outside, Escape).
+// Right clicks (the main menu), F1 (the help box) and Escape are among the
+// events; Escape over the embedded editor is the host's and leaves the
+// editor shown. The editor's window stays mapped, the host's connection
+// sees no X error, every call towards the host comes on its user-interface
+// thread. CI runs the fixed seeds; SOLMERION_INPUT_SEED runs that seed
+// alone, with all the events. A build that runs slower (the sanitizers')
+// stops at the program's share of a CI build's time, and says how many
+// events it ran.
 constexpr int32_t kEventsPerRun = 2000;
 constexpr auto kTimeShare = std::chrono::seconds(45);
 constexpr int32_t kOpenEvents = 6;
@@ -988,8 +1117,8 @@ class HostRandomInput : public HostModalWindows {
         return std::string(button == 4 ? "wheel up" : "wheel down") + at;
       }
       default: {
-        static const KeySym kKeys[] = {XK_Tab, XK_Return, XK_Escape, XK_Left, XK_Right, XK_Up,    XK_Down,
-                                       XK_a,   XK_k,      XK_z,      XK_0,    XK_3,     XK_9,     XK_period};
+        static const KeySym kKeys[] = {XK_Tab, XK_Return, XK_Escape, XK_Left, XK_Right, XK_Up, XK_Down, XK_a,
+                                       XK_k,   XK_z,      XK_0,      XK_3,    XK_9,     XK_F1, XK_period};
         const int n = static_cast<int>(std::size(kKeys));
         const KeySym key = kKeys[std::uniform_int_distribution<int>(0, n - 1)(random)];
         XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
@@ -1006,26 +1135,25 @@ class HostRandomInput : public HostModalWindows {
     Recorder recorder;
     const int32_t xErrorsBefore = probe->xErrors();
     int32_t openFor = 0;
-    bool modal = false;  // a window of ours holds the host's thread in its loop
     const auto fail = [&](const char* what) {
       ADD_FAILURE() << what << " (seed " << seed << ", event " << recorder.count << "; last: " << recorder.Text() << ")";
       return false;
     };
-    // As a user closes what holds the thread: clicks outside, then Escape
-    // (the modal window's key); then the thread must answer.
+    // As a user closes a menu or dialog: Escape (the innermost modal
+    // window's key), or a click outside, the host's thread answering
+    // throughout; only the last tries get the whole bound.
     const auto close = [&]() {
       recorder.Add("closing our windows");
       for (int attempt = 0; attempt < 6; ++attempt) {
-        const auto ping = loop->Ping();
-        if (attempt < 3)
-          Click(width + 20, height + 20, 1);
-        else
+        if (attempt % 2 == 0)
           Key(XK_Escape);
-        // A click outside closes a menu at once; a dialog waits for its
-        // key, so only the last tries get the whole bound.
-        if (WaitFor([&] { return ping->load(); }, attempt < 3 ? std::chrono::milliseconds(300) : kHang)) return true;
+        else
+          Click(width + 20, height + 20, 1);
+        if (!loop->Answers()) return fail("the host's user-interface thread never came back while closing");
+        if (WaitFor([&] { return probe->modalLoops() == 0; }, attempt < 4 ? std::chrono::milliseconds(300) : kHang))
+          return true;
       }
-      return fail("a window of ours never let the host's thread go");
+      return fail("a menu or dialog of ours never closed");
     };
     for (int32_t e = 0; e < events; ++e) {
       if (Clock::now() > stop) {
@@ -1033,15 +1161,11 @@ class HostRandomInput : public HostModalWindows {
         break;
       }
       recorder.Add(Send(random));
-      const auto ping = loop->Ping();
-      if (!WaitFor([&] { return ping->load() || probe->modalLoops() > 0; }))
-        return fail("the host's user-interface thread never came back");
-      modal = !ping->load() && probe->modalLoops() > 0;
-      if (!modal) {
+      if (!loop->Answers()) return fail("the host's user-interface thread never came back");
+      if (probe->modalLoops() == 0) {
         openFor = 0;
       } else if (++openFor >= kOpenEvents) {
         if (!close()) return false;
-        modal = false;
         openFor = 0;
       }
       // A window made again (a new drawer, say) is mapped again at once.
@@ -1049,7 +1173,7 @@ class HostRandomInput : public HostModalWindows {
       if (testsupport::gClientXErrors.load() != 0) return fail("an X error reached the host");
       if (probe->xErrors() != xErrorsBefore) return fail("an X error on the editor's connection");
     }
-    if (modal && !close()) return false;
+    if (probe->modalLoops() > 0 && !close()) return false;
     if (!loop->Answers()) return fail("the host's user-interface thread never came back at the end");
     return true;
   }

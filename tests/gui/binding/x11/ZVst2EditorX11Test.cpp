@@ -12,6 +12,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
 #include "hosts/vst2/Vst2EditorTypes.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "gui/editor/ZPluginEditor.h"
@@ -69,6 +70,15 @@ class Vst2EditorX11 : public ::testing::Test {
     }
   }
   size_t Children() { return testsupport::X11Children(client, hostWindow).size(); }
+  // The windows on the screen: the host's, and ours that stand free.
+  int32_t ViewableTopLevels() {
+    int32_t n = 0;
+    for (const ::Window w : testsupport::X11Children(client, DefaultRootWindow(client))) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(client, w, &a) != 0 && a.map_state == IsViewable) ++n;
+    }
+    return n;
+  }
   ZBitmap HostPicture() { return testsupport::CaptureX11Window(client, hostWindow); }
 
   void* HostHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)); }
@@ -196,6 +206,38 @@ TEST_F(Vst2EditorX11, AHostWindowDestroyedBeforeTheCloseGivesTheNextOpenANewWind
     XSync(client, False);
   }
   EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errors);
+}
+
+// The host releases the instance (effClose) with the editor open and its
+// help box waiting for the user, and without effEditClose, while another
+// instance keeps the GUI: the box ends and unwinds before the editor goes,
+// and nothing of ours stays on the screen.
+TEST_F(Vst2EditorX11, ClosingTheInstanceWithTheHelpBoxOpenEndsTheBoxFirst) {
+  vst2test::Vst2TestHost other;
+  ASSERT_NE(other.Load([](audioMasterCallback callback) -> AEffect* {
+    ZAudioPluginVSTAdapter* adapter =
+        ZVst2CreateInstance("Solmerion", "", CCONST('Z', 'S', 'm', 'r'), callback, &CreateCustomPlugin, ZVst2Identity());
+    return adapter != nullptr ? adapter->getAeffect() : nullptr;
+  }), nullptr);
+  ASSERT_EQ(host.Dispatch(effEditOpen, 0, 0, HostHandle()), 1);
+  Idle();
+  // F1 with the pointer over Width's knob.
+  XTestFakeMotionEvent(client, 0, 40 + 150, 40 + 431, CurrentTime);
+  Idle();
+  const KeyCode f1 = XKeysymToKeycode(client, XStringToKeysym("F1"));
+  XTestFakeKeyEvent(client, f1, True, CurrentTime);
+  XTestFakeKeyEvent(client, f1, False, CurrentTime);
+  const auto system = [] { return dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem()); };
+  for (int i = 0; i < 100 && system()->ModalLoopCount() == 0; ++i) Idle();
+  ASSERT_EQ(system()->ModalLoopCount(), 1) << "no help box";
+  ASSERT_TRUE(ViewableTopLevels() > 1) << "the box is not on the screen";
+  host.Close();
+  effect = nullptr;
+  XSync(client, False);
+  EXPECT_EQ(system()->ModalLoopCount(), 0) << "the box's loop outlived its editor";
+  EXPECT_EQ(Children(), 0u) << "our editor stayed in the host's window";
+  EXPECT_EQ(ViewableTopLevels(), 1) << "a window of ours stayed on the screen";
+  other.Close();
 }
 
 }  // namespace

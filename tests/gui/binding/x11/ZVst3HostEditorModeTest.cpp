@@ -8,9 +8,13 @@
 // option print the usage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,10 +26,12 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZSanitizer.h"
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include "tests/support/ZX11Capture.h"
 #include "tests/support/ZX11UserInput.h"
@@ -266,6 +272,200 @@ TEST_F(Vst3HostEditorMode, AWholeSessionMakesEveryCallTowardsTheHostOnItsUserInt
   EXPECT_EQ(resizes, 1) << "the size entry";
   EXPECT_GE(registrations, 2) << "the run loop's registrations are recorded";
   EXPECT_EQ(width, (std::vector<std::string>{"b", "p", "e"})) << "the drag on Width, one gesture";
+}
+
+// The top-level windows of the plug-in's class on the screen (its menus and
+// dialogs; the editor itself lies in the host's window).
+int32_t PluginWindowsShown(Display* display) {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+  int32_t shown = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    XClassHint hint{};
+    if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) continue;
+    if (XGetClassHint(display, children[i], &hint) == 0) continue;
+    if (hint.res_name != nullptr && std::string(hint.res_name).rfind("ZWindow", 0) == 0) ++shown;
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+  }
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
+// What the host's loop printed of itself: its timer calls a second and the
+// run's length.
+struct LoopFigures {
+  double perSecond = -1.0;
+  double seconds = -1.0;
+};
+LoopFigures LoopOf(const std::string& out) {
+  LoopFigures figures;
+  const size_t at = out.find("loop: ");
+  long long turns = 0, calls = 0;
+  if (at != std::string::npos)
+    std::sscanf(out.c_str() + at, "loop: %lld turns, %lld timer calls in %lf s (%lf a second)", &turns, &calls,
+                &figures.seconds, &figures.perSecond);
+  return figures;
+}
+
+// How a user opens each window of the editor in the host's window (at the
+// screen's origin): the main menu (a right click on the background), the
+// settings file dialog (Ctrl and a click on the copy button), the help box
+// (F1 over Width's knob), a message box over that dialog (a name that is
+// no plain file name, and Enter) and the typed value entry (Shift and a
+// click on In's knob).
+struct EditorWindow {
+  const char* name;
+  int32_t shown;  // the plug-in's windows on the screen once it is open
+};
+const EditorWindow kEditorWindows[] = {{"MainMenu", 1},   {"SettingsDialog", 1}, {"HelpBox", 1},
+                                       {"MessageBox", 2}, {"ValueEntry", 1}};
+
+class Vst3HostEditorWindows : public Vst3HostEditorMode {
+ protected:
+  void Click(int x, int y, unsigned button, KeySym held = 0) {
+    const KeyCode key = held != 0 ? XKeysymToKeycode(client, held) : 0;
+    XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+    if (key != 0) XTestFakeKeyEvent(client, key, True, CurrentTime);
+    XSync(client, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    XTestFakeButtonEvent(client, button, True, CurrentTime);
+    XTestFakeButtonEvent(client, button, False, CurrentTime);
+    XSync(client, False);
+    if (key != 0) {
+      // Held until the action has read the keys, as a user holds them.
+      Await([this] { return PluginWindowsShown(client) > 0; });
+      XTestFakeKeyEvent(client, key, False, CurrentTime);
+      XSync(client, False);
+    }
+  }
+  void Tap(KeySym symbol) { testsupport::SendKey(client, symbol); }
+  bool Await(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  void Open(const EditorWindow& window) {
+    const std::string name = window.name;
+    if (name == "MainMenu") {
+      Click(560, 580, 3);
+    } else if (name == "HelpBox") {
+      XTestFakeMotionEvent(client, 0, 150, 431, CurrentTime);
+      XSync(client, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Tap(XK_F1);
+    } else if (name == "ValueEntry") {
+      Click(75, 333, 1, XK_Shift_L);
+    } else {
+      Click(366, 18, 1, XK_Control_L);
+      if (name == "MessageBox") {
+        Await([this] { return PluginWindowsShown(client) > 0; });
+        for (const KeySym key : {XK_a, XK_slash, XK_b, XK_Return}) Tap(key);
+      }
+    }
+  }
+  // A run of the given length with the window opened a moment after the
+  // editor shows and left open: the tool's output and status.
+  std::string RunWithOpen(const EditorWindow* window, double seconds, int& status, std::string& shown) {
+    std::string out;
+    std::atomic<bool> ended{false};
+    std::thread run([&] {
+      out = Run("--ticks 1 --seconds " + std::to_string(seconds) + " --record '" + folder.Path("calls.txt") + "'",
+                status);
+      ended.store(true);
+    });
+    ::Window host = 0;
+    Await([&] {
+      return (host = FindHostWindow(client, "vst3host editor")) != 0 && !testsupport::MappedChildWindows(client, host).empty();
+    });
+    if (window != nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      Open(*window);
+      shown = Await([&] { return PluginWindowsShown(client) >= window->shown; }) ? "shown" : "never shown";
+    }
+    // A window that held the host's loop would keep the run going: closed
+    // as a user would (Escape), so that the failure is told.
+    const auto late = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds + 10.0);
+    while (!ended.load() && std::chrono::steady_clock::now() < late)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!ended.load()) {
+      shown += ", held the host's loop";
+      Tap(XK_Escape);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    run.join();
+    return out;
+  }
+  void SetUp() override {
+    Vst3HostEditorMode::SetUp();
+    client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+  }
+  void TearDown() override {
+    if (client != nullptr) {
+      XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
+      XCloseDisplay(client);
+    }
+  }
+
+  Display* client = nullptr;
+};
+
+// Each window the editor opens leaves the host its loop: the loop keeps at
+// least 90 % of its timer calls a second (measured against a run with no
+// window), and a run of 2 s ends on time with the window open; the view's
+// removal ends the window as Cancel (no edit, no resize, no file written),
+// and nothing of the plug-in stays registered or on the screen.
+TEST_F(Vst3HostEditorWindows, EachWindowLeavesTheHostItsLoopAndARunEndsOnTimeWithItOpen) {
+  constexpr double kSeconds = 2.0;
+  int status = -1;
+  std::string shown;
+  const std::string alone = RunWithOpen(nullptr, kSeconds, status, shown);
+  ASSERT_EQ(status, 0) << alone;
+  const LoopFigures baseline = LoopOf(alone);
+  ASSERT_GT(baseline.perSecond, 0.0) << alone;
+  std::printf("no window: %.1f timer calls a second\n", baseline.perSecond);
+  const auto filesBefore = [this] {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Root()))
+      if (entry.is_regular_file() && entry.path().extension() != ".winstate" && entry.path().filename() != "calls.txt")
+        files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const std::vector<std::string> before = filesBefore();
+  for (const EditorWindow& window : kEditorWindows) {
+    SCOPED_TRACE(window.name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string out = RunWithOpen(&window, kSeconds, status, shown);
+    EXPECT_EQ(shown, "shown") << out;
+    ASSERT_EQ(status, 0) << out;
+    const LoopFigures loop = LoopOf(out);
+    std::printf("%s open: %.1f timer calls a second, the run %.2f s\n", window.name, loop.perSecond, loop.seconds);
+    EXPECT_LT(loop.seconds, kSeconds + 0.5) << "the run did not end on time:\n" << out;
+    if (!testsupport::kSanitized) {
+      EXPECT_GE(loop.perSecond, 0.9 * baseline.perSecond) << out;
+    }
+    EXPECT_NE(out.find("after the editor: 0 handlers left registered, 0 windows of the plug-in left, 0 X errors at the host"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("editor: 600 x 600"), std::string::npos) << out;
+    std::ifstream file(folder.Path("calls.txt"));
+    // A press's gesture may begin and end (the value entry's); no value
+    // and no size changes.
+    for (std::string line; std::getline(file, line);) {
+      EXPECT_TRUE(line.rfind("performEdit", 0) != 0 && line.rfind("resizeView", 0) != 0)
+          << "the window ended otherwise than as Cancel: " << line;
+    }
+    EXPECT_EQ(filesBefore(), before) << "the window ended otherwise than as Cancel";
+    EXPECT_EQ(PluginWindowsShown(client), 0);
+  }
 }
 
 #endif

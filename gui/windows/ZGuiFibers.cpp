@@ -1,0 +1,350 @@
+// The GUI's fibers on the C library's contexts (makecontext, swapcontext):
+// each switch saves and restores the registers and the signal mask, one
+// system call, a few microseconds at most at a host's 40 calls a second.
+#include "gui/windows/ZGuiFibers.h"
+
+#include <cxxabi.h>
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+#include "core/ZException.h"
+#include "core/ZLock.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOLMERION_FIBERS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOLMERION_FIBERS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define SOLMERION_FIBERS_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SOLMERION_FIBERS_TSAN 1
+#endif
+#endif
+#if SOLMERION_FIBERS_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+#if SOLMERION_FIBERS_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
+struct ZGuiFibers::Fiber {
+  // The C++ runtime's per-thread exception state (libstdc++'s
+  // __cxa_eh_globals on x86-64): the chain of exceptions being handled and
+  // the count of those in flight. A fiber suspended in a catch block keeps
+  // its exception apart from the thread's and from other fibers'.
+  struct ExceptionState {
+    void* caught = nullptr;
+    unsigned int uncaught = 0;
+  };
+  enum class State { kIdle, kRunning, kSuspended, kEnded };
+
+  ZCriticalSection* lock = nullptr;
+  ucontext_t context{};  // where the fiber goes on
+  ucontext_t back{};     // where the code that resumed it goes on
+  void* mapping = nullptr;
+  size_t mappingBytes = 0;
+  void* stackBottom = nullptr;  // the usable stack, above the guard page
+  size_t stackBytes = 0;
+  std::function<void()> work;
+  State state = State::kIdle;
+  bool quit = false;
+  // What the fiber is once it has left (its state stays kRunning until the
+  // code that resumed it has the lock back and says so), the thread it runs
+  // on, the fiber that resumed it (null: a thread's own stack), and the
+  // levels of the lock the fiber holds while set aside (left).
+  State leaving = State::kIdle;
+  int64_t thread = 0;
+  Fiber* resumer = nullptr;
+  int32_t heldLevels = 0;
+  ExceptionState exceptions;
+  ExceptionState resumerExceptions;
+  intptr_t locals[kStackLocals] = {};
+  // The sanitizers' records: AddressSanitizer's fake stack of the fiber
+  // while it is switched out and the stack of the code that resumed it;
+  // ThreadSanitizer's fiber and the resumer's.
+  void* fakeStack = nullptr;
+  const void* resumerBottom = nullptr;
+  size_t resumerBytes = 0;
+  void* tsanFiber = nullptr;
+  void* tsanResumer = nullptr;
+};
+
+namespace {
+
+thread_local ZGuiFibers::Fiber* tCurrent = nullptr;
+thread_local intptr_t tThreadLocals[ZGuiFibers::kStackLocals] = {};
+constinit std::atomic<int32_t> gNextLocal{0};
+
+// The thread-local accesses of the switches, each a call of its own that
+// no compiler folds into its caller or merges with another (the empty
+// volatile statement has effects it cannot see): code that a fiber resumes
+// on another thread reaches that thread's storage.
+__attribute__((noinline)) ZGuiFibers::Fiber* CurrentFiber() {
+  asm volatile("");
+  return tCurrent;
+}
+
+__attribute__((noinline)) void SetCurrentFiber(ZGuiFibers::Fiber* fiber) {
+  asm volatile("");
+  tCurrent = fiber;
+}
+
+using ExceptionState = ZGuiFibers::Fiber::ExceptionState;
+
+__attribute__((noinline)) void ExchangeExceptions(ExceptionState& save, const ExceptionState& load) {
+  asm volatile("");
+  auto* live = reinterpret_cast<ExceptionState*>(abi::__cxa_get_globals());
+  save = *live;
+  *live = load;
+}
+
+// The sanitizers told of a switch, before it (to the stack given) and after
+// it (back on the stack that left; the stack it came from is recorded).
+void BeforeSwitch(void** fakeStack, const void* bottom, size_t bytes, void* tsanTarget) {
+#if SOLMERION_FIBERS_ASAN
+  __sanitizer_start_switch_fiber(fakeStack, bottom, bytes);
+#else
+  static_cast<void>(fakeStack);
+  static_cast<void>(bottom);
+  static_cast<void>(bytes);
+#endif
+#if SOLMERION_FIBERS_TSAN
+  __tsan_switch_to_fiber(tsanTarget, 0);
+#else
+  static_cast<void>(tsanTarget);
+#endif
+}
+
+void AfterSwitch(void* fakeStack, const void** fromBottom, size_t* fromBytes) {
+#if SOLMERION_FIBERS_ASAN
+  __sanitizer_finish_switch_fiber(fakeStack, fromBottom, fromBytes);
+#else
+  static_cast<void>(fakeStack);
+  static_cast<void>(fromBottom);
+  static_cast<void>(fromBytes);
+#endif
+}
+
+void* CurrentTsanFiber() {
+#if SOLMERION_FIBERS_TSAN
+  return __tsan_get_current_fiber();
+#else
+  return nullptr;
+#endif
+}
+
+}  // namespace
+
+ZGuiFibers::ZGuiFibers(ZCriticalSection& lock) : lock_(lock) {}
+
+ZGuiFibers::~ZGuiFibers() {
+  for (std::unique_ptr<Fiber>& fiber : fibers_) {
+    if (fiber->state == Fiber::State::kIdle) {
+      End(*fiber);
+    } else {
+      // Its frames are never resumed: the stack stays mapped, unused.
+      static_cast<void>(fiber.release());
+    }
+  }
+}
+
+bool ZGuiFibers::OnFiber() { return CurrentFiber() != nullptr; }
+
+__attribute__((noinline)) intptr_t& ZGuiFibers::StackLocal(int32_t slot) {
+  Fiber* fiber = CurrentFiber();
+  return fiber != nullptr ? fiber->locals[slot] : tThreadLocals[slot];
+}
+
+int32_t ZGuiFibers::NewStackLocal() {
+  const int32_t slot = gNextLocal.fetch_add(1, std::memory_order_relaxed);
+  // A fixed few: more is a build's mistake, found at its first start.
+  if (slot >= kStackLocals) std::abort();
+  return slot;
+}
+
+int32_t ZGuiFibers::RunningElsewhereCount() const {
+  const auto self = static_cast<int64_t>(gettid());
+  return static_cast<int32_t>(std::count_if(fibers_.begin(), fibers_.end(), [self](const auto& f) {
+    return f->state == Fiber::State::kRunning && f->thread != self;
+  }));
+}
+
+int32_t ZGuiFibers::SuspendedCount() const {
+  return static_cast<int32_t>(std::count_if(fibers_.begin(), fibers_.end(),
+                                            [](const auto& f) { return f->state == Fiber::State::kSuspended; }));
+}
+
+ZGuiFibers::Fiber* ZGuiFibers::IdleFiber() {
+  for (std::unique_ptr<Fiber>& fiber : fibers_)
+    if (fiber->state == Fiber::State::kIdle) return fiber.get();
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  auto fiber = std::make_unique<Fiber>();
+  fiber->lock = &lock_;
+  fiber->mappingBytes = kStackBytes + page;
+  void* mapping = mmap(nullptr, fiber->mappingBytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  fiber->mapping = mapping;
+  // The guard page below the stack: an overflow faults at once, never
+  // writes into a neighbour.
+  if (mprotect(mapping, page, PROT_NONE) != 0 || getcontext(&fiber->context) != 0) {
+    munmap(mapping, fiber->mappingBytes);
+    return nullptr;
+  }
+  fiber->stackBottom = static_cast<char*>(mapping) + page;
+  fiber->stackBytes = kStackBytes;
+  fiber->context.uc_stack.ss_sp = fiber->stackBottom;
+  fiber->context.uc_stack.ss_size = fiber->stackBytes;
+  fiber->context.uc_link = nullptr;
+  const auto address = reinterpret_cast<uintptr_t>(fiber.get());
+  makecontext(&fiber->context, reinterpret_cast<void (*)()>(&ZGuiFibers::Start), 2,
+              static_cast<unsigned>(address >> 32), static_cast<unsigned>(address & 0xffffffffu));
+#if SOLMERION_FIBERS_TSAN
+  fiber->tsanFiber = __tsan_create_fiber(0);
+#endif
+  fibers_.push_back(std::move(fiber));
+  return fibers_.back().get();
+}
+
+bool ZGuiFibers::Run(std::function<void()> work) {
+  if (OnFiber()) {
+    work();
+    return true;
+  }
+  Fiber* fiber = IdleFiber();
+  if (fiber == nullptr) {
+    work();
+    return true;
+  }
+  fiber->work = std::move(work);
+  std::fill(std::begin(fiber->locals), std::end(fiber->locals), 0);
+  Resume(*fiber);
+  if (fiber->state == Fiber::State::kSuspended) {
+    waiting_.push_back(fiber);
+    return false;
+  }
+  Trim();
+  return true;
+}
+
+void ZGuiFibers::ResumeSuspended() {
+  // A copy: a work resumed may start others (they wait behind it).
+  const std::vector<Fiber*> waiting = waiting_;
+  for (size_t i = waiting.size(); i-- > 0;) {
+    Fiber* fiber = waiting[i];
+    if (fiber->state != Fiber::State::kSuspended) continue;
+    Resume(*fiber);
+    if (fiber->state != Fiber::State::kSuspended)
+      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), fiber), waiting_.end());
+  }
+  Trim();
+}
+
+void ZGuiFibers::Suspend() {
+  Fiber* fiber = CurrentFiber();
+  if (fiber == nullptr) return;
+  Leave(*fiber, static_cast<int>(Fiber::State::kSuspended));
+}
+
+// Each side of a switch holds only its own levels of the lock: the
+// resuming code leaves all of its own before the switch and takes them back
+// after it, the fiber takes its own back once it runs and leaves them
+// before it goes. (ThreadSanitizer keeps a mutex's holder per fiber.) In
+// between another thread's host call may get in, as between two steps of a
+// loop nested in the host's call; a fiber stays kRunning until the code
+// that resumed it has the lock again, so no other thread resumes it
+// meanwhile.
+void ZGuiFibers::Resume(Fiber& fiber) {
+  fiber.resumer = CurrentFiber();
+  fiber.tsanResumer = CurrentTsanFiber();
+  fiber.state = Fiber::State::kRunning;
+  fiber.thread = static_cast<int64_t>(gettid());
+  ExchangeExceptions(fiber.resumerExceptions, fiber.exceptions);
+  SetCurrentFiber(&fiber);
+  const int32_t levels = lock_.ReleaseAll();
+  void* fakeStack = nullptr;
+  BeforeSwitch(&fakeStack, fiber.stackBottom, fiber.stackBytes, fiber.tsanFiber);
+  swapcontext(&fiber.back, &fiber.context);
+  AfterSwitch(fakeStack, nullptr, nullptr);
+  lock_.TakeBack(levels);
+  // Back from Leave: the fiber has set itself aside, ended its work or
+  // ended.
+  fiber.state = fiber.leaving;
+}
+
+void ZGuiFibers::Leave(Fiber& fiber, int leaving) {
+  fiber.leaving = static_cast<Fiber::State>(leaving);
+  fiber.heldLevels = fiber.lock->ReleaseAll();
+  ExchangeExceptions(fiber.exceptions, fiber.resumerExceptions);
+  SetCurrentFiber(fiber.resumer);
+  BeforeSwitch(&fiber.fakeStack, fiber.resumerBottom, fiber.resumerBytes, fiber.tsanResumer);
+  swapcontext(&fiber.context, &fiber.back);
+  // Resumed, perhaps on another thread: only calls from here on.
+  AfterSwitch(fiber.fakeStack, &fiber.resumerBottom, &fiber.resumerBytes);
+  TakeOwnLevels(fiber);
+}
+
+void ZGuiFibers::TakeOwnLevels(Fiber& fiber) {
+  fiber.lock->TakeBack(fiber.heldLevels);
+  fiber.heldLevels = 0;
+}
+
+void ZGuiFibers::Start(unsigned high, unsigned low) {
+  Fiber* fiber = reinterpret_cast<Fiber*>(static_cast<uintptr_t>(high) << 32 | low);
+  AfterSwitch(nullptr, &fiber->resumerBottom, &fiber->resumerBytes);
+  while (!fiber->quit) {
+    try {
+      // Every work runs under the lock, as the host call that gave it.
+      ZLockRefGuard ui(*fiber->lock);
+      if (fiber->work) fiber->work();
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZGuiFibers::Run");
+    }
+    // The work's captures go here, on its own stack.
+    fiber->work = nullptr;
+    Leave(*fiber, static_cast<int>(Fiber::State::kIdle));
+  }
+  // The last switch: AddressSanitizer drops the fiber's fake stack.
+  fiber->leaving = Fiber::State::kEnded;
+  SetCurrentFiber(fiber->resumer);
+  BeforeSwitch(nullptr, fiber->resumerBottom, fiber->resumerBytes, fiber->tsanResumer);
+  setcontext(&fiber->back);
+}
+
+void ZGuiFibers::End(Fiber& fiber) {
+  fiber.quit = true;
+  Resume(fiber);
+#if SOLMERION_FIBERS_TSAN
+  __tsan_destroy_fiber(fiber.tsanFiber);
+#endif
+#if SOLMERION_FIBERS_ASAN
+  // The stack's frames leave their marks in AddressSanitizer's shadow; the
+  // address range may come back as other memory (a shared image segment).
+  __asan_unpoison_memory_region(fiber.stackBottom, fiber.stackBytes);
+#endif
+  munmap(fiber.mapping, fiber.mappingBytes);
+}
+
+void ZGuiFibers::Trim() {
+  size_t idle = 0;
+  for (size_t i = 0; i < fibers_.size();) {
+    Fiber& fiber = *fibers_[i];
+    if (fiber.state == Fiber::State::kIdle && ++idle > kIdleKept) {
+      End(fiber);
+      fibers_.erase(fibers_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    ++i;
+  }
+}

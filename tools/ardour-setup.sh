@@ -1,0 +1,68 @@
+# Sourced by the scripts that run the plug-in in Ardour 7 (ardour-editor.sh,
+# ardour-modal.sh) on their private Xvfb, with bundle (the VST3 bundle's
+# folder), shot_tool (xwinshot), keep (a folder for the pictures and logs,
+# or empty) and script_name set: a temporary home of its own (Ardour's
+# settings, plug-in caches and our own files; nothing of the user's is read
+# or written) holding the bundle and the VST2 module, software drawing,
+# Ardour as a returning user with the dummy backend, its scanners run over
+# both modules; x runs xwinshot, fail counts a failure, and the home goes
+# (Ardour ended first) when the script ends.
+name="$(basename "$bundle" .vst3)"
+so="$bundle/Contents/$(uname -m)-linux/$name.so"
+[ -f "$so" ] || { echo "$script_name: no module at $so" >&2; exit 1; }
+work="$(mktemp -d "${TMPDIR:-/tmp}/$script_name-XXXXXX")"
+ardour_pid=""
+finish() {
+  if [ -n "$ardour_pid" ]; then kill "$ardour_pid" 2>/dev/null; wait "$ardour_pid" 2>/dev/null; fi
+  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work"/*.png "$work"/*.log "$work"/*/*.ardour "$keep"/ 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT HUP
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+export XDG_DATA_HOME="$work/home/data" SOLMERION_SYSTEM_DATA="$work/system"
+mkdir -p "$HOME/.vst3" "$HOME/.vst" "$XDG_CONFIG_HOME/ardour7" "$XDG_DATA_HOME/Dravenko" "$SOLMERION_SYSTEM_DATA"
+cp -R "$bundle" "$HOME/.vst3/"
+cp "$(dirname "$so")"/* "$HOME/.vst/"
+# Ardour takes a plug-in cache only when it is newer than the module by a
+# whole second: the copies are dated a minute back, as an installed module
+# is older than its scan.
+find "$HOME/.vst3" "$HOME/.vst" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
+# Software drawing: the golden's pixels.
+echo '<GPU Enable="0"/>' >"$XDG_DATA_HOME/Dravenko/GPU.xml"
+# Ardour as a returning user (no first-run wizard) whose last engine was the
+# dummy backend (started without the engine dialog), with our VST2 folder and
+# VST2 modules shown beside their VST3 twin.
+touch "$XDG_CONFIG_HOME/ardour7/.a7"
+cat >"$XDG_CONFIG_HOME/ardour7/config" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+    <Option name="conceal-vst2-if-vst3-exists" value="0"/>
+    <Option name="plugin-path-lxvst" value="$HOME/.vst"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+EOF
+# Ardour's own scanners index the modules (its plug-in caches). Ardour takes
+# a cache only for a module it has listed as found before: one run of
+# the Lua tool lists them first.
+printf 'AudioEngine:set_backend ("None (Dummy)", "", "")\nAudioEngine:start (false)\nARDOUR.LuaAPI.list_plugins ()\n' >"$work/list.lua"
+ardour7-lua "$work/list.lua" >"$work/list-lua.log" 2>&1
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$HOME/.vst3/$name.vst3" || exit 1
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -q "$HOME/.vst/$name.so" || exit 1
+
+x() { "$shot_tool" "$@"; }
+failures=0
+fail() { echo "$script_name: FAILED: $*"; failures=$((failures + 1)); }
