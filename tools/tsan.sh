@@ -78,13 +78,16 @@ lane_gui() {
   run "$here/$dir/tests/gui_binding_tests"
   GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0 \
     run "$here/$dir/tests/editor_tests"
+  # Seeded user input (right clicks, menus, dialogs, F1, Escape, drags)
+  # while the host's audio thread renders: the editor's threads against the
+  # audio thread's, with the software drawer.
+  run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/hosts_modal_tests" --gtest_filter='Software/HostRandomInput.*'
 }
 # The menus and dialogs of the built editor in a host that runs as hosts do
 # (their loops on fibers that the host's thread and a teardown's thread
 # resume), each program on its own server, with the software drawer (Mesa's
 # software GL hands work to a thread of its own through atomics that are
-# not instrumented; the random input stays in the plain and sanitizer
-# suites), and under a window manager.
+# not instrumented), and under a window manager.
 lane_gui_second() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
   GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 \

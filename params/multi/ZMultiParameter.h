@@ -295,10 +295,15 @@ class ZMultiParameter : public ZParameterGroup,
   bool* LockPointer = &LockFlag;
 
   // --- motion state
-  double AppliedValue = 0.5;
-  double SwitchPosition = 0.0;
-  double Direction = 1.0;
-  bool Switching = false;
+  // The audio thread moves it at each block (PrepareBlock, AdvanceMotion);
+  // the thread that sets the macro (its menu toggle, a value the editor
+  // sets, a load) sets it too, without the processing lock a block holds:
+  // each field is read and written whole, so neither thread reads a torn
+  // value, only an older one. Cost: a few atomic accesses a block.
+  std::atomic<double> AppliedValue{0.5};
+  std::atomic<double> SwitchPosition{0.0};
+  std::atomic<double> Direction{1.0};
+  std::atomic<bool> Switching{false};
   // Meter mode: set by the first meter update (audio thread). Before it
   // no signal was measured: the stored value is no reading, and a meter
   // shows it at rest, dark.

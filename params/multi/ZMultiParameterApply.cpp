@@ -130,7 +130,7 @@ bool ZMultiParameter::ApplyToLinks(bool notify, bool jump) {
 double ZMultiParameter::InputValue(bool jump) {
   double v;
   if (Mode == kSwitch || Mode == kTrigger) {
-    v = Mode == kTrigger || SwitchTime.Value().Value() > 1e-10 ? SwitchPosition : Value.MultiValue().Value();
+    v = Mode == kTrigger || SwitchTime.Value().Value() > 1e-10 ? SwitchPosition.load() : Value.MultiValue().Value();
   } else {
     const double p = Value.Processing();
     if (!jump && std::fabs(AppliedValue - p) >= 1e-10 && Speed.Value().Value() > 1e-10) {
