@@ -81,7 +81,11 @@
 //                              which the next block's InterpolationPrepare
 //                              serves, or, when no block comes for a tick's
 //                              period, the tick (SetStalledHostValues); the
-//                              host's queries and saves read it meanwhile
+//                              host's queries and saves read it meanwhile.
+//                              On a thread other than the one that
+//                              processes, once one has, it takes no lock:
+//                              the value goes to the mailbox the same way,
+//                              and the block applies it at its start
 //   SetParameterEdited(pos, row, v)    a ramp point at a positive position
 //                              while sample-accurate and awake, else at once
 //   SetParameterFromMIDI(row, v)       ramped over the edit-ramp length while
@@ -257,6 +261,9 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // (a child asks its parents too, one virtual call a level).
   void MarkAudioThread() { audioThread_.store(ZCurrentThread(), std::memory_order_relaxed); }
   virtual bool OnAudioThread() const { return ZSameThread(audioThread_.load(std::memory_order_relaxed), ZCurrentThread()); }
+  // Whether a thread is marked (a block's, or a flush's before any block):
+  // from then on a call on any other thread may meet a block.
+  bool AudioThreadMarked() const { return audioThread_.load(std::memory_order_relaxed) != pthread_t{}; }
   // Inline for the plug-in's own thread mark, nearly every notice (see
   // ZAudioPluginRamps.cpp); final, so that a caller holding the plug-in
   // reaches it without the indirect call.
@@ -332,6 +339,15 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // nothing while no ramp is pending (RampsPending). A few loads each.
   bool InterpolationIdle() const {
     return !RampsPending() && !pendingHost_.AnyWaiting();
+  }
+  // The host values that wait, served where a block runs no interpolation
+  // step, or before it: the first block after a set-up (before it clears the
+  // set-up flag) and a sleeping block's control side. So they take their
+  // processing value at once there, as the values the host hands in with
+  // such a block do. The processing and settings locks are held. A load
+  // when nothing waits.
+  void ServeWaitingHostValues() {
+    if (pendingHost_.AnyWaiting()) ServePendingHostValues();
   }
   int32_t InterpolationPrepareIdle(int32_t blockLength, int32_t maxSubBlock) {
     ClearJumpRequest();

@@ -77,6 +77,8 @@ void DecodeMidSide(float* mid, float* side, int32_t n) { zkernel::SumDifference(
 void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) {
   ZLastProcessedTempo.store(Transport.Tempo, std::memory_order_relaxed);
   SetLastBlockTick(ParentPlugin != nullptr ? ParentPlugin->LastBlockTick() : CurrentTick());
+  if (SetUpDone) [[unlikely]]
+    ServeWaitingHostValues();
   SetUpDone = false;
   if (outputs == nullptr) return;
 

@@ -483,12 +483,14 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
       for (int32_t b = 0; b < outBuses; ++b)
         for (int32_t c = 0; c < written; ++c)
           if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, samples);
-      // The control side keeps its timing while the audio sleeps; a busy
+      // The control side keeps its timing while the audio sleeps, and host
+      // values handed in from other threads reach their rows; a busy
       // settings lock skips it for this block, as a busy processing lock
       // does, rather than waiting.
       try {
         ZTryLockGuard settings(SettingsLock());
         if (!settings.Held()) throw ZException(ZString("Could not acquire lock."));
+        ServeWaitingHostValues();
         if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
         const int32_t n = OversamplingFactor * samples;
         PrepareBlock(n);

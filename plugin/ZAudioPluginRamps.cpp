@@ -27,11 +27,25 @@ int32_t ToProcessingPosition(int32_t position, int32_t scale, int32_t offset) {
 
 // --- values from the host
 
-// Tries the parameter lock, then the processing lock; a busy lock does not
-// lose the value: it waits in a pending slot for the next block (with the
-// parameter lock busy the table may be changing, so not even the value is
-// set; with only the processing lock busy the value is set now).
+// On a thread other than the one that processes, once one has (a host's
+// user-interface thread, a flush there, beside its audio thread), no lock
+// is taken: one held there would make a block that meets it pass its input
+// through, or wait. The value goes to the row's word of the mailbox, where
+// queries and saves read it; the next block applies it at its start as a
+// value handed in with the block (ramped over that block, or at once for a
+// stepped row), with its change notice, listeners and links in the order
+// they run here; with no block for a tick's period the tick sets it.
+//
+// Otherwise (the audio thread, or no block yet) it tries the parameter
+// lock, then the processing lock; a busy lock does not lose the value: it
+// waits in the mailbox for the next block too (with the parameter lock busy
+// the table may be changing, so not even the value is set; with only the
+// processing lock busy the value is set now).
 void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, double normalized) {
+  if (AudioThreadMarked() && !OnAudioThread()) {
+    ParkParameterFromHost(row, normalized);
+    return;
+  }
   try {
     ZTryLockGuard parameterHeld(ParameterLock());
     if (!parameterHeld.Held()) {
@@ -74,9 +88,8 @@ void ZAudioPluginBase::HostValueBatch::Set(int32_t position, int32_t row, double
 
 // Tries only, in the order the single value tries them, then serves the
 // waiting values once. Elsewhere than on the audio thread (a flush from
-// another thread) a value's change notice is delivered at once under the
-// global lock: nothing is taken, so nothing more is held than for a single
-// value.
+// another thread) nothing is taken: each value takes the single value's
+// path, into the mailbox while another thread processes.
 bool ZAudioPluginBase::HostValueBatch::Take() {
   ZAudioPluginBase& p = plugin_;
   if (!p.OnAudioThread() || !p.ParameterLock().Lock(false, 1, false)) return false;

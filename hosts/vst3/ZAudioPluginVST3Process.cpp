@@ -3,7 +3,7 @@
 // live on the stack, the output events in storage made at construction,
 // and the one lock shared with the user-interface thread is only tried.
 // A call of 0 samples applies its parameter changes and queues its events,
-// and does nothing else.
+// and does nothing else (hosts make it on their user-interface thread too).
 #include <algorithm>
 
 #include "core/ZException.h"
@@ -29,7 +29,10 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   const int32_t samples = data.numSamples;
   try {
     // Before the parameter changes: their change notices queue from here.
-    Plugin()->MarkAudioThread();
+    // A flush marks no thread once one is marked: a host flushes
+    // on its user-interface thread too, beside the audio thread, and there
+    // its values go to the plug-in's mailbox rather than hold its locks.
+    if (samples > 0 || !Plugin()->AudioThreadMarked()) Plugin()->MarkAudioThread();
     ActivateForBlock();
     if (data.inputParameterChanges != nullptr) {
       ApplyParameterChanges(data.inputParameterChanges, samples);

@@ -21,10 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/aax/AaxConstants.h"
+#include "hosts/aax/AaxEntry.h"
+#include "hosts/aax/ZAaxDescription.h"
 #include "hosts/vst2/Vst2Entry.h"
 #include "hosts/vst2/Vst2EditorTypes.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst3/Vst3PlugView.h"
+#include "tests/hosts/AaxTestHost.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/ZHostValueRounds.h"
 #include "tests/support/TempFolder.h"
@@ -548,6 +552,304 @@ TEST_F(HostEditsKept, SavesRightAfterAnEditLeaveEveryPlayingBlockProcessed) {
   EXPECT_EQ(savedWrong, 0);
   playing->Teardown();
   reloaded->Teardown();
+}
+
+// --- edits off the audio thread beside blocks in real time
+//
+// A host that plays while the user turns a knob in its generic panel: the
+// audio thread processes 512-sample blocks of noise at the pace of real
+// time, at Width values that plainly change the sound, while the host's
+// user-interface thread sets Width through one face as fast as it can,
+// reads every edit back and saves every sixteenth, loaded into a second
+// instance and read back there. The faces: VST2 setParameter; the VST3
+// controller with each edit flushed by a 0-sample process() on the
+// user-interface thread; the AAX face's sets, absolute and relative in
+// turn. An edit that held the processing lock while a block came would
+// make that block pass its input through (a dry block, as above).
+
+// One face of the product as a host's two threads drive it: Play on the
+// audio thread only, the rest on the user-interface thread.
+class PlayedFace {
+ public:
+  virtual ~PlayedFace() = default;
+  virtual bool Ready() const = 0;
+  // One block of the stereo noise: its input and output.
+  virtual void Play(std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output) = 0;
+  // Width set to v as the face sets it; the value the host now holds.
+  virtual double Edit(int64_t edit, double v) = 0;
+  virtual double ReadBack() = 0;
+  // The state saved now, loaded into a second instance and read back
+  // there; -1 when a step fails.
+  virtual double Saved() = 0;
+};
+
+// setParameter and getParameter of the first row (Width), the chunk
+// through effGetChunk and effSetChunk. Values are floats.
+class Vst2Face : public PlayedFace {
+ public:
+  explicit Vst2Face(vst2::VSTPluginMainProc entry)
+      : ready_(hostvalues::OpenVst2(edited_, entry, static_cast<float>(kRate), kBlock) &&
+               hostvalues::OpenVst2(reloaded_, entry, static_cast<float>(kRate), kBlock)),
+        in_(StereoNoise()),
+        out_(2, std::vector<float>(kBlock)) {}
+  ~Vst2Face() override {
+    for (vst2test::Vst2TestHost* host : {&edited_, &reloaded_}) {
+      if (host->Effect() == nullptr) continue;
+      host->Dispatch(vst2::effMainsChanged, 0, 0);
+      host->Close();
+    }
+  }
+  bool Ready() const override { return ready_; }
+  void Play(std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output) override {
+    float* inputs[2] = {in_[0].data(), in_[1].data()};
+    float* outputs[2] = {out_[0].data(), out_[1].data()};
+    edited_.ProcessReplacing(inputs, outputs, kBlock);
+    input = in_;
+    output = out_;
+  }
+  double Edit(int64_t, double v) override {
+    const float f = static_cast<float>(v);
+    edited_.SetParameter(kWidth, f);
+    return f;
+  }
+  double ReadBack() override { return edited_.GetParameter(kWidth); }
+  double Saved() override {
+    void* data = nullptr;
+    const vst2::VstIntPtr size = edited_.Dispatch(vst2::effGetChunk, 0, 0, &data);
+    if (size <= 0 || data == nullptr) return -1.0;
+    std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    if (reloaded_.Dispatch(vst2::effSetChunk, 0, size, chunk.data()) != 1) return -1.0;
+    return reloaded_.GetParameter(kWidth);
+  }
+
+ private:
+  static constexpr int32_t kWidth = 0;
+  vst2test::Vst2TestHost edited_;
+  vst2test::Vst2TestHost reloaded_;
+  bool ready_;
+  std::vector<std::vector<float>> in_, out_;
+};
+
+// The controller's setParamNormalized, then a 0-sample process() carrying
+// the value on the calling thread; read back through the controller, saved
+// through the component's state.
+class Vst3Face : public PlayedFace {
+ public:
+  Vst3Face(std::unique_ptr<ZVst3HostSession> playing, std::unique_ptr<ZVst3HostSession> reloaded, ParamID width)
+      : playing_(std::move(playing)), reloaded_(std::move(reloaded)), width_(width) {
+    block_.samples = kBlock;
+    block_.input = StereoNoise();
+    flush_.samples = 0;
+    flush_.input.assign(2, {});
+  }
+  ~Vst3Face() override {
+    if (playing_) playing_->Teardown();
+    if (reloaded_) reloaded_->Teardown();
+  }
+  bool Ready() const override { return playing_ && reloaded_; }
+  void Play(std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output) override {
+    playing_->Process(block_);
+    input = block_.input;
+    output = block_.output;
+  }
+  double Edit(int64_t, double v) override {
+    playing_->Controller()->setParamNormalized(width_, v);
+    playing_->ProcessWithPoints(flush_, {{width_, v}});
+    return v;
+  }
+  double ReadBack() override { return playing_->Controller()->getParamNormalized(width_); }
+  double Saved() override {
+    std::vector<uint8_t> state;
+    if (!playing_->SaveState(state) || !reloaded_->LoadState(state)) return -1.0;
+    return reloaded_->Controller()->getParamNormalized(width_);
+  }
+
+ private:
+  std::unique_ptr<ZVst3HostSession> playing_;
+  std::unique_ptr<ZVst3HostSession> reloaded_;
+  const ParamID width_;
+  ZVst3Block block_;
+  ZVst3Block flush_;
+};
+
+// Instances made as an AAX host makes them (the registered effect's
+// creator), processed through its component's procedure; Width found by the
+// name the face gives. Even edits set the value, odd ones move it by the step
+// from the value read back.
+class AaxFace : public PlayedFace {
+ public:
+  explicit AaxFace(const ZVst3HostModule& module) : in_(StereoNoise()), out_(2, std::vector<float>(kBlock)) {
+    auto registerPlugin = reinterpret_cast<aax::ACFRegisterPluginProc>(module.Symbol("ACFRegisterPlugin"));
+    if (registerPlugin == nullptr || registerPlugin(&collection_) != aax::kResultOk || collection_.effects.size() != 1)
+      return;
+    aaxtest::TestEffectDescriptor& effect = *collection_.effects[0].second;
+    if (effect.added.empty() || effect.procs.count(aax::kProcEffectParameters) == 0) return;
+    process_ = effect.added.back()->process;
+    const auto create = reinterpret_cast<aax::EffectParametersCreator>(effect.procs.at(aax::kProcEffectParameters));
+    for (Instance* instance : {&edited_, &reloaded_}) {
+      instance->effect.reset(create());
+      if (!instance->effect || instance->effect->Initialize(&instance->controller, &transport_) != aax::kResultOk)
+        return;
+      instance->effect->InitFieldData(kZAAXFieldPrivate, instance->privateData, sizeof instance->privateData);
+    }
+    aax::ParameterManager& parameters = edited_.effect->Parameters();
+    for (int32_t i = 0; i < parameters.NumParameters() && width_.empty(); ++i) {
+      const std::string id = parameters.GetParameter(i)->Identifier();
+      aax::String name;
+      edited_.effect->GetParameterName(id.c_str(), &name);
+      if (std::string(name.Get()).rfind("Width", 0) == 0) width_ = id;
+    }
+    length_ = kBlock;
+    inputs_[0] = in_[0].data();
+    inputs_[1] = in_[1].data();
+    outputs_[0] = out_[0].data();
+    outputs_[1] = out_[1].data();
+    slots_[kZAAXFieldInput] = inputs_;
+    slots_[kZAAXFieldOutput] = outputs_;
+    slots_[kZAAXFieldLength] = &length_;
+    slots_[kZAAXFieldMIDIIn] = static_cast<aax::IMidiInputNode*>(&midiIn_);
+    slots_[kZAAXFieldMIDIOut] = static_cast<aax::IMidiOutputNode*>(&midiOut_);
+    slots_[kZAAXFieldPrivate] = edited_.privateData;
+  }
+  bool Ready() const override { return process_ != nullptr && reloaded_.effect && !width_.empty(); }
+  void Play(std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output) override {
+    const aax::ContextRecord run[] = {slots_};
+    process_(run, run + 1);
+    midiOut_.posted.clear();
+    input = in_;
+    output = out_;
+  }
+  double Edit(int64_t edit, double v) override {
+    if (edit % 2 == 0) {
+      edited_.effect->SetParameterNormalizedValue(width_.c_str(), v);
+      return v;
+    }
+    const double from = ReadBack();
+    const double step = v - from;
+    edited_.effect->SetParameterNormalizedRelative(width_.c_str(), step);
+    return std::clamp(from + step, 0.0, 1.0);
+  }
+  double ReadBack() override { return ValueOf(edited_); }
+  double Saved() override {
+    uint32_t size = 0;
+    if (edited_.effect->GetChunkSize(aax::kStateChunkId, &size) != aax::kResultOk) return -1.0;
+    aax::ChunkRecord chunk;
+    chunk.Resize(size);
+    if (edited_.effect->FillChunk(aax::kStateChunkId, chunk.Header()) != aax::kResultOk ||
+        reloaded_.effect->ApplyChunk(aax::kStateChunkId, chunk.Header()) != aax::kResultOk)
+      return -1.0;
+    return ValueOf(reloaded_);
+  }
+
+ private:
+  struct Instance {
+    aaxtest::TestController controller;
+    std::unique_ptr<aax::EffectParameters> effect;
+    alignas(8) unsigned char privateData[8] = {};
+  };
+  double ValueOf(Instance& instance) {
+    double value = -1.0;
+    instance.effect->GetParameterNormalizedValue(width_.c_str(), &value);
+    return value;
+  }
+
+  aaxtest::TestCollection collection_;
+  aaxtest::TestTransport transport_;
+  Instance edited_;
+  Instance reloaded_;
+  aax::ProcessProc process_ = nullptr;
+  std::string width_;
+  std::vector<std::vector<float>> in_, out_;
+  float* inputs_[2] = {};
+  float* outputs_[2] = {};
+  int32_t length_ = 0;
+  aaxtest::TestMidiInput midiIn_;
+  aaxtest::TestMidiOutput midiOut_;
+  void* slots_[kZAAXFieldCount] = {};
+};
+
+TEST_F(HostEditsKept, EditsOffTheAudioThreadLeaveEveryRealTimeBlockProcessed) {
+  const int64_t kEdits = 6000 / kEditScale;
+  constexpr int64_t kSaveEvery = 16;
+  // At least this many blocks in real time beside the edits (about 2 s; a
+  // tenth and a thirtieth under the sanitizers).
+  const int64_t kLeastBlocks = std::max<int64_t>(200 / kEditScale, 10);
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(kBlock / kRate));
+  const char* const faces[] = {"VST2 setParameter", "VST3 controller and a flush", "AAX sets"};
+  for (int32_t face = 0; face < 3; ++face) {
+    SCOPED_TRACE(faces[face]);
+    std::unique_ptr<PlayedFace> played;
+    if (face == 0) {
+      played = std::make_unique<Vst2Face>(reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain")));
+    } else if (face == 1) {
+      std::unique_ptr<ZVst3HostSession> playing = Make();
+      std::unique_ptr<ZVst3HostSession> reloaded = Make();
+      ASSERT_TRUE(playing && reloaded);
+      const ParamID width = IdOf(*playing, "Width");
+      played = std::make_unique<Vst3Face>(std::move(playing), std::move(reloaded), width);
+    } else {
+      played = std::make_unique<AaxFace>(module_);
+    }
+    ASSERT_TRUE(played->Ready());
+    played->Edit(0, 0.7);
+
+    // The audio thread settles the sound unpaced for a few blocks, keeps the
+    // last one's distance from its input, then plays in real time.
+    std::atomic<int64_t> blocks{0};
+    std::atomic<int64_t> dry{0};
+    std::atomic<bool> stop{false};
+    double settled = 0.0;
+    double least = INFINITY;  // the audio thread's until it is joined
+    std::thread audio([&] {
+      std::vector<std::vector<float>> input, output;
+      for (int32_t i = 0; i < 16; ++i) played->Play(input, output);
+      settled = Difference(output, input);
+      auto next = std::chrono::steady_clock::now();
+      blocks.store(1);
+      while (!stop.load()) {
+        next += period;
+        std::this_thread::sleep_until(next);
+        played->Play(input, output);
+        const double difference = Difference(output, input);
+        if (difference <= kDry) dry.fetch_add(1);
+        least = std::min(least, difference);
+        blocks.fetch_add(1);
+      }
+    });
+    const bool started = AwaitBlocks(blocks, 1);
+
+    std::mt19937 random(static_cast<uint32_t>(89 + face));
+    int64_t edits = 0;
+    int64_t readWrong = 0;
+    int64_t savedWrong = 0;
+    double last = 0.7;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (started && (edits < kEdits || blocks.load() < kLeastBlocks) && std::chrono::steady_clock::now() < deadline) {
+      double v = last;
+      while (std::fabs(v - last) < 1e-6) v = std::uniform_real_distribution<double>(0.4, 1.0)(random);
+      last = v;
+      const double set = played->Edit(edits, v);
+      if (played->ReadBack() != set) ++readWrong;
+      if (edits % kSaveEvery == kSaveEvery - 1 && played->Saved() != set) ++savedWrong;
+      ++edits;
+    }
+    const bool wentOn = AwaitBlocks(blocks, blocks.load() + 10);
+    stop.store(true);
+    audio.join();
+    std::printf("[ played  ] %s: %lld edits beside %lld blocks in real time: %lld dry; read back wrong %lld, "
+                "saved wrong %lld; the output least unlike its input by %g\n",
+                faces[face], static_cast<long long>(edits), static_cast<long long>(blocks.load()),
+                static_cast<long long>(dry.load()), static_cast<long long>(readWrong),
+                static_cast<long long>(savedWrong), least);
+    ASSERT_TRUE(started);
+    EXPECT_GT(settled, 1e-2) << "the setting must change the sound plainly";
+    EXPECT_TRUE(wentOn);
+    EXPECT_GE(edits, kEdits);
+    EXPECT_EQ(dry.load(), 0) << "blocks that passed their input through, of " << blocks.load();
+    EXPECT_EQ(readWrong, 0);
+    EXPECT_EQ(savedWrong, 0);
+  }
 }
 
 // With no display the built product still reports its editor, but a

@@ -1,10 +1,16 @@
 // The audio road under real threads: an audio thread processing blocks
-// while another thread automates, edits and sets the plug-in up again; and
-// the steady state of the audio thread without a single allocation.
+// while another thread automates, edits and sets the plug-in up again; a
+// host value from another thread than the audio one, which its next block
+// applies; and the steady state of the audio thread without a single
+// allocation.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -97,6 +103,134 @@ TEST(ZAudioPluginRoadThreads, AnAudioThreadAndAnAutomatingThreadNeverDeadlock) {
   audio.Finish();
   EXPECT_TRUE(audio.Sane());
   EXPECT_GT(audio.Blocks(), 8);
+}
+
+// A thread of its own that runs each piece of work it is handed, one at a
+// time, as a host's audio thread runs blocks; Run returns once it is done.
+class ZWorkThread {
+ public:
+  ZWorkThread() : thread_([this] { Loop(); }) {}
+  ~ZWorkThread() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  ZWorkThread(const ZWorkThread&) = delete;
+  ZWorkThread& operator=(const ZWorkThread&) = delete;
+  void Run(std::function<void()> work) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    work_ = std::move(work);
+    wake_.notify_all();
+    wake_.wait(lock, [this] { return !work_; });
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return work_ || stop_; });
+      if (stop_) return;
+      work_();
+      work_ = nullptr;
+      wake_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::function<void()> work_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// A host value set on another thread than the audio one (a host's
+// user-interface thread beside its audio thread) touches neither the row
+// nor its ramps there, reads back as set, and the audio thread's next
+// block applies it as a twin applies the same value handed in on the audio
+// thread before its block: ramped over a running block, at once in the
+// first block after a set-up and in a sleeping block (so the block that
+// wakes plays it from its start); the outputs agree bit for bit.
+TEST(ZAudioPluginRoadThreads, AHostValueFromAnotherThreadActsAtTheNextBlockAsOneGivenThere) {
+  constexpr int32_t kBlock = 256;
+  constexpr int32_t kEnd = ZParameterRamp::kEndOfBlock;
+  enum Before { kRunning, kSetUpAgain, kAsleep };
+  const struct {
+    const char* name;
+    Before before;
+  } cases[] = {{"a running block", kRunning},
+               {"the first block after a set-up", kSetUpAgain},
+               {"a sleeping block", kAsleep}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZAutomatedPlugin edited;
+    ZAutomatedPlugin twin;
+    for (ZAutomatedPlugin* p : {&edited, &twin}) {
+      p->Settings.DisableOnSilence = c.before == kAsleep ? 1 : 0;
+      p->level.value = 0.25;
+      // Short sub-blocks while it ramps: the ramp shows inside the block.
+      p->level.ChangeHostFlag(ZParameterBase::kHostFineRamp, true);
+      p->Prepare(kRate, 2);
+    }
+    const int32_t row = edited.FindRowOfParameter(&edited.level);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(twin.FindRowOfParameter(&twin.level), row);
+    ZRoadBuffers inEdited(edited, 1, kBlock), outEdited(edited, 1, kBlock);
+    ZRoadBuffers inTwin(twin, 1, kBlock), outTwin(twin, 1, kBlock);
+    const auto blocks = [&](float input) {
+      inEdited.Fill(input);
+      inTwin.Fill(input);
+      edited.ProcessHostBlock(inEdited.Pointers(), outEdited.Pointers(), kBlock, nullptr);
+      twin.ProcessHostBlock(inTwin.Pointers(), outTwin.Pointers(), kBlock, nullptr);
+    };
+    ZWorkThread audio;
+    audio.Run([&] {
+      blocks(0.5f);
+      if (c.before != kAsleep) return;
+      for (int32_t b = 0; b < 1000 && !(edited.Asleep && twin.Asleep); ++b) blocks(0.0f);
+    });
+    if (c.before == kAsleep) {
+      ASSERT_TRUE(edited.Asleep && twin.Asleep);
+    }
+    if (c.before == kSetUpAgain) {
+      edited.Setup();
+      twin.Setup();
+    }
+
+    edited.SetParameterFromHost(kEnd, row, 0.8);
+    EXPECT_DOUBLE_EQ(edited.level.value, 0.25);
+    EXPECT_DOUBLE_EQ(edited.level.processing, 0.25);
+    EXPECT_EQ(edited.PendingRamps().Count(), 0);
+    EXPECT_DOUBLE_EQ(edited.QueryNormalized(row), 0.8);
+
+    audio.Run([&] {
+      twin.SetParameterFromHost(kEnd, row, 0.8);
+      if (c.before == kAsleep) blocks(0.0f);
+    });
+    if (c.before == kAsleep) {
+      EXPECT_DOUBLE_EQ(edited.level.value, 0.8);
+      EXPECT_DOUBLE_EQ(edited.level.processing, 0.8) << "at once while asleep";
+    }
+    audio.Run([&] { blocks(0.5f); });
+    EXPECT_DOUBLE_EQ(edited.level.value, 0.8);
+    EXPECT_DOUBLE_EQ(edited.QueryNormalized(row), 0.8);
+    for (int32_t channel = 0; channel < 2; ++channel)
+      for (int32_t i = 0; i < kBlock; ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(outEdited.At(0, channel, i)),
+                  std::bit_cast<uint32_t>(outTwin.At(0, channel, i)))
+            << "channel " << channel << ", sample " << i;
+    const float first = outEdited.At(0, 0, 0);
+    const float last = outEdited.At(0, 0, kBlock - 1);
+    if (c.before == kRunning) {
+      EXPECT_LT(first, last) << "ramped over the block";
+      EXPECT_FLOAT_EQ(last, 0.5f * 0.8f);
+    } else {
+      EXPECT_EQ(first, 0.5f * 0.8f);
+      EXPECT_EQ(last, 0.5f * 0.8f);
+    }
+  }
 }
 
 TEST(ZAudioPluginRoadThreads, SetUpsWhileBlocksRunPassTheSignalAndNeverDeadlock) {
