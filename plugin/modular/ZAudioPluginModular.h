@@ -80,13 +80,23 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
 
   // One entry of the run list: a module to run with its channel pointers.
   struct Processor {
+    // What every block reads of the entry comes first, on its first two
+    // cache lines; the tables of the build and of the mapped roads after.
     ZAudioPluginModular* Host = nullptr;
     ModuleSlot* Slot = nullptr;
+    // The slot's module (set with Slot: a slot keeps its module for its
+    // life), so that a block reaches it without a read of the slot first.
+    ZAudioPlugin* Module = nullptr;
     // Whether InputIndex / OutputIndex map any host pointer, found when the
     // run list is built. Most entries read and write lanes only: they skip
     // both scans and the two heap arrays' lines.
     bool MapsInputs = false;
     bool MapsOutputs = false;
+    int32_t Inputs = 0;
+    int32_t Outputs = 0;
+    // Set on a band splitter's entry whose bands meet again in a mixer.
+    const BandPassRegion* PassRegion = nullptr;
+    std::unique_ptr<ZModularLatencyStage> Latency;
     std::vector<float*> InputPointers;
     std::vector<float*> OutputPointers;
     std::vector<int32_t> InputIndex;   // into the host's input array, or -1
@@ -95,11 +105,6 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     std::vector<int32_t> InputHalves;
     std::vector<int32_t> OutputLanes;
     std::vector<int32_t> OutputHalves;
-    int32_t Inputs = 0;
-    int32_t Outputs = 0;
-    std::unique_ptr<ZModularLatencyStage> Latency;
-    // Set on a band splitter's entry whose bands meet again in a mixer.
-    const BandPassRegion* PassRegion = nullptr;
 
     // The normal road: the module's block inside the host's (ProcessChildBlock), mute, meters,
     // feedback, the latency stage. Audio thread; never throws.
@@ -108,10 +113,10 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
 
    private:
     // The module's block and what follows it, pointers mapped.
-    void Run(const ZModularBlockContext& context, bool bypassed);
+    void Run(const ZModularBlockContext& context);
     // A mono host: second channels follow the first; a stereo module's
     // second output goes to a stack scratch. Only this road has one.
-    void RunMono(const ZModularBlockContext& context, bool bypassed);
+    void RunMono(const ZModularBlockContext& context);
   };
 
   // A band split, the single-lane modules on its bands and the mixer that

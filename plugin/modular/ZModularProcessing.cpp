@@ -45,16 +45,17 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
 
 // Inlined into Process, which calls it for every module of the run list
 // (some twenty a host block in the product): one frame and call fewer each.
-[[gnu::always_inline]] inline void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context,
-                                                                      bool bypassed) {
-  ZAudioPlugin& module = *Slot->Module;
+// The bypass switch is read only where a meter fills: most blocks meter
+// nothing, and its value's line is a read of its own.
+[[gnu::always_inline]] inline void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context) {
+  ZAudioPlugin& module = *Module;
   const int32_t n = context.Samples;
   const int32_t ch = context.Channels;
   Slot->AdvanceMeters(n);
   // A band split whose bands are summed back unchanged: decided before the
   // splitter's block, a few loads per module of the region.
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
-  const bool metering = !bypassed && Slot->MetersFilling();
+  const bool metering = Slot->MetersFilling() && !module.Bypass.IsOn();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
   module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
   if (Slot->Mute != 0)
@@ -65,11 +66,11 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   if (Latency) Latency->Process(context);
 }
 
+// The skip's own test first: a slot without "DWB" (nearly every one) does
+// not read the bypass switch here.
 void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) {
   try {
-    ZAudioPlugin& module = *Slot->Module;
-    const bool bypassed = module.Bypass.IsOn();
-    if (Slot->SkipWhenBypassed != 0 && bypassed) return;
+    if (Slot->SkipWhenBypassed != 0 && Module->Bypass.IsOn()) return;
     if (MapsInputs)
       for (size_t i = 0; i < InputIndex.size(); ++i)
         if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
@@ -77,35 +78,35 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
       for (size_t i = 0; i < OutputIndex.size(); ++i)
         if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
     if (context.Channels == 1 && context.Stride >= 2)
-      RunMono(context, bypassed);
+      RunMono(context);
     else
-      Run(context, bypassed);
+      Run(context);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginModular::Processor::Process plugin");
   }
 }
 
-void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context, bool bypassed) {
+void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context) {
   const int32_t stride = context.Stride;
   for (int32_t i = 0; i < Inputs; ++i)
     InputPointers[static_cast<size_t>(i * stride + 1)] = InputPointers[static_cast<size_t>(i * stride)];
   bool discarding = false;
   for (int32_t j = 0; j < Outputs; ++j) {
     const size_t first = static_cast<size_t>(j * stride);
-    discarding = discarding || (OutputIndex[first] >= 0 && Slot->Module->MinChannels >= 2);
+    discarding = discarding || (OutputIndex[first] >= 0 && Module->MinChannels >= 2);
     OutputPointers[first + 1] = OutputPointers[first];
   }
   if (!discarding) {
-    Run(context, bypassed);
+    Run(context);
     return;
   }
   const ZBlockScratch<1> discard(context.Samples);
   for (int32_t j = 0; j < Outputs; ++j) {
     const size_t first = static_cast<size_t>(j * stride);
-    if (OutputIndex[first] >= 0 && Slot->Module->MinChannels >= 2) OutputPointers[first + 1] = discard[0];
+    if (OutputIndex[first] >= 0 && Module->MinChannels >= 2) OutputPointers[first + 1] = discard[0];
   }
-  Run(context, bypassed);
+  Run(context);
 }
 
 // The first output times the slot's gain into its feedback entry: it adds

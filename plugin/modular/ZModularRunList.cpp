@@ -171,6 +171,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       Processor& p = *entry;
       p.Host = this;
       p.Slot = c;
+      p.Module = c->Module.get();
       p.Inputs = RoutedInputs(*c);
       p.Outputs = RoutedOutputs(*c);
       c->Module->SetBusCounts(p.Inputs, p.Outputs);
