@@ -241,6 +241,9 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   struct HostValue {
     vst3::ParamID id;
     double value;
+    // processCalls_ when it was set: the call then running and the next
+    // may carry a value the host queued before it.
+    uint32_t callsAtSet;
   };
 
   vst3::BusList* AudioList(vst3::BusDirection dir);
@@ -251,7 +254,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   // Deactivate), else setProcessing's.
   vst3::tresult SwitchState(bool on, bool& flag, bool activation, const char* context);
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
-  void ForgetDeliveredHostValues(vst3::IParameterChanges* changes);
+  void ForgetDeliveredHostValues(vst3::IParameterChanges* changes, uint32_t call);
   void ForgetHostValue(vst3::ParamID id);
   // The controller's edits that no block has carried, as the save writes
   // them (ZSavedValues.h); the plug-in's rows are read, nothing is set.
@@ -281,6 +284,8 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   std::atomic<int32_t> droppedEvents_{0};
   std::vector<HostValue> pendingHostValues_;
   ZCriticalSection hostValueLock_;
+  // process() calls begun (it wraps; only differences are read).
+  std::atomic<uint32_t> processCalls_{0};
   bool processingFlag_ = false;
   bool activeFlag_ = false;
   // Raised inside setActive, setProcessing (which may come on the audio

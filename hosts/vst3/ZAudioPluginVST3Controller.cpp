@@ -88,10 +88,11 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
     for (HostValue& pending : pendingHostValues_) {
       if (pending.id == id) {
         pending.value = value;
+        pending.callsAtSet = processCalls_.load(std::memory_order_acquire);
         return result;
       }
     }
-    pendingHostValues_.push_back({id, value});
+    pendingHostValues_.push_back({id, value, processCalls_.load(std::memory_order_acquire)});
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::setParamNormalized");

@@ -27,6 +27,7 @@ constexpr int32_t kMaxChannelSlots = 512;
 // call; the MIDI and transport steps a few branches each; then the block.
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   const int32_t samples = data.numSamples;
+  const uint32_t call = processCalls_.fetch_add(1, std::memory_order_acq_rel) + 1;
   try {
     // Before the parameter changes: their change notices queue from here.
     // A flush marks no thread once one is marked: a host flushes
@@ -36,7 +37,7 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
     ActivateForBlock();
     if (data.inputParameterChanges != nullptr) {
       ApplyParameterChanges(data.inputParameterChanges, samples);
-      ForgetDeliveredHostValues(data.inputParameterChanges);
+      ForgetDeliveredHostValues(data.inputParameterChanges, call);
     }
     // A call without samples is a flush: hosts deliver edits and events
     // with it while the transport is stopped. Only the audio work (and the
@@ -95,8 +96,13 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
 // once a block delivered them: from then on queries read the plug-in. When
 // the user-interface thread holds the list, the entries stay (they hold
 // the value the host set last) until a later block or the plug-in's own
-// send of that parameter. No allocation: entries are only removed.
-void ZAudioPluginVST3Adapter::ForgetDeliveredHostValues(IParameterChanges* changes) {
+// send of that parameter. A block that began before the set, or the one
+// right after it, may carry what the host queued before the set (its
+// previous value, delivered while the new one is set): such a block
+// forgets the entry only where its last point is the value set; from the
+// second block after the set on, any delivery does (automation that
+// replaced the edit). No allocation: entries are only removed.
+void ZAudioPluginVST3Adapter::ForgetDeliveredHostValues(IParameterChanges* changes, uint32_t call) {
   if (!hostValueLock_.Lock(false, 1, false)) return;
   if (!pendingHostValues_.empty()) {
     const int32 count = changes->getParameterCount();
@@ -104,7 +110,13 @@ void ZAudioPluginVST3Adapter::ForgetDeliveredHostValues(IParameterChanges* chang
       IParamValueQueue* queue = changes->getParameterData(i);
       if (queue == nullptr) continue;
       const ParamID id = queue->getParameterId();
-      std::erase_if(pendingHostValues_, [id](const HostValue& pending) { return pending.id == id; });
+      int32 offset = 0;
+      ParamValue last = -1.0;
+      const int32 points = queue->getPointCount();
+      if (points < 1 || queue->getPoint(points - 1, offset, last) != kResultOk) last = -1.0;
+      std::erase_if(pendingHostValues_, [&](const HostValue& pending) {
+        return pending.id == id && (pending.value == last || call - pending.callsAtSet >= 2);
+      });
     }
   }
   hostValueLock_.Unlock(1);

@@ -191,6 +191,34 @@ TEST_F(HostEditsKept, WidthSetThroughTheControllerIsSavedWithOrWithoutABlock) {
   }
 }
 
+// The host set Width while its next block was already queued with the
+// value before: that block delivers the old value after the new one was
+// set. The host reads back and saves what it set; a second block with
+// another value (automation that replaced the edit) is read from then on.
+TEST_F(HostEditsKept, ABlockQueuedBeforeAnEditLeavesTheEditReadBackAndSaved) {
+  std::unique_ptr<ZVst3HostSession> edited = Make();
+  std::unique_ptr<ZVst3HostSession> reloaded = Make();
+  ASSERT_TRUE(edited && reloaded);
+  IEditController* controller = edited->Controller();
+  const ParamID width = IdOf(*edited, "Width");
+  ASSERT_EQ(controller->setParamNormalized(width, 0.5), kResultOk);
+  Block(*edited, kBlock, {{width, 0.5}});
+  ASSERT_NEAR(controller->getParamNormalized(width), 0.5, 1e-9);
+
+  ASSERT_EQ(controller->setParamNormalized(width, 0.8), kResultOk);
+  Block(*edited, kBlock, {{width, 0.5}});
+  EXPECT_EQ(controller->getParamNormalized(width), 0.8);
+  std::vector<uint8_t> state;
+  ASSERT_TRUE(edited->SaveState(state));
+  ASSERT_TRUE(reloaded->LoadState(state));
+  EXPECT_NEAR(reloaded->Controller()->getParamNormalized(width), 0.8, 1e-9);
+
+  Block(*edited, kBlock, {{width, 0.3}});
+  EXPECT_NEAR(controller->getParamNormalized(width), 0.3, 1e-9);
+  edited->Teardown();
+  reloaded->Teardown();
+}
+
 // All eight macros at random values (a stepped one on a step) through the
 // controller alone, never processed: a new instance restored from the
 // state reads every one and saves the same bytes again; every tenth round
