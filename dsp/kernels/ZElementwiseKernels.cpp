@@ -11,6 +11,8 @@ ZKERNEL_SLOT(AnyAbsAtLeast, sse::AnyAbsAtLeast, avx2::AnyAbsAtLeast, avx512::Any
 // sees, a wider step would not shorten the pass by more than its longer
 // reduction adds.
 ZKERNEL_SLOT(BitwiseOrPair, sse::BitwiseOrPair, avx2::BitwiseOrPair, avx2::BitwiseOrPair);
+// The AVX-512 tier takes the AVX2 build, as for the clamp's test.
+ZKERNEL_SLOT(MaxAbsPair, sse::MaxAbsPair, avx2::MaxAbsPair, avx2::MaxAbsPair);
 ZKERNEL_SLOT(NegateInPlace, sse::NegateInPlace, avx2::NegateInPlace, avx512::NegateInPlace);
 ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);
 ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);

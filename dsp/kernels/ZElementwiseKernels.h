@@ -35,6 +35,15 @@ extern ZKernelSlot<bool(const float* x, int32_t n, float threshold)> AnyAbsAtLea
 // about 40 instructions in the AVX2 build, at 512 about 300.
 extern ZKernelSlot<uint32_t(const float* a, const float* b, int32_t n)> BitwiseOrPair;
 
+// The largest magnitude of a[0..n) and b[0..n), as zvec::MaxAbs(a, b, n)
+// gives it bit for bit in every build: a NaN never replaces the running
+// value, of equal values (a denormal read as zero among them) the running
+// one stays, so the order of folding is free; 0 for n <= 0. Cost: one
+// load, mask and maximum per element and array in vector steps, no
+// stores; at 32 elements about 35 instructions in the AVX2 build, where
+// the SSE build takes about 90 (the slot meters' peak).
+extern ZKernelSlot<float(const float* a, const float* b, int32_t n)> MaxAbsPair;
+
 // Flips the sign bit of x[i]: +0 and -0 swap, NaN payloads stay; not 0 - x.
 // Cost: n bit flips.
 extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;

@@ -46,7 +46,9 @@
 //   162-176  the block passes of transcendental maths   ZVectorMathKernels.h
 // (dsp/ZVectorMath.h's SLEEF passes), and
 //   177      TrackPhaseFrequencies (the pitch tracker's  ZPitchPhaseKernel.h
-//            phase vocoder; 177 ZKernelSlots in all).
+//            phase vocoder), and
+//   178      MaxAbsPair (the slot meters' peak)          ZElementwiseKernels.h
+// (178 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -255,6 +257,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::AtanFPass);
   f(zkernel::PowFPass);
   f(zkernel::TrackPhaseFrequencies);
+  f(zkernel::MaxAbsPair);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/vector/ZVectorStats.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
 namespace elementwise_kernels_test {
@@ -271,6 +272,71 @@ TEST(ElementwiseKernelsTest, BitwiseOrPairSeesEveryCountedBitAndNoOther) {
     ForEachBuild(zkernel::BitwiseOrPair,
                  [&](auto build, const char* name) { EXPECT_EQ(build(a.data(), b.data(), n), expected) << name << n; });
   }
+}
+
+// The pair's peak: every build gives the vector library's pair pass bit
+// for bit. A lone largest magnitude at each position of either array, at
+// counts that end in each of the wide step, the step of 16 and the
+// remainder, must reach the result, and the guard cells beyond the count
+// never; a NaN never wins, an infinity does, denormals and negative zero
+// count as magnitudes.
+TEST(ElementwiseKernelsTest, MaxAbsPairFindsThePeakAsTheVectorLibraryDoes) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const int32_t n : {-3, 0, 1, 7, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65}) {
+    ForEachBuild(zkernel::MaxAbsPair, [&](auto build, const char* name) {
+      Guarded<float> a(n), b(n);
+      EXPECT_EQ(Bits(build(a.data(), b.data(), n)), Bits(0.0f)) << name << " n=" << n;
+      for (int32_t i = 0; i < n; ++i) {
+        a[i] = 0.25f * static_cast<float>(i % 3) - 0.25f;
+        b[i] = -0.125f * static_cast<float>(i % 5);
+      }
+      for (int32_t at = 0; at < n; ++at)
+        for (const bool inB : {false, true}) {
+          float& cell = (inB ? b : a)[at];
+          const float kept = cell;
+          cell = at % 2 == 0 ? -3.5f : 3.5f;
+          EXPECT_EQ(build(a.data(), b.data(), n), 3.5f) << name << " n=" << n << " at " << at << (inB ? " in b" : "");
+          cell = kept;
+        }
+    });
+  }
+  const float denormal = std::numeric_limits<float>::denorm_min();
+  struct Case {
+    const char* what;
+    std::vector<float> a, b;
+  };
+  const std::vector<Case> cases = {
+      {"NaN beside smaller values", {kNaN, 0.5f, -kNaN}, {0.25f, kNaN, -0.75f}},
+      {"infinity", {1.0f, -inf, 2.0f}, {kNaN, 3.0f, 4.0f}},
+      {"only NaN", {kNaN, -kNaN}, {kNaN, kNaN}},
+      {"denormals and negative zero", {-0.0f, denormal, -0.0f}, {-denormal, 0.0f, -0.0f}},
+  };
+  for (const Case& c : cases)
+    for (const int32_t repeat : {1, 6, 11, 40}) {
+      // The case's values spread over a longer block, so that the wide
+      // steps and the remainder each meet them.
+      std::vector<float> a, b;
+      for (int32_t r = 0; r < repeat; ++r) {
+        a.insert(a.end(), c.a.begin(), c.a.end());
+        b.insert(b.end(), c.b.begin(), c.b.end());
+      }
+      const int32_t n = static_cast<int32_t>(a.size());
+      const float expected = zvec::MaxAbs(a.data(), b.data(), n);
+      ForEachBuild(zkernel::MaxAbsPair, [&](auto build, const char* name) {
+        EXPECT_EQ(Bits(build(a.data(), b.data(), n)), Bits(expected)) << name << " " << c.what << " n=" << n;
+      });
+    }
+  // Mixed values against the vector library's pass at the block lengths
+  // hosts send.
+  std::vector<float> a(1027), b(1027);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = std::sin(0.37f * static_cast<float>(i)) * (1.0f + 0.001f * static_cast<float>(i % 401));
+    b[i] = i % 251 == 7 ? kNaN : std::cos(0.11f * static_cast<float>(i)) * 0.9f;
+  }
+  for (const int32_t n : {1027, 512, 100, 32, 9})
+    ForEachBuild(zkernel::MaxAbsPair, [&](auto build, const char* name) {
+      EXPECT_EQ(Bits(build(a.data(), b.data(), n)), Bits(zvec::MaxAbs(a.data(), b.data(), n))) << name << " n=" << n;
+    });
 }
 
 TEST(ElementwiseKernelsTest, NegateFlipsOnlyTheSignBit) {

@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 178 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 177 are kernel slots.
-  EXPECT_EQ(slots.size(), 177u);
-  EXPECT_EQ(atDispatcher, 177);
+  // 179 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 178 are kernel slots.
+  EXPECT_EQ(slots.size(), 178u);
+  EXPECT_EQ(atDispatcher, 178);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

@@ -67,6 +67,50 @@ uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
   return all;
 }
 
+// zvec::MaxAbs(a, b, n) eight lanes at a time: each step's maximum takes
+// the loaded magnitude first and the running value second, which the
+// instruction returns where either is NaN or the two compare equal, as
+// the SSE pass's does; so the running values never hold a NaN, and any
+// order of folding gives the same bits. 32 elements of each array a step
+// in four chains (two loads into each), then at most one step of 16, an
+// in-register reduction and the last n mod 16 elements one at a time as
+// the SSE pass folds its own last ones. A block of 32 frames (the usual
+// one) is one step: about 35 instructions in all.
+float MaxAbsPair(const float* a, const float* b, int32_t n) {
+  if (n <= 0) return 0.0f;
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const auto fold = [&magnitude](const float* p, __m256 m) {
+    return _mm256_max_ps(_mm256_and_ps(Load8(p), magnitude), m);
+  };
+  __m256 a0 = _mm256_setzero_ps(), a1 = a0, b0 = a0, b1 = a0;
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    a0 = fold(a + i + 16, fold(a + i, a0));
+    b0 = fold(b + i + 16, fold(b + i, b0));
+    a1 = fold(a + i + 24, fold(a + i + 8, a1));
+    b1 = fold(b + i + 24, fold(b + i + 8, b1));
+  }
+  if (i + 16 <= n) {
+    a0 = fold(a + i, a0);
+    b0 = fold(b + i, b0);
+    a1 = fold(a + i + 8, a1);
+    b1 = fold(b + i + 8, b1);
+    i += 16;
+  }
+  const __m256 wide = _mm256_max_ps(_mm256_max_ps(a0, a1), _mm256_max_ps(b0, b1));
+  __m128 r = _mm_max_ps(_mm256_extractf128_ps(wide, 1), _mm256_castps256_ps128(wide));
+  r = _mm_max_ps(_mm_movehl_ps(r, r), r);
+  r = _mm_max_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)), r);
+  float m = _mm_cvtss_f32(r);
+  for (; i < n; ++i) {
+    const float x = fabsf(a[i]);
+    m = x > m ? x : m;
+    const float y = fabsf(b[i]);
+    m = y > m ? y : m;
+  }
+  return m;
+}
+
 void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t n) {
   // Interleaved (re, im): re = a.re * b.re + a.im * b.im and
   // im = a.im * b.re + -(a.re * b.im), which is a.im * b.re - a.re * b.im

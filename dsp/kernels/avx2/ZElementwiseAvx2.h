@@ -9,6 +9,7 @@ namespace zkernel::avx2 {
 
 bool AnyAbsAtLeast(const float* x, int32_t n, float threshold);
 uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n);
+float MaxAbsPair(const float* a, const float* b, int32_t n);
 void NegateInPlace(float* x, int32_t n);
 void FractionalPart(float* dst, const float* src, int32_t n);
 void SubtractFromConstant(float* dst, const float* src, int32_t n, float c);

@@ -8,6 +8,7 @@
 
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
+#include "platform/vector/ZVectorStats.h"
 
 namespace zkernel::sse {
 namespace {
@@ -86,6 +87,9 @@ uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
   }
   return all;
 }
+
+// The reference itself: the vector library's pair pass.
+float MaxAbsPair(const float* a, const float* b, int32_t n) { return zvec::MaxAbs(a, b, n); }
 
 void NegateInPlace(float* x, int32_t n) {
   const __m128 sign = SignMask();
