@@ -205,9 +205,10 @@ class ZTrimTool : public ZAudioPlugin {
   void DelaySettingChanged(ZParameterEventPayload*) { GrowDelayRoom(false); }
 
   // The usual block of the product's taps (see the processing file):
-  // whether it applies, and its one pass per channel.
-  bool PlainTap(const float* const* inputs, float* const* outputs) const;
-  void PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n);
+  // whether it applies (with the resting volume it found), and its one
+  // pass per channel at that volume. Inline in the block.
+  inline bool PlainTap(const float* const* inputs, float* const* outputs, float* volume) const;
+  inline void PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n, float volume) const;
 
   void RunDCBlocker(float* const* channels, int32_t n);
   void RunRMS(float* const* channels, int32_t n);
