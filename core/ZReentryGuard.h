@@ -1,12 +1,15 @@
 // Raises a re-entry counter for a scope and lowers it on every way out: a
-// nested call that finds the counter above 0 returns at once.
+// nested call that finds the counter above 0 returns at once. The counter
+// is a plain integer, or an atomic one where another thread reads it (a
+// call there that finds it raised returns too).
 #pragma once
 
 #include <cstdint>
 
+template <typename Counter = int32_t>
 class ZReentryGuard {
  public:
-  explicit ZReentryGuard(int32_t& counter) : counter_(counter) { ++counter_; }
+  explicit ZReentryGuard(Counter& counter) : counter_(counter) { ++counter_; }
   ~ZReentryGuard() {
     if (counter_ > 0) --counter_;
   }
@@ -14,5 +17,5 @@ class ZReentryGuard {
   ZReentryGuard& operator=(const ZReentryGuard&) = delete;
 
  private:
-  int32_t& counter_;
+  Counter& counter_;
 };

@@ -879,8 +879,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   std::atomic<uint8_t> ModulatorsActive{0};
   bool ModulationCapable = false;
   bool MultiParametersCreated = false;
-  // A plain byte: written on the user-interface thread, read once per block.
-  bool MultiParameterActivity = false;
+  // Written where a macro's settings change (the user-interface thread, a
+  // load), read once per block: one relaxed byte.
+  std::atomic<bool> MultiParameterActivity{false};
   bool ActivityTracking = false;
   bool DisplayBits[2] = {false, false};
   // Set by the modular host before the block (the band split shortcut).

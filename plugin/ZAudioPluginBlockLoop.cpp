@@ -324,7 +324,7 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
 void ZAudioPlugin::UpdateMultiParameterActivity() {
   bool active = false;
   for (const auto& macro : MultiParameterList) active = active || macro->NeedsBlockSteps();
-  MultiParameterActivity = active;
+  MultiParameterActivity.store(active, std::memory_order_relaxed);
 }
 
 void ZAudioPlugin::UpdateModulatorsActive() {
@@ -358,7 +358,7 @@ namespace {
       }
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
-  if (p.MultiParametersCreated && p.MultiParameterActivity)
+  if (p.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed))
     for (const auto& macro : p.MultiParameterList) {
       if (macro->IsMoving()) {
         p.Loop.MacroMotion = true;
@@ -381,7 +381,7 @@ void ZAudioPlugin::PrepareBlock(int32_t n) {
   // No modulator made and no macro control with block steps (every hosted
   // module's usual block): what the steps leave then, in the same order,
   // without the loops' registers and frame.
-  if (ModulatorsMade || (MultiParametersCreated && MultiParameterActivity)) [[unlikely]] {
+  if (ModulatorsMade || (MultiParametersCreated && MultiParameterActivity.load(std::memory_order_relaxed))) [[unlikely]] {
     PrepareSubObjectSteps(*this);
     return;
   }

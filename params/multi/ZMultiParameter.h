@@ -339,7 +339,9 @@ class ZMultiParameter : public ZParameterGroup,
 
   int32_t position_ = 0;
   int32_t bankCount_ = 4;
-  int32_t applying_ = 0;
+  // Raised while the links are applied: the audio thread's motion and the
+  // thread that sets the macro both apply them.
+  std::atomic<int32_t> applying_{0};
   mutable int32_t textEntry_ = 0;
   mutable int32_t parseEntry_ = 0;
 };

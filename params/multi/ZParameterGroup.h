@@ -38,6 +38,7 @@
 // User-interface thread, except that evaluation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -90,8 +91,10 @@ class ZParameterGroup : public ZPluginSubObject, public ZPresetOwner {
   ZParameterLink& Link(int32_t index) const { return *links_[static_cast<size_t>(index)]; }
   ZCriticalSection& GroupLock() const { return lock_; }
 
-  // While set, the owner's evaluation leaves the links alone.
-  bool Hold = false;
+  // While set, the owner's evaluation leaves the links alone. The audio
+  // thread reads it at each block while the thread that sets the owner
+  // (a load, an A/B switch) clears it: read and written whole.
+  std::atomic<bool> Hold{false};
   // The link range parameters are wanted (stored with the owner).
   bool ParameterRangesEnabled = false;
   // The host-visible ranges of the first eight links, or null.
