@@ -345,6 +345,9 @@ void ZX11WindowSystem::EndModalLoops() {
   ZLockReleaseAll unlocked(lock);
   guard.lock();
   modalRunEnded_.wait_for(guard, std::chrono::seconds(5), [&othersRunning] { return !othersRunning(); });
+  // Left before the lock is taken back: a loop that holds the lock reads the
+  // list (KeyTarget) under this guard.
+  guard.unlock();
 }
 
 void ZX11WindowSystem::PumpForHost() {
