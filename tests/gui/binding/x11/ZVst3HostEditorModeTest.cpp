@@ -300,14 +300,15 @@ int32_t PluginWindowsShown(Display* display) {
 struct LoopFigures {
   double perSecond = -1.0;
   double seconds = -1.0;
+  double longestCallMs = -1.0;
 };
 LoopFigures LoopOf(const std::string& out) {
   LoopFigures figures;
   const size_t at = out.find("loop: ");
   long long turns = 0, calls = 0;
   if (at != std::string::npos)
-    std::sscanf(out.c_str() + at, "loop: %lld turns, %lld timer calls in %lf s (%lf a second)", &turns, &calls,
-                &figures.seconds, &figures.perSecond);
+    std::sscanf(out.c_str() + at, "loop: %lld turns, %lld timer calls in %lf s (%lf a second), the longest call into the plug-in %lf ms",
+                &turns, &calls, &figures.seconds, &figures.perSecond, &figures.longestCallMs);
   return figures;
 }
 
@@ -448,7 +449,14 @@ TEST_F(Vst3HostEditorWindows, EachWindowLeavesTheHostItsLoopAndARunEndsOnTimeWit
     ASSERT_EQ(status, 0) << out;
     const LoopFigures loop = LoopOf(out);
     std::printf("%s open: %.1f timer calls a second, the run %.2f s\n", window.name, loop.perSecond, loop.seconds);
-    EXPECT_LT(loop.seconds, kSeconds + 0.5) << "the run did not end on time:\n" << out;
+    // Under the sanitizers one call of the editor's (its first paint: up to
+    // about 3 s on two busy cores, 0.35 s without them) may outlast the
+    // run's length, in this run or the one without a window; the run then
+    // ends after it. A window that held the loop would keep the run going
+    // until it closed: that run is closed above, as held, and fails there.
+    const double late =
+        testsupport::kSanitized ? std::max({0.0, baseline.longestCallMs, loop.longestCallMs}) / 1000.0 : 0.0;
+    EXPECT_LT(loop.seconds, kSeconds + 0.5 + late) << "the run did not end on time:\n" << out;
     if (!testsupport::kSanitized) {
       EXPECT_GE(loop.perSecond, 0.9 * baseline.perSecond) << out;
     }
