@@ -15,6 +15,9 @@
 namespace zkernel::avx2 {
 namespace {
 
+// The widest float group of this build, for bodies written once over both.
+using WideFloats = __m256;
+
 inline __m256 Splat(__m256, float v) { return _mm256_set1_ps(v); }
 inline float Splat(float, float v) { return v; }
 

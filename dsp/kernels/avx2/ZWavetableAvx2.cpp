@@ -1,4 +1,5 @@
-// AVX2 wavetable reads and oscillators: the bodies of
+// AVX2 wavetable reads and oscillators: the entries of
+// dsp/kernels/wide/ZWavetableWideEntries.h, the bodies of
 // dsp/kernels/wide/ZWavetableWide.h over 8 and 4 lanes.
 #include "dsp/kernels/avx2/ZWavetableAvx2.h"
 
@@ -18,26 +19,6 @@ namespace {
 
 }  // namespace
 
-void WavetableReadLinear(const WavetableRef* table, float* out, const float* phases, int32_t n) {
-  ReadWavetableLinear(table->samples, out, phases, n);
-}
-
-void WavetableReadCubic(const WavetableRef* table, float* out, const float* phases, int32_t n) {
-  ReadWavetableCubic(table->samples, out, phases, n);
-}
-
-double RenderPhasor(float* out, double phase, double increment, int32_t n) {
-  return shape_lanes::wavetable_wide::RenderPhasor<__m256>(out, phase, increment, n);
-}
-
-double RenderWavetableOscillatorLinear(const WavetableRef* table, float* out, double phase, double increment,
-                                       int32_t n) {
-  return shape_lanes::wavetable_wide::RenderOscillatorLinear<__m256>(table->samples, out, phase, increment, n);
-}
-
-double RenderWavetableOscillatorCubic(const WavetableRef* table, float* out, double phase, double increment,
-                                      int32_t n) {
-  return shape_lanes::wavetable_wide::RenderOscillatorCubic<__m256>(table->samples, out, phase, increment, n);
-}
+#include "dsp/kernels/wide/ZWavetableWideEntries.h"
 
 }  // namespace zkernel::avx2

@@ -15,6 +15,9 @@
 namespace zkernel::avx512 {
 namespace {
 
+// The widest float group of this build, for bodies written once over both.
+using WideFloats = __m512;
+
 inline __m512 Splat(__m512, float v) { return _mm512_set1_ps(v); }
 inline __m256 Splat(__m256, float v) { return _mm256_set1_ps(v); }
 inline __m128 Splat(__m128, float v) { return _mm_set1_ps(v); }

@@ -1,4 +1,5 @@
-// AVX-512 wavetable reads and oscillators: the bodies of
+// AVX-512 wavetable reads and oscillators: the entries of
+// dsp/kernels/wide/ZWavetableWideEntries.h, the bodies of
 // dsp/kernels/wide/ZWavetableWide.h over 16, 8 and 4 lanes.
 #include "dsp/kernels/avx512/ZWavetableAvx512.h"
 
@@ -18,26 +19,6 @@ namespace {
 
 }  // namespace
 
-void WavetableReadLinear(const WavetableRef* table, float* out, const float* phases, int32_t n) {
-  ReadWavetableLinear(table->samples, out, phases, n);
-}
-
-void WavetableReadCubic(const WavetableRef* table, float* out, const float* phases, int32_t n) {
-  ReadWavetableCubic(table->samples, out, phases, n);
-}
-
-double RenderPhasor(float* out, double phase, double increment, int32_t n) {
-  return shape_lanes::wavetable_wide::RenderPhasor<__m512>(out, phase, increment, n);
-}
-
-double RenderWavetableOscillatorLinear(const WavetableRef* table, float* out, double phase, double increment,
-                                       int32_t n) {
-  return shape_lanes::wavetable_wide::RenderOscillatorLinear<__m512>(table->samples, out, phase, increment, n);
-}
-
-double RenderWavetableOscillatorCubic(const WavetableRef* table, float* out, double phase, double increment,
-                                      int32_t n) {
-  return shape_lanes::wavetable_wide::RenderOscillatorCubic<__m512>(table->samples, out, phase, increment, n);
-}
+#include "dsp/kernels/wide/ZWavetableWideEntries.h"
 
 }  // namespace zkernel::avx512

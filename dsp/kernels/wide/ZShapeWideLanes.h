@@ -16,6 +16,14 @@
 
 namespace shape_lanes {
 
+// The widest lane type of the build that includes this, which the entry
+// points of wide/*WideEntries.h run their bodies over.
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
+using Widest = __m512;
+#else
+using Widest = __m256;
+#endif
+
 // The integer lanes of a float lane type, as IntLanes<V>.
 inline __m128i IntLanesOf(__m128) { return _mm_setzero_si128(); }
 inline __m256i IntLanesOf(__m256) { return _mm256_setzero_si256(); }
