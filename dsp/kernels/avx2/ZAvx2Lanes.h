@@ -87,32 +87,6 @@ inline void ForGroups(int32_t n, Step step) {
   for (; i < n; ++i) step.template operator()<float>(i);
 }
 
-// dst[i] = f(src[i]...) on that frame; every load of a group precedes its
-// store, so dst may be a source. `f` is a generic lambda over __m256 and
-// float, so both parts compute the formula in one order.
-template <class F, class... Src>
-inline void Map(float* dst, int32_t n, F f, const Src*... src) {
-  ForGroups(n, [&]<class V>(int32_t i) { Store(dst + i, f(LoadAs<V>(src + i)...)); });
-}
-
-// One value p = f(src[i]...) to two distinct outputs: written, or added as
-// out + p.
-template <bool Accumulate, class F, class... Src>
-inline void MapToPair(float* out1, float* out2, int32_t n, F f, const Src*... src) {
-  ForGroups(n, [&]<class V>(int32_t i) {
-    const V p = f(LoadAs<V>(src + i)...);
-    if constexpr (Accumulate) {
-      const V sum1 = Add(LoadAs<V>(out1 + i), p);
-      const V sum2 = Add(LoadAs<V>(out2 + i), p);
-      Store(out1 + i, sum1);
-      Store(out2 + i, sum2);
-    } else {
-      Store(out1 + i, p);
-      Store(out2 + i, p);
-    }
-  });
-}
-
 // Four-lane forms of the above, for kernels whose last group is four wide.
 inline __m128 Splat(__m128, float v) { return _mm_set1_ps(v); }
 inline __m128 Sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
@@ -134,21 +108,6 @@ inline __m256 Join(__m128 low, __m128 high) { return _mm256_set_m128(high, low);
 // The half of a group type, as decltype(HalfOf(V{})).
 inline __m128 HalfOf(__m256) { return _mm_setzero_ps(); }
 
-// The groups of the kernels whose SSE build works four at a time: eight
-// lanes while eight remain, then one group of four, so that the rest done
-// one at a time (after tail(m), m = n & ~3) is the SSE build's rest.
-template <class Step, class Tail>
-inline void ForGroupsToFour(int32_t n, Step step, Tail tail) {
-  int32_t i = 0;
-  for (; i <= n - 8; i += 8) step.template operator()<__m256>(i);
-  if (i <= n - 4) {
-    step.template operator()<__m128>(i);
-    i += 4;
-  }
-  tail(i);
-  for (; i < n; ++i) step.template operator()<float>(i);
-}
-
 // c - a * b rounded once, for the kernels whose formulas fuse; the single
 // value fuses too, so a group and the rest one at a time agree.
 inline __m256 NegMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
@@ -157,6 +116,8 @@ inline float NegMulAdd(float a, float b, float c) { return fmaf(-a, b, c); }
 
 // The four-lane maximum, as the eight-lane one (a > b ? a : b).
 inline __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+
+#include "dsp/kernels/wide/ZWideFloatGroups.h"
 
 }  // namespace
 }  // namespace zkernel::avx2

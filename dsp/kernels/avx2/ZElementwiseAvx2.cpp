@@ -111,37 +111,6 @@ float MaxAbsPair(const float* a, const float* b, int32_t n) {
   return m;
 }
 
-void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t n) {
-  // Interleaved (re, im): re = a.re * b.re + a.im * b.im and
-  // im = a.im * b.re + -(a.re * b.im), which is a.im * b.re - a.re * b.im
-  // to the bit, but for the sign of a NaN, which the SSE build's vector
-  // part (the negated product added) and its last odd value (subtracted)
-  // give differently: so the groups end with a four-float one, as the SSE
-  // build's do, and only that last odd value is done alone. Every product is
-  // formed as the SSE build forms it. Float indices reach 2n, so they are
-  // counted in 64 bits.
-  const int64_t floats = 2 * static_cast<int64_t>(n);
-  int64_t at = 0;
-  auto group = [&]<class V>(int64_t k) {
-    const V x = LoadAs<V>(a + k);
-    const V y = LoadAs<V>(b + k);
-    const V first = Mul(x, DuplicateEven(y));             // a.re * b.re, a.im * b.re
-    const V second = Mul(SwapPairs(x), DuplicateOdd(y));  // a.im * b.im, a.re * b.im
-    Store(dst + k, Add(first, FlipOddSigns(second)));
-  };
-  for (; at <= floats - 8; at += 8) group.template operator()<__m256>(at);
-  if (at <= floats - 4) {
-    group.template operator()<__m128>(at);
-    at += 4;
-  }
-  for (; at < floats; at += 2) {
-    const float aRe = a[at], aIm = a[at + 1];
-    const float bRe = b[at], bIm = b[at + 1];
-    dst[at] = aRe * bRe + aIm * bIm;
-    dst[at + 1] = aIm * bRe - aRe * bIm;
-  }
-}
-
 #include "dsp/kernels/wide/ZElementwiseWideKernels.h"
 
 }  // namespace zkernel::avx2

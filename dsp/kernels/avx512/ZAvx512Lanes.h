@@ -126,32 +126,6 @@ inline void ForGroups(int32_t n, Step step) {
   for (; i < n; ++i) step.template operator()<float>(i);
 }
 
-// dst[i] = f(src[i]...) on that frame; every load of a group precedes its
-// store, so dst may be a source. `f` is a generic lambda over every width,
-// so all groups compute the formula in one order.
-template <class F, class... Src>
-inline void Map(float* dst, int32_t n, F f, const Src*... src) {
-  ForGroups(n, [&]<class V>(int32_t i) { Store(dst + i, f(LoadAs<V>(src + i)...)); });
-}
-
-// One value p = f(src[i]...) to two distinct outputs: written, or added as
-// out + p.
-template <bool Accumulate, class F, class... Src>
-inline void MapToPair(float* out1, float* out2, int32_t n, F f, const Src*... src) {
-  ForGroups(n, [&]<class V>(int32_t i) {
-    const V p = f(LoadAs<V>(src + i)...);
-    if constexpr (Accumulate) {
-      const V sum1 = Add(LoadAs<V>(out1 + i), p);
-      const V sum2 = Add(LoadAs<V>(out2 + i), p);
-      Store(out1 + i, sum1);
-      Store(out2 + i, sum2);
-    } else {
-      Store(out1 + i, p);
-      Store(out2 + i, p);
-    }
-  });
-}
-
 // |a| by clearing the sign bit (NaN stays NaN).
 inline float Abs(float a) { return fabsf(a); }
 inline __m512 Abs(__m512 a) { return _mm512_abs_ps(a); }
@@ -176,32 +150,14 @@ inline __m512 Join(__m256 low, __m256 high) {
 inline __m128 HalfOf(__m256) { return _mm_setzero_ps(); }
 inline __m256 HalfOf(__m512) { return _mm256_setzero_ps(); }
 
-// The groups of the kernels whose SSE build works four at a time: sixteen
-// lanes while sixteen remain, then at most one group of eight and one of
-// four, so that the rest done one at a time (after tail(m), m = n & ~3) is
-// the SSE build's rest.
-template <class Step, class Tail>
-inline void ForGroupsToFour(int32_t n, Step step, Tail tail) {
-  int32_t i = 0;
-  for (; i <= n - 16; i += 16) step.template operator()<__m512>(i);
-  if (i <= n - 8) {
-    step.template operator()<__m256>(i);
-    i += 8;
-  }
-  if (i <= n - 4) {
-    step.template operator()<__m128>(i);
-    i += 4;
-  }
-  tail(i);
-  for (; i < n; ++i) step.template operator()<float>(i);
-}
-
 // c - a * b rounded once, for the kernels whose formulas fuse; the single
 // value fuses too, so a group and the rest one at a time agree.
 inline __m512 NegMulAdd(__m512 a, __m512 b, __m512 c) { return _mm512_fnmadd_ps(a, b, c); }
 inline __m256 NegMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
 inline __m128 NegMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fnmadd_ps(a, b, c); }
 inline float NegMulAdd(float a, float b, float c) { return fmaf(-a, b, c); }
+
+#include "dsp/kernels/wide/ZWideFloatGroups.h"
 
 }  // namespace
 }  // namespace zkernel::avx512

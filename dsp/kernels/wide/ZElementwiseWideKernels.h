@@ -1,10 +1,11 @@
 // The elementwise kernels of the wide builds that are one text for both:
 // included by avx2/ZElementwiseAvx2.cpp and avx512/ZElementwiseAvx512.cpp
 // inside their build's namespace, after that build's lanes header, whose
-// vector types, loads, stores and Map runner (the same names in both) they
-// use. Each object so compiles its own copy for its own instructions; no
-// other file includes this one, and it has no include guard. The kernels
-// whose vector steps differ between the builds stay in the build files.
+// vector types, loads, stores, Map runner and group frames (the same names
+// in both) they use. Each object so compiles its own copy for its own
+// instructions; no other file includes this one, and it has no include
+// guard. The kernels whose vector steps differ between the builds stay in
+// the build files.
 
 void NegateInPlace(float* x, int32_t n) {
   Map(x, n, [](auto v) { return FlipSign(v); }, static_cast<const float*>(x));
@@ -162,4 +163,30 @@ void SumOfSquares(float* dst, const float* const* channels, int32_t channelCount
 
 void SumOfSquaresScaled(float* dst, const float* const* channels, int32_t channelCount, int32_t n, float gain) {
   SquareSum<true>(dst, channels, channelCount, n, gain);
+}
+
+void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t n) {
+  // Interleaved (re, im): re = a.re * b.re + a.im * b.im and
+  // im = a.im * b.re + -(a.re * b.im), which is a.im * b.re - a.re * b.im
+  // to the bit, but for the sign of a NaN, which the SSE build's vector
+  // part (the negated product added) and its last odd value (subtracted)
+  // give differently: so the groups end with a four-float one, as the SSE
+  // build's do, and only that last odd value is done alone. Every product is
+  // formed as the SSE build forms it. Float indices reach 2n, so they are
+  // counted in 64 bits.
+  const int64_t floats = 2 * static_cast<int64_t>(n);
+  auto group = [&]<class V>(int64_t k) {
+    const V x = LoadAs<V>(a + k);
+    const V y = LoadAs<V>(b + k);
+    const V first = Mul(x, DuplicateEven(y));             // a.re * b.re, a.im * b.re
+    const V second = Mul(SwapPairs(x), DuplicateOdd(y));  // a.im * b.im, a.re * b.im
+    Store(dst + k, Add(first, FlipOddSigns(second)));
+  };
+  int64_t at = ForGroupsDownTo<4>(floats, int64_t{0}, group);
+  for (; at < floats; at += 2) {
+    const float aRe = a[at], aIm = a[at + 1];
+    const float bRe = b[at], bIm = b[at + 1];
+    dst[at] = aRe * bRe + aIm * bIm;
+    dst[at + 1] = aIm * bRe - aRe * bIm;
+  }
 }

@@ -1,8 +1,8 @@
 // The ramp kernels of the wide builds, one text for both: included by
 // avx2/ZRampAvx2.cpp and avx512/ZRampAvx512.cpp inside their build's
 // namespace, after that build's lanes header, whose group types, loads,
-// stores, halves and joins (the same names in both) they use, and its
-// widest float group WideFloats. Each object so compiles its own copy for
+// stores, halves, joins and group frame ForGroupsDownTo (the same names in
+// both) they use. Each object so compiles its own copy for
 // its own instructions; no other file includes this one, and it has no
 // include guard.
 //
@@ -45,22 +45,6 @@ class RampLanes4 {
   __m256d advance_;
 };
 
-// The groups of a ramp kernel from element k: groups of V while whole ones
-// remain (kRepeat), else at most one, then the same for each narrower width
-// down to kNarrowest lanes; k ends at the first element no group took.
-// step.operator()<G>(k) handles the group of G at element k.
-template <int32_t kNarrowest, class V, bool kRepeat, class Step>
-inline void RampGroups(int32_t n, int32_t& k, Step& step) {
-  constexpr int32_t kWidth = static_cast<int32_t>(sizeof(V) / sizeof(float));
-  if constexpr (kRepeat) {
-    for (; k <= n - kWidth; k += kWidth) step.template operator()<V>(k);
-  } else if (k <= n - kWidth) {
-    step.template operator()<V>(k);
-    k += kWidth;
-  }
-  if constexpr (kWidth > kNarrowest) RampGroups<kNarrowest, decltype(HalfOf(V{})), false>(n, k, step);
-}
-
 // Where the element-by-element rest restarts after m elements: a product,
 // not the accumulated lanes.
 inline double RampRestart(double start, double step, int32_t m) {
@@ -75,7 +59,7 @@ double FillRamp(float* dst, int32_t n, double start, double step) {
   if (n >= 8) {
     RampLanes4 ramp(start, step);
     auto group = [&]<class V>(int32_t i) { Store(dst + i, ramp.Next<V>()); };
-    RampGroups<8, WideFloats, true>(n, k, group);
+    k = ForGroupsDownTo<8>(n, k, group);
   }
   double value = RampRestart(start, step, k);
   for (; k < n; ++k) {
@@ -94,7 +78,7 @@ double MultiplyByRamp(float* dst, const float* src, int32_t n, double start, dou
       const V x = LoadAs<V>(src + i);
       Store(dst + i, Mul(ramp.Next<V>(), x));
     };
-    RampGroups<8, WideFloats, true>(n, k, group);
+    k = ForGroupsDownTo<8>(n, k, group);
   }
   double value = RampRestart(start, step, k);
   for (; k < n; ++k) {
@@ -114,7 +98,7 @@ void AddScaledByRamp(float* dst, const float* src, int32_t n, double start, doub
       const V d = LoadAs<V>(dst + i);
       Store(dst + i, Add(d, Mul(ramp.Next<V>(), x)));
     };
-    RampGroups<8, WideFloats, true>(n, k, group);
+    k = ForGroupsDownTo<8>(n, k, group);
   }
   double value = RampRestart(start, step, k);
   for (; k < n; ++k) {
@@ -135,7 +119,7 @@ void WeightedSumRamped(float* dst, const float* a, const float* b, int32_t n, do
       const V gb = rampB.Next<V>();
       Store(dst + i, Add(Mul(gb, LoadAs<V>(b + i)), Mul(ga, LoadAs<V>(a + i))));
     };
-    RampGroups<4, WideFloats, true>(n, k, group);
+    k = ForGroupsDownTo<4>(n, k, group);
   }
   double valueA = RampRestart(startA, stepA, k);
   double valueB = RampRestart(startB, stepB, k);
