@@ -17,22 +17,10 @@
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/avx2/ZApproxAvx2.h"
+#include "dsp/kernels/avx2/ZAvx2Lanes.h"
 
 namespace zkernel::avx2 {
 namespace {
-
-// The groups of the block forms: 8 lanes while 8 remain, then 4; returns
-// where the one-at-a-time rest starts.
-template <class Step>
-inline int32_t ForShaperGroups(int32_t n, Step step) {
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) step.template operator()<__m256>(i);
-  if (i + 4 <= n) {
-    step.template operator()<__m128>(i);
-    i += 4;
-  }
-  return i;
-}
 
 // The double lanes of the antiderivative form, unfused.
 struct ShaperDoubles {

@@ -17,26 +17,10 @@
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/avx512/ZApproxAvx512.h"
+#include "dsp/kernels/avx512/ZAvx512Lanes.h"
 
 namespace zkernel::avx512 {
 namespace {
-
-// The groups of the block forms: 16 lanes while 16 remain, then one group
-// of 8 and one of 4; returns where the one-at-a-time rest starts.
-template <class Step>
-inline int32_t ForShaperGroups(int32_t n, Step step) {
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) step.template operator()<__m512>(i);
-  if (i + 8 <= n) {
-    step.template operator()<__m256>(i);
-    i += 8;
-  }
-  if (i + 4 <= n) {
-    step.template operator()<__m128>(i);
-    i += 4;
-  }
-  return i;
-}
 
 // The 16-lane float operations the frame adds to the approximations'.
 namespace shaper_frame {

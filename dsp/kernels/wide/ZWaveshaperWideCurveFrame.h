@@ -7,9 +7,10 @@
 // namespace, after the build's lane traits:
 //   Min(V, V), Load(V, const float*), Store(float*, V) for its widest
 //     float lanes (the 8- and 4-lane ones are declared here);
-//   ForShaperGroups(n, step): calls step.template operator()<V>(i) over
-//     the groups of the block forms (8 then 4 lanes; 16, then one 8 and
-//     one 4) and returns where the one-at-a-time rest starts;
+//   ForGroupsDownTo (its lanes header's frame, wide/ZWideFloatGroups.h):
+//     the groups of the block forms, the widest while they fit, then at
+//     most one of each narrower width down to four lanes (8 then 4; 16,
+//     then one 8 and one 4), returning where the one-at-a-time rest starts;
 //   struct ShaperDoubles: the double lanes of the antiderivative form
 //     (kLanes, kAll, D, and Widen, Load, Store, Splat, Add, Sub, Mul,
 //     Magnitude, AtMost, AllAtMost, Divides, Choose, Div, Narrow) and
@@ -231,7 +232,7 @@ inline float Output(const Fields& f, float v, float s) {
   }
 }
 
-// One vector group of a block form, inlined where ForShaperGroups calls it:
+// One vector group of a block form, inlined where ForGroupsDownTo calls it:
 // for curves of a few operations a call per group costs as much as the
 // curve.
 template <class Form, bool kEven, class Set>
@@ -250,7 +251,8 @@ struct GroupStep {
 template <class Form, bool kEven>
 void Body(const Fields& f, const float* in, float* out, int32_t n) {
   const auto splats = BuildSplats(f);
-  int32_t i = ForShaperGroups(n, GroupStep<Form, kEven, decltype(splats)>{splats, in, out});
+  const GroupStep<Form, kEven, decltype(splats)> step{splats, in, out};
+  int32_t i = ForGroupsDownTo<4>(n, int32_t{0}, step);
   for (; i < n; ++i) out[i] = Output<kEven>(f, in[i], Form::Shape(f, fabsf(in[i])));
 }
 
