@@ -8,11 +8,6 @@
 
 namespace zkernel::avx2 {
 
-void SplitFftForward(ZSplitSpectrum* spectrum, const float* re, const float* im, int32_t phases, int32_t phase,
-                     int32_t count);
-void SplitFftInverseOfProducts(float* outRe, float* outIm, const ZSplitSpectrum* a, const ZSplitSpectrum* h,
-                               const ZSplitSpectrum* b, const ZSplitSpectrum* g);
-void SplitFftInterleaveOverlapAdd(const float* even, const float* odd, float* tail, float* head, float* rest,
-                                  int32_t per);
+#include "dsp/kernels/ZSplitFftBuildDeclarations.h"
 
 }  // namespace zkernel::avx2

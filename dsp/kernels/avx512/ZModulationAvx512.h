@@ -7,14 +7,6 @@
 
 namespace zkernel::avx512 {
 
-void ModAddConstant(float* x, int32_t n, float value, float amount);
-void ModSubtractConstant(float* x, int32_t n, float value, float amount);
-void ModMaxConstant(float* x, int32_t n, float value, float amount);
-void ModMinConstant(float* x, int32_t n, float value, float amount);
-
-void ModMultiply(float* x, const float* src, int32_t n, float amount);
-void ModSubtract(float* x, const float* src, int32_t n, float amount);
-void ModMax(float* x, const float* src, int32_t n, float amount);
-void ModMin(float* x, const float* src, int32_t n, float amount);
+#include "dsp/kernels/ZModulationBuildDeclarations.h"
 
 }  // namespace zkernel::avx512

@@ -12,11 +12,6 @@ struct WavetableRef;
 
 namespace zkernel::avx512 {
 
-void WavetableReadLinear(const WavetableRef* table, float* out, const float* phases, int32_t n);
-void WavetableReadCubic(const WavetableRef* table, float* out, const float* phases, int32_t n);
-double RenderPhasor(float* out, double phase, double increment, int32_t n);
-double RenderWavetableOscillatorLinear(const WavetableRef* table, float* out, double phase, double increment,
-                                       int32_t n);
-double RenderWavetableOscillatorCubic(const WavetableRef* table, float* out, double phase, double increment, int32_t n);
+#include "dsp/kernels/ZWavetableBuildDeclarations.h"
 
 }  // namespace zkernel::avx512

@@ -6,8 +6,6 @@
 
 namespace zkernel::sse {
 
-void DeinterleaveStereo(float* left, float* right, const float* interleaved, int32_t count);
-void ExtractStrided(float* dst, const float* src, int32_t n, int32_t stride);
-void AccumulateStrided(float* dst, const float* src, int32_t n, int32_t stride);
+#include "dsp/kernels/ZStridedBuildDeclarations.h"
 
 }  // namespace zkernel::sse

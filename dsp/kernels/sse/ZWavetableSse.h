@@ -11,6 +11,8 @@ struct WavetableRef;
 
 namespace zkernel::sse {
 
+#include "dsp/kernels/ZWavetableBuildDeclarations.h"
+
 // out[i] = the linear interpolation of the table at phases[i]: x = phase *
 // 8192, k its floor, f = x - k. Groups of four compute in float and take
 // sample k + 1 modulo 8192; the last zero to three compute x in double (f
@@ -18,12 +20,5 @@ namespace zkernel::sse {
 // the end. `table` is the address of sample 0; out may be exactly phases.
 // Cost: one float multiply-add and two loads per sample.
 void ReadWavetableLinear(const float* table, float* out, const float* phases, int32_t n);
-
-void WavetableReadLinear(const WavetableRef* table, float* out, const float* phases, int32_t n);
-void WavetableReadCubic(const WavetableRef* table, float* out, const float* phases, int32_t n);
-double RenderPhasor(float* out, double phase, double increment, int32_t n);
-double RenderWavetableOscillatorLinear(const WavetableRef* table, float* out, double phase, double increment,
-                                       int32_t n);
-double RenderWavetableOscillatorCubic(const WavetableRef* table, float* out, double phase, double increment, int32_t n);
 
 }  // namespace zkernel::sse
