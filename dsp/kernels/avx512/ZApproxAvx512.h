@@ -80,9 +80,6 @@ inline __m512d Fnma(__m512d a, __m512d b, __m512d c) { return _mm512_fnmadd_pd(a
 inline __m512d Fms(__m512d a, __m512d b, __m512d c) { return _mm512_fmsub_pd(a, b, c); }
 inline __m512i Bits(__m512d a) { return _mm512_castpd_si512(a); }
 inline __m512d FromBits(__m512i a) { return _mm512_castsi512_pd(a); }
-inline __m512i AndInt(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
-inline __m512i OrInt(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
-inline __m512i XorInt(__m512i a, __m512i b) { return _mm512_xor_si512(a, b); }
 template <int kShift>
 inline __m512i ShiftLeft(__m512i a) { return _mm512_slli_epi64(a, kShift); }
 template <int kShift>

@@ -40,12 +40,12 @@ inline __m256i Bits(__m256d a) { return _mm256_castpd_si256(a); }
 inline __m128i Bits(__m128d a) { return _mm_castpd_si128(a); }
 inline __m256d FromBits(__m256i a) { return _mm256_castsi256_pd(a); }
 inline __m128d FromBits(__m128i a) { return _mm_castsi128_pd(a); }
-inline __m256i AndInt(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
-inline __m128i AndInt(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
-inline __m256i OrInt(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
-inline __m128i OrInt(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-inline __m256i XorInt(__m256i a, __m256i b) { return _mm256_xor_si256(a, b); }
-inline __m128i XorInt(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+// The bitwise operations do not see what the lanes hold: the float
+// approximations' (ZApproxWideLanes.h, which the build header includes
+// first) serve at every width.
+using approx::AndInt;
+using approx::OrInt;
+using approx::XorInt;
 template <int kShift>
 inline __m256i ShiftLeft(__m256i a) { return _mm256_slli_epi64(a, kShift); }
 template <int kShift>
