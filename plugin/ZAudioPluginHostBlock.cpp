@@ -434,6 +434,59 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
 }
 
+// The plain road's one sub-block of a module whose neutral mark holds, as
+// that road leaves it: the published layout, the transport copy, the block
+// length, the plain bypass's fade held at 1, the block set-up (the base's,
+// which a module keeping the mark does not replace), the loop's records
+// (tempo, tick, set-up flag), the idle ramp step and the sub-block
+// position, then the module's block, which the mark says is the copy. Each
+// test is one the plain road's way makes (ProcessChildBlock, ChainIsPlain,
+// OneSubBlockFits, the sub-block's preparation, reset, finish and the
+// chain's end): where any would send the block elsewhere nothing is done
+// here and the caller takes ProcessChildBlock. What no longer runs, and
+// why it is not needed: the module's block set-up, start hook and
+// processing (three virtual calls: the set-up is the base's, the hook the
+// base's empty one, the processing the copy), the neutral test of every
+// parameter (the mark holds only while none moved), the exception frames
+// (nothing here throws), the ramps' finish (none is pending) and, for
+// inputs that are other modules' clamped outputs, the output clamp (a copy
+// of clamped samples needs none). About 60 instructions and two copies in
+// place of some 330 and a copy (a level module at 32 frames).
+[[gnu::flatten]] bool ZAudioPlugin::PassNeutralChildBlock(float** inputs, float** outputs, int32_t samples,
+                                         const ZTransportInfo* transport, bool clamp) {
+  if (samples <= 0 || ParentPlugin == nullptr || BypassState || SetupPending || ProcessingResetRequested() ||
+      &ProcessingLock() != &ParentPlugin->ProcessingLock() || &SettingsLock() != &ParentPlugin->SettingsLock())
+    return false;
+  const int32_t stride = std::max(BusChannelStride, 1);
+  if (ChannelCount != 2 || stride < 2 || std::min(ChannelsHandled, stride) != 2 ||
+      std::min(std::max(HostChannelCount, 2), stride) != 2 || InputBuses() != 1 || OutputBuses() != 1)
+    return false;
+  if (!IsPlainChain(*this, inputs, outputs) || Settings.AuditionDifference != 0 || EffectiveChannelMode != 0 ||
+      ModulatorsMade || (MultiParametersCreated && MultiParameterActivity.load(std::memory_order_relaxed)) ||
+      !InterpolationIdle() || MIDIQueue().count != 0 || samples > std::max(EffectiveMaxBlockSize, 1))
+    return false;
+  if (DisplayBits[0] || DisplayBits[1] || (SharedState != nullptr && SharedState->activityWritten) ||
+      ArpeggiatorStep != nullptr || zplugin::FinishesSubBlock(*this) || AGCActive || LimiterActive ||
+      BypassFade < zplugin::kFadeCompleteFloat || BypassLinesHeld)
+    return false;
+  Loop.PublishedStride.store(stride, std::memory_order_relaxed);
+  Loop.PublishedHandled.store(2, std::memory_order_relaxed);
+  Loop.PublishedWritten.store(2, std::memory_order_relaxed);
+  if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
+  PreviousBlockLength = samples;
+  if (Settings.SmartBypass == 0) BypassFade = 1.0f;
+  ZAudioPlugin::PrepareBlock(samples);
+  ZLastProcessedTempo.store(Transport.Tempo, std::memory_order_relaxed);
+  SetLastBlockTick(ParentPlugin->LastBlockTick());
+  SetUpDone = false;
+  InterpolationPrepareIdle(samples, MaxSubBlockLength);
+  Loop.SubBlockPosition = 0;
+  zplugin::CopyIfDistinct(inputs[0], outputs[0], samples);
+  zplugin::CopyIfDistinct(inputs[1], outputs[1], samples);
+  if (clamp) ClampWrittenOutputs(outputs, samples, 1, 2, stride);
+  return true;
+}
+
 // A set-up changed the stride after the adapter read it: the pointers sit
 // where the old layout put them, so the block is silent (once).
 void ZAudioPlugin::SilenceAsLaidOut(float** outputs, int32_t samples, const BlockLayout& laid) {
