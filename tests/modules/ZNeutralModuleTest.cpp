@@ -45,14 +45,19 @@ struct ZLevelGraph {
     moduletest::Jump(dynamic_cast<ZLevelPanner&>(*first.Module).Gain, 6.0);
     ZModuleSlot& second = *host->SetProcessor({0, 1}, host->ModuleTypeAt(0), false);
     neutral = &dynamic_cast<ZLevelPanner&>(*second.Module);
+    // Plain stereo, as the product's level modules run (a channel mode
+    // takes the block loop's whole road, never passed).
+    first.Module->Settings.ChannelMode = 0;
+    neutral->Settings.ChannelMode = 0;
     host->BuildRunList(true);
   }
-  void Block(const float* left, const float* right, float* outLeft, float* outRight) {
+  void Block(const float* left, const float* right, float* outLeft, float* outRight, int32_t n,
+             const ZTransportInfo& transport) {
     std::vector<float*> in(static_cast<size_t>(host->BusChannelStride), nullptr);
     std::vector<float*> out(in.size(), nullptr);
     in[0] = const_cast<float*>(left), in[1] = const_cast<float*>(right);
     out[0] = outLeft, out[1] = outRight;
-    host->ProcessHostBlock(in.data(), out.data(), kBlock, nullptr);
+    host->ProcessHostBlock(in.data(), out.data(), n, &transport);
   }
   std::unique_ptr<ZLevelHost> host;
   ZLevelPanner* neutral = nullptr;
@@ -98,6 +103,7 @@ TEST(NeutralModule, PassedBlocksLeaveWhatProcessedOnesLeaveThroughAGlideAndBack)
   std::vector<float> outs[4];
   for (auto& o : outs) o.assign(left.size(), 0.0f);
   int32_t passes = 0;
+  int64_t position = 0;
   for (int32_t b = 0; b < kBlocks; ++b) {
     SCOPED_TRACE(b);
     // Block 16: a host value moves the gain to +3 dB (it glides there);
@@ -115,9 +121,18 @@ TEST(NeutralModule, PassedBlocksLeaveWhatProcessedOnesLeaveThroughAGlideAndBack)
     if ((b >= 4 && b < 16) || b >= 40) {
       EXPECT_TRUE(holds);
     }
+    // Blocks of 32, 24 and 16 frames in turn at a playing host's positions.
+    const int32_t n = kBlock - 8 * (b % 3);
+    ZTransportInfo transport;
+    transport.Tempo = 120.0;
+    transport.SamplePosition = position;
+    transport.PPQPosition = static_cast<double>(position) * 2.0 / kRate;
+    transport.BarStartPPQ = 0.0;
+    transport.TransportFlags = ZTransportInfo::kPlaying;
     const auto at = static_cast<size_t>(b) * kBlock;
-    passed.Block(left.data() + at, right.data() + at, outs[0].data() + at, outs[1].data() + at);
-    processed.Block(left.data() + at, right.data() + at, outs[2].data() + at, outs[3].data() + at);
+    passed.Block(left.data() + at, right.data() + at, outs[0].data() + at, outs[1].data() + at, n, transport);
+    processed.Block(left.data() + at, right.data() + at, outs[2].data() + at, outs[3].data() + at, n, transport);
+    position += n;
     EXPECT_EQ(0, std::memcmp(outs[0].data() + at, outs[2].data() + at, kBlock * sizeof(float)));
     EXPECT_EQ(0, std::memcmp(outs[1].data() + at, outs[3].data() + at, kBlock * sizeof(float)));
     ExpectSameBlockState(*passed.neutral, *processed.neutral);
