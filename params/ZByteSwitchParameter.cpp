@@ -51,6 +51,8 @@ bool ZByteSwitchParameter::SetNormalized(double x) {
   if (on == (*value_ != 0)) return false;
   *value_ = on ? 1 : 0;
   changed_ = true;
+  // The byte is what the block reads: a move of it, as a processing value's.
+  NoteOwnerProcessingMove();
   NotifyValueChanged();
   return true;
 }
@@ -116,6 +118,7 @@ void ZByteSwitchParameter::Store(const ZStoreContext& context, bool force) {
       const bool on = node.HasAttribute(valueKey) ? node.GetAttribute().GetInt32() != 0 : default_ != 0;
       *value_ = on ? 1 : 0;
       changed_ = true;
+      NoteOwnerProcessingMove();
     }
     if (keepsCollapse && (RootOf(node).Flags() & ZDataNode::kPresetFlag) == 0) {
       const ZHashedName stateKey(collapsedKey);

@@ -46,6 +46,7 @@ void ZContinuousParameter<T>::CommitValue() {
   StoreShared(*processing_, part_->Value());
   processingChanged_ = true;
   mirror_ = part_->Value();
+  NoteOwnerProcessingMove();
 }
 
 template <typename T>
@@ -68,6 +69,7 @@ void ZContinuousParameter<T>::ResetProcessingToDefault() {
   mirror_ = part_->Default();
   StoreShared(*processing_, part_->Default());
   processingChanged_ = true;
+  NoteOwnerProcessingMove();
 }
 
 template <typename T>
@@ -97,6 +99,7 @@ void ZContinuousParameter<T>::StoreValue(const ZStoreContext& context, const ZHa
   processingChanged_ = true;
   v.SetChanged();
   v.StoreRaw(loaded);
+  NoteOwnerProcessingMove();
 }
 
 template <typename T>

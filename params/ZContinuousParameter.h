@@ -50,7 +50,10 @@ class ZContinuousParameter : public ZValueParameter {
   double GetProcessingNormalized() const override;
   double GetNormalized() const override;
   void CommitValue() override;
-  void SyncMirror() override { mirror_ = part_->Value(); }
+  void SyncMirror() override {
+    mirror_ = part_->Value();
+    NoteOwnerProcessingMove();
+  }
   double GetDefaultNormalized() const override;
   void Clamp() override { part_->Clamp(); }
   ZString GetValueText() const override { return part_->GetText(); }
@@ -70,6 +73,7 @@ class ZContinuousParameter : public ZValueParameter {
   void BindProcessingValue(T* external) {
     processing_ = external;
     DropRestingGain();
+    NoteOwnerProcessingMove();
   }
   bool ProcessingChanged() const { return processingChanged_; }
   bool TakeProcessingChanged() {

@@ -13,6 +13,7 @@ bool ZDecibelParameter::ApplyFactor(double factor) {
   if (!(factor > 0.0)) return false;
   const double x = part_->Value() + kLogToDecibel * std::log(factor);
   ApplyScaledValue(x);
+  NoteOwnerProcessingMove();
   return true;
 }
 

@@ -9,6 +9,10 @@ bool ZParameterBase::SetNormalized(double) { return NotifyValueChanged(); }
 
 bool ZParameterBase::ApplyFactor(double) { return false; }
 
+void ZParameterBase::NoteOwnerProcessingMove() {
+  if (owner_ != nullptr) owner_->NoteProcessingMove();
+}
+
 ZString ZParameterBase::GetName(bool) const { return ZString(); }
 
 ZString ZParameterBase::GetCustomName(bool) const { return ZString(); }
@@ -25,6 +29,7 @@ void ZParameterBase::FireNow(ZEvent<ZParameterEventPayload>& event) {
 // Runs on the audio thread for host values: the owner only sets a bit, and
 // the event's listeners are the host table's, which do not block.
 void ZParameterBase::NotifyHostValueChanged() {
+  NoteOwnerProcessingMove();
   if ((hostFlags_ & kHostMarksOwnerChanged) != 0 && owner_ != nullptr) owner_->MarkStateChanged();
   FireNow(OnProcessingValue);
 }

@@ -211,6 +211,9 @@ class ZParameterBase : public ZEventReceiver {
   ZEvent<ZParameterTouchPayload> OnTouch;
 
  protected:
+  // The processing value or the block mirror moved: the owner's count of
+  // moves (ZParameterHost::ProcessingMoves) takes it.
+  void NoteOwnerProcessingMove();
   // Fires one of the plain events now on this thread.
   void FireNow(ZEvent<ZParameterEventPayload>& event);
   // The deferred post to OnChange: only with a listener and nothing queued;

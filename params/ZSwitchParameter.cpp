@@ -63,4 +63,5 @@ void ZSwitchParameter::Store(const ZStoreContext& context, bool force) {
   const int32_t x = node.HasAttribute(key) ? node.GetAttribute().GetInt32() : default_;
   StoreShared(*value_, static_cast<uint8_t>(x != 0 ? 1 : 0));
   changed_ = true;
+  NoteOwnerProcessingMove();
 }

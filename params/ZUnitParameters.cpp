@@ -21,6 +21,7 @@ bool ZRampedAmplitudeParameter::ApplyFactor(double factor) {
   if (std::isnan(factor)) return false;
   const double x = factor * part_->Value();
   ApplyScaledValue(x);
+  NoteOwnerProcessingMove();
   return true;
 }
 
@@ -77,6 +78,7 @@ bool ZRampedGainParameter::ApplyFactor(double factor) {
   if (!(factor >= 0.0)) return false;
   const double x = std::sqrt(factor) * std::fabs(part_->Value());
   ApplyScaledValue(x);
+  NoteOwnerProcessingMove();
   return true;
 }
 

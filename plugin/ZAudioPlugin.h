@@ -618,7 +618,26 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // A hosted module's block, called by its host inside the host's own
   // block: the host road without what the host's block has already done
   // for a module that shares its locks (ZAudioPluginHostBlock.cpp).
-  void ProcessChildBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport);
+  // inputsClamped: the inputs are other modules' clamped outputs (a module
+  // host's lanes), so a neutral module's copy of them needs no clamp.
+  void ProcessChildBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport,
+                         bool inputsClamped = false);
+  // The neutral mark: a module whose block found its settings an identity
+  // (a copy of its stereo input, every step at rest) keeps the mark with
+  // its count of parameter moves; it holds while that count stays, so a
+  // move anywhere (host value, ramp, macro link, load, reset) drops it
+  // where the move is made and the next block is processed again, which
+  // keeps the mark again only once the module rests neutral (a glide in
+  // progress is not at rest). While it holds, the plain hosted road runs
+  // the copy in place of the module's set-up, hook and processing calls.
+  // Only a module that keeps the base's block set-up and start hook, reads
+  // no meter of its own and whose neutral block is CopyChannelsIfDistinct
+  // of two channels may keep it.
+  void KeepNeutralMark() {
+    neutralMark_ = true;
+    neutralMoves_ = ProcessingMoves();
+  }
+  bool NeutralMarkHolds() const { return neutralMark_ && neutralMoves_ == ProcessingMoves(); }
   // Off the audio thread: the delay lines follow the latency, and the host
   // is told it when it changed since the last report (or when forced);
   // true when it was told.
@@ -1199,4 +1218,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t meterPowerSamples_ = -1;
   // Set by the first refused state; hosts may load states on two threads.
   std::atomic<bool> loadRefusalShown_{false};
+  // The neutral mark and the count of moves it was kept at (audio thread).
+  bool neutralMark_ = false;
+  uint32_t neutralMoves_ = 0;
 };

@@ -405,6 +405,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
     RequestProcessingReset();
   }
   void RequestProcessingReset() { resetRequest_.store(true, std::memory_order_release); }
+  bool ProcessingResetRequested() const { return resetRequest_.load(std::memory_order_acquire); }
   // Takes a pending reset request: true once per request.
   bool TakeProcessingReset() {
     return resetRequest_.load(std::memory_order_acquire) && resetRequest_.exchange(false, std::memory_order_acq_rel);

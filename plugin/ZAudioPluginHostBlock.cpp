@@ -306,6 +306,61 @@ bool zplugin::ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* c
 
 namespace {
 
+// Whether the plain road's block of a module whose neutral mark holds
+// would be one sub-block whose processing is the module's copy and nothing
+// else: its tests after ChainIsPlain's, in the road's order (the stereo
+// layout the copy serves, the block loop's usual branch, the block set-up
+// without sub-objects, one sub-block that fits, no sub-block preparation,
+// reset, set-up or finish, nothing after the loop). The bypass fade needs
+// no test: ChainIsPlain admitted a settled one, or the road sets it to 1.
+[[gnu::always_inline]] inline bool PlainBlockIsNeutralCopy(ZAudioPlugin& m, int32_t samples, int32_t handled,
+                                                           int32_t written, int32_t outBuses) {
+  return m.ChannelCount == 2 && handled == 2 && written == 2 && outBuses == 1 && m.InputBuses() == 1 &&
+         m.Settings.AuditionDifference == 0 && m.EffectiveChannelMode == 0 && !m.ModulatorsMade &&
+         !(m.MultiParametersCreated && m.MultiParameterActivity.load(std::memory_order_relaxed)) &&
+         m.InterpolationIdle() && m.MIDIQueue().count == 0 && samples <= std::max(m.EffectiveMaxBlockSize, 1) &&
+         !m.DisplayBits[0] && !m.DisplayBits[1] && !(m.SharedState != nullptr && m.SharedState->activityWritten) &&
+         m.ArpeggiatorStep == nullptr && !m.SetupPending && !m.ProcessingResetRequested() &&
+         !zplugin::FinishesSubBlock(m) && !m.LimiterActive && !m.BypassLinesHeld;
+}
+
+// The plain road's block for a module whose neutral mark holds, as the
+// road leaves it (PlainBlockIsNeutralCopy said so): RunPlainChain's steps
+// with what each of them would find known. What no longer runs, and why:
+// the virtual block set-up (a module that keeps the mark keeps the base's,
+// called here directly), the virtual start hook (the base's, empty), the
+// virtual processing and its neutral test of every parameter (the mark
+// holds only while no parameter moved since a block found the module
+// neutral: the processing is the copy), the ramps' finish (none pending),
+// the steps after the loop (none active) and the exception frame (nothing
+// here throws).
+[[gnu::always_inline]] inline void RunNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
+                                                  const ZTransportInfo* transport) {
+  if (transport != nullptr) m.UpdateTransportInfo(*transport, m.HostSampleRate);
+  m.PreviousBlockLength = n;
+  if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
+  m.ZAudioPlugin::PrepareBlock(n);
+  ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
+  m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
+  m.SetUpDone = false;
+  m.InterpolationPrepareIdle(n, m.MaxSubBlockLength);
+  m.Loop.SubBlockPosition = 0;
+  zplugin::CopyIfDistinct(inputs[0], outputs[0], n);
+  zplugin::CopyIfDistinct(inputs[1], outputs[1], n);
+}
+
+// Both, out of line (and everything they call inline in it), so that the
+// plain road of every other module keeps its own code as it was: false
+// where the block is not the neutral copy, which then runs nothing here.
+// Cost on a passed block: about 130 instructions and the two copies.
+[[gnu::noinline, gnu::flatten]] bool PassNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs,
+                                                     int32_t samples, const ZTransportInfo* transport,
+                                                     int32_t handled, int32_t written, int32_t outBuses) {
+  if (!PlainBlockIsNeutralCopy(m, samples, handled, written, outBuses)) return false;
+  RunNeutralCopy(m, inputs, outputs, samples, transport);
+  return true;
+}
+
 // The held block's road for a block ChainIsPlain admits, as that road
 // leaves it: the published layout, the chain in its exception frame (with
 // the block loop's usual road fused in, zplugin::RunPlainChain), the clamp
@@ -317,7 +372,8 @@ namespace {
 // one road of code with one frame, where five functions each set up their
 // own and read the same fields again.
 [[gnu::always_inline]] inline void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs,
-                                                          int32_t samples, const ZTransportInfo* transport) {
+                                                          int32_t samples, const ZTransportInfo* transport,
+                                                          bool inputsClamped) {
   const int32_t stride = std::max(m.BusChannelStride, 1);
   const int32_t handled = std::min(m.ChannelsHandled, stride);
   const int32_t written = std::min(std::max(m.HostChannelCount, handled), stride);
@@ -325,13 +381,18 @@ namespace {
   m.Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
   m.Loop.PublishedWritten.store(written, std::memory_order_relaxed);
   const int32_t outBuses = m.OutputBuses();
-  try {
-    zplugin::RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
+  if (m.NeutralMarkHolds() && PassNeutralCopy(m, inputs, outputs, samples, transport, handled, written, outBuses)) {
+    // A copy of samples another module's block clamped needs no clamp.
+    if (!inputsClamped) ClampWrittenOutputs(outputs, samples, 1, 2, stride);
+  } else {
+    try {
+      zplugin::RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
+    }
+    ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
   }
-  ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
   // The count's own test, inline: with no re-check counting (the usual
   // block) neither step has anything to do.
   if (m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0) [[unlikely]]
@@ -351,7 +412,7 @@ namespace {
 // entries and exits (about 14 loads and stores on the locks' lines) and the
 // layout fields.
 void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t samples,
-                                     const ZTransportInfo* transport) {
+                                     const ZTransportInfo* transport, bool inputsClamped) {
   if (ParentPlugin == nullptr || &ProcessingLock() != &ParentPlugin->ProcessingLock() ||
       &SettingsLock() != &ParentPlugin->SettingsLock()) {
     ProcessHostBlock(inputs, outputs, samples, transport);
@@ -365,7 +426,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
     return;
   }
   if (IsPlainChain(*this, inputs, outputs)) {
-    ProcessPlainChildBlock(*this, inputs, outputs, samples, transport);
+    ProcessPlainChildBlock(*this, inputs, outputs, samples, transport, inputsClamped);
     return;
   }
   EndLatencyRecheck(ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));

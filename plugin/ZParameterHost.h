@@ -28,6 +28,9 @@
 // processing starts; the implementation takes no lock for it.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "core/ZString.h"
 
 class ZParameter;
@@ -43,7 +46,23 @@ class ZParameterHost {
   virtual ZHostParameterEntry* AppendHostParameter(ZParameter* parameter, const char* fullName) = 0;
   virtual bool QueueChangeNotice(ZParameterBase& parameter) { return (void)parameter, false; }
 
+  // Counts the moves of its own parameters' processing values and block
+  // mirrors (host values, ramps, macro links, loads, resets, commits and
+  // factors), from any thread that may move them. A mark taken against the
+  // count (a module's neutral mark) holds while the count stays: it is kept
+  // where the parameters move, not asked of them again each block. Relaxed
+  // and without a read-modify-write: two moves at once may count once, but
+  // either leaves the count other than any a mark was taken at. Meter
+  // writes are not counted: nothing that reads a mark reads its meters.
+  uint32_t ProcessingMoves() const { return processingMoves_.load(std::memory_order_relaxed); }
+  void NoteProcessingMove() {
+    processingMoves_.store(processingMoves_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  }
+
  protected:
   ZParameterHost() = default;
   ~ZParameterHost() = default;
+
+ private:
+  std::atomic<uint32_t> processingMoves_{0};
 };

@@ -80,8 +80,11 @@ void ZLevelPanner::ProcessBasicPlugin(float* const* inputs, float* const* output
   // Every step at rest where it does nothing (the product's In, Out and
   // Dry on nearly every block): the copy the volume's step would make is
   // the block, without the later steps' calls.
+  // The mark lets a host's plain road copy the next blocks without this
+  // call until a parameter moves.
   if (RestsNeutral()) {
     zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
+    KeepNeutralMark();
     return;
   }
   // The gain at rest at unity (the usual block) only copies: ApplyGain's

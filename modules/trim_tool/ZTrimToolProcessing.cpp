@@ -134,7 +134,14 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
   // Each line's delay in place (a swap of the block with the ring).
   if (delaying)
     for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
-  if (!rare) return;
+  if (!rare) {
+    // At 0 with every switch off (no silencing in any transport state, no
+    // delay, inversion or swap) the block was the copy: the mark lets a
+    // host's plain road copy the next blocks without this call until a
+    // parameter or switch moves.
+    if (plain && volume == 1.0f && LoadShared(switchWords_[1]) == 0) KeepNeutralMark();
+    return;
+  }
   if (On(kRMSEnabled)) RunRMS(outputs, n);
   if (On(kEnvelopeEnabled)) RunEnvelope(outputs, n);
   if (On(kMathEnabled)) RunMath(outputs, n);

@@ -92,6 +92,10 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // both scans and the two heap arrays' lines.
     bool MapsInputs = false;
     bool MapsOutputs = false;
+    // Every input is a lane last written by a module (whose block clamps
+    // what it writes), not a host input: a neutral module's copy of it
+    // needs no clamp check.
+    bool InputsClamped = false;
     int32_t Inputs = 0;
     int32_t Outputs = 0;
     // Set on a band splitter's entry whose bands meet again in a mixer.

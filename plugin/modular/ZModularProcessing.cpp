@@ -57,7 +57,8 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
   const bool metering = Slot->MetersFilling() && !module.Bypass.IsOn();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
-  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
+  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport,
+                           InputsClamped);
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
   if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);

@@ -183,11 +183,13 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       p.InputLanes.assign(static_cast<size_t>(p.Inputs), 0);
       p.InputHalves.assign(static_cast<size_t>(p.Inputs), 0);
       int32_t previous = l;
+      p.InputsClamped = p.Inputs > 0;
       for (int32_t i = 0; i < p.Inputs; ++i) {
         int32_t lane = c->InputIndices[i];
         if (lane < 0 || lane >= lanes) lane = (i > 0 && c->ModuleType->InputCount == 2) ? previous : l;
         previous = lane;
         LaneSignal& s = signal[static_cast<size_t>(lane)];
+        p.InputsClamped = p.InputsClamped && s.Bus < 0 && s.ModuleWritten;
         p.InputLanes[static_cast<size_t>(i)] = lane;
         p.InputHalves[static_cast<size_t>(i)] = s.Half;
         for (int32_t k = 0; k < stride; ++k) {
