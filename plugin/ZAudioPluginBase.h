@@ -528,6 +528,8 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // own value.
   double NewestNormalized(int32_t row);
   void ServePendingHostValues();
+  // The audio thread's serve while another thread holds the table's lock.
+  void ServeWaitingProcessingValues();
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.
   bool QueueChangeNoticeOffMark(ZParameterBase& parameter);

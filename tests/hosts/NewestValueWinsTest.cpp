@@ -364,6 +364,69 @@ TEST_F(NewestValueWins, AHostValueSetBeforeAStateLoadNeverOverwritesIt) {
   }
 }
 
+// The usual VST2 automation: setParameter on the audio thread right before
+// each processReplacing, a new Width every block, while another thread
+// saves the played instance in a loop. Every block sounds as that of a
+// twin given the same values with no saves beside it (bit for bit): a
+// value that met the table held by a save is still heard in its block.
+TEST_F(NewestValueWins, Vst2AutomationOnTheAudioThreadIsNeverABlockLate) {
+  constexpr int32_t kSmallBlock = 64;
+  const int32_t kBlocks = 4000 / kTryScale;
+  constexpr int64_t kLeastSaves = 20;
+  const auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain"));
+  vst2test::Vst2TestHost played, twin;
+  ASSERT_TRUE(hostvalues::OpenVst2(played, entry, static_cast<float>(kRate), kSmallBlock));
+  ASSERT_TRUE(hostvalues::OpenVst2(twin, entry, static_cast<float>(kRate), kSmallBlock));
+  std::vector<float> left = testsupport::Noise(kSmallBlock, 31, 0.25), right = testsupport::Noise(kSmallBlock, 32, 0.25);
+  std::vector<std::vector<float>> out(4, std::vector<float>(kSmallBlock));
+  const auto play = [&](vst2test::Vst2TestHost& host, float* first, float* second) {
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {first, second};
+    host.ProcessReplacing(inputs, outputs, kSmallBlock);
+  };
+  for (int32_t i = 0; i < 8; ++i) {
+    play(played, out[0].data(), out[1].data());
+    play(twin, out[2].data(), out[3].data());
+  }
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> saves{0};
+  std::thread saver([&] {
+    while (!stop.load()) {
+      void* data = nullptr;
+      played.Dispatch(vst2::effGetChunk, 0, 0, &data);
+      saves.fetch_add(1);
+    }
+  });
+  // The audio thread is this one; the blocks go on until the saver has
+  // saved a few times beside them too.
+  std::mt19937 random(41);
+  int32_t late = 0, blocks = 0;
+  double most = 0.0;
+  for (; blocks < kBlocks || (saves.load() < kLeastSaves && blocks < 100 * kBlocks); ++blocks) {
+    const float width = std::uniform_real_distribution<float>(0.1f, 0.9f)(random);
+    played.SetParameter(0, width);
+    play(played, out[0].data(), out[1].data());
+    twin.SetParameter(0, width);
+    play(twin, out[2].data(), out[3].data());
+    double difference = 0.0;
+    for (int32_t c = 0; c < 2; ++c)
+      difference = std::max(difference, testsupport::MaxAbsDifference(out[c].data(), out[c + 2].data(), kSmallBlock));
+    if (difference > 0.0) ++late;
+    most = std::max(most, difference);
+  }
+  stop.store(true);
+  saver.join();
+  std::printf("[ newest  ] VST2 automation on the audio thread: %d blocks beside %lld saves: %d unlike the twin's "
+              "(most %g)\n",
+              blocks, static_cast<long long>(saves.load()), late, most);
+  EXPECT_GE(saves.load(), kLeastSaves);
+  EXPECT_EQ(late, 0) << "blocks that played a late value, of " << blocks;
+  for (vst2test::Vst2TestHost* host : {&played, &twin}) {
+    host->Dispatch(vst2::effMainsChanged, 0, 0);
+    host->Close();
+  }
+}
+
 }  // namespace
 
 }  // namespace newest_value_wins_test
