@@ -364,6 +364,86 @@ TEST_F(NewestValueWins, AHostValueSetBeforeAStateLoadNeverOverwritesIt) {
   }
 }
 
+// The controller's Width set to 0.8, then a block carrying other points for
+// it: a newer automation point in the block right after the edit, the edit
+// delivered with a newer point after it, a point the host queued before
+// the edit, or a newer point two blocks on. Whichever value the host then
+// reads back is the one its save holds and the one the instance plays:
+// after eight quiet blocks it sounds nearer to an instance restored with
+// that value than to one with the other value the block could have left
+// (the edit's or the block's last point).
+TEST_F(NewestValueWins, AVst3ControllerEditAndTheNextBlocksPointsEndInAgreement) {
+  struct Case {
+    const char* name;
+    int32_t blocksBefore;  // plain blocks between the edit and the block
+    std::vector<std::pair<int32_t, double>> points;
+  };
+  const Case cases[] = {
+      {"a newer point in the first block", 0, {{0, 0.3}}},
+      {"the edit delivered, a newer point after it", 0, {{0, 0.8}, {256, 0.3}}},
+      {"a point queued before the edit", 0, {{0, 0.5}}},
+      {"a newer point two blocks on", 1, {{0, 0.3}}},
+  };
+  std::unique_ptr<ZVst3HostSession> probe = Make();
+  ASSERT_TRUE(probe);
+  const ParamID width = IdOf(*probe, "Width");
+  probe->Teardown();
+  ZVst3Block block;
+  block.samples = kBlock;
+  block.input = StereoNoise();
+  // The sound of an instance restored from a state with Width at v, after
+  // eight quiet blocks.
+  const auto soundOf = [&](double v) {
+    std::unique_ptr<ZVst3HostSession> maker = Make();
+    std::unique_ptr<ZVst3HostSession> restored = Make();
+    if (!maker || !restored) return std::vector<std::vector<float>>{};
+    maker->Controller()->setParamNormalized(width, v);
+    maker->ProcessWithPoints(block, {{width, v}});
+    ZHostState state;
+    std::vector<std::vector<float>> sound;
+    if (SaveHostState(*maker, state) && RestoreHostState(*restored, state)) {
+      for (int32_t i = 0; i < 8; ++i) restored->Process(block);
+      sound = block.output;
+    }
+    maker->Teardown();
+    restored->Teardown();
+    return sound;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ZVst3HostSession> edited = Make();
+    std::unique_ptr<ZVst3HostSession> reloaded = Make();
+    ASSERT_TRUE(edited && reloaded);
+    IEditController* controller = edited->Controller();
+    ASSERT_EQ(controller->setParamNormalized(width, 0.5), kResultOk);
+    edited->ProcessWithPoints(block, {{width, 0.5}});
+    ASSERT_EQ(controller->setParamNormalized(width, 0.8), kResultOk);
+    for (int32_t i = 0; i < c.blocksBefore; ++i) edited->Process(block);
+    auto* changes = new ZHostParameterChanges;
+    for (const auto& [offset, value] : c.points) changes->Add(width, offset, value);
+    block.changes = changes;
+    edited->Process(block);
+    block.changes = nullptr;
+    changes->Release();
+
+    const double readBack = controller->getParamNormalized(width);
+    ZHostState state;
+    ASSERT_TRUE(SaveHostState(*edited, state));
+    ASSERT_TRUE(RestoreHostState(*reloaded, state));
+    EXPECT_NEAR(reloaded->Controller()->getParamNormalized(width), readBack, 1e-9);
+    for (int32_t i = 0; i < 8; ++i) edited->Process(block);
+    EXPECT_NEAR(controller->getParamNormalized(width), readBack, 1e-9);
+    // The other value the block could have left: the edit's, or the
+    // block's last point.
+    const double other = std::fabs(readBack - 0.8) < 1e-9 ? c.points.back().second : 0.8;
+    const std::vector<std::vector<float>> played = block.output;
+    EXPECT_LT(Difference(played, soundOf(readBack)), Difference(played, soundOf(other)))
+        << "read back " << readBack << ", but the instance plays nearer to " << other;
+    edited->Teardown();
+    reloaded->Teardown();
+  }
+}
+
 // The usual VST2 automation: setParameter on the audio thread right before
 // each processReplacing, a new Width every block, while another thread
 // saves the played instance in a loop. Every block sounds as that of a
