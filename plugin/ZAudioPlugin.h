@@ -554,6 +554,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void Store(const ZStoreContext& context) override;
   virtual void StoreState(const ZStoreContext& context);
   void StoreLock(const ZStoreContext& context, bool resetUndo, bool runAfterLoad);
+  // The host values waiting for the rows a load is about to set go.
+  void ForgetHostValuesBeforeLoad(bool preset);
   void StoreLocked(const ZStoreContext& context);
   virtual void AfterLoad();
   virtual void PreLoadHook() {}

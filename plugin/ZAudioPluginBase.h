@@ -111,6 +111,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -247,6 +248,11 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // something other than the host's echo (a store, a rebuild). Lock-free,
   // no allocation.
   void ParkParameterFromHost(int32_t row, double normalized);
+  // A value reached the row by a road other than the host's (the editor, a
+  // load, undo, a macro or link): a host value that waits for the row is
+  // older and goes, so it never overwrites the newer one. Lock-free, no
+  // allocation (the audio thread's macros may run it).
+  void ForgetWaitingHostValue(int32_t row) { pendingHost_.Forget(row); }
 
   // --- change notices of parameters set on the audio thread
   // The audio thread is the one that ran the last block (the adapters mark
@@ -523,6 +529,8 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // own value.
   double NewestNormalized(int32_t row);
   void ServePendingHostValues();
+  // The audio thread's serve while another thread holds the table's lock.
+  void ServeWaitingProcessingValues();
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.
   bool QueueChangeNoticeOffMark(ZParameterBase& parameter);
@@ -531,6 +539,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   }
 
   void PublishRows();
+  void MoveWaitingHostValues();
   void BuildNameIndex();
   void BuildParameterIndex();
   void BuildWordSets();
@@ -559,6 +568,15 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   ZMIDIEventQueue midiQueue_;
   ZParameterRampList ramps_;
   ZPendingHostValues pendingHost_;
+  // Whether the table is whole: false from ClearParameters until the
+  // rebuild is complete, written under the settings lock, so the audio
+  // thread that holds it may read rows without the table's lock.
+  std::atomic<bool> tableWhole_{false};
+  // The rows' parameters (null for one already gone) and ID keys as
+  // ClearParameters found them, so that the rebuild moves the host values
+  // waiting for them to their new rows; remapPending_ while it is due.
+  std::vector<std::pair<const ZParameterBase*, ZTinyString>> rowsBeforeRebuild_;
+  bool remapPending_ = false;
 
   std::vector<std::unique_ptr<Parameter>> table_;
   std::unique_ptr<ZStringSet> namePool_;

@@ -40,7 +40,10 @@ bool NoteChannelMatches(int32_t setting, int32_t channel) { return setting == 0 
 
 // The macro controls' road: the value, and the processing value at once
 // when the value moved.
-void SetTargetAtOnce(ZParameter& target, double t) {
+// The learned controller's value, newer than a host value that waits for
+// the row.
+void SetLearnedTarget(ZAudioPlugin& plugin, int32_t row, ZParameter& target, double t) {
+  plugin.ForgetWaitingHostValue(row);
   if (target.SetNormalized(t)) target.SetProcessingNormalized(t);
 }
 
@@ -84,6 +87,8 @@ void ApplyToControllers(ZAudioPlugin& plugin, int32_t number, double x, int32_t 
 // A note controller's target: ramped through the MIDI road, then the value.
 void SetNoteTarget(ZAudioPlugin& plugin, int32_t row, double x) {
   if (row < 0 || row >= plugin.TableSize()) return;
+  // Newer than a host value that waits for the row.
+  plugin.ForgetWaitingHostValue(row);
   plugin.SetParameterFromMIDI(row, x);
   plugin.Row(row).parameter->SetNormalized(x);
 }
@@ -149,7 +154,7 @@ void ZAudioPlugin::ApplyMIDIController(ZMIDIControllerState& c, double x, int32_
       c.ToggleState = press;
       if (wasPressed || !press) return;
     }
-    if (target != nullptr) SetTargetAtOnce(*target, target->GetNormalized() < 0.5 ? 1.0 : 0.0);
+    if (target != nullptr) SetLearnedTarget(*this, row, *target, target->GetNormalized() < 0.5 ? 1.0 : 0.0);
     return;
   }
   const double v = c.Value.Processing();
@@ -165,16 +170,17 @@ void ZAudioPlugin::ApplyMIDIController(ZMIDIControllerState& c, double x, int32_
       ScheduleOwnMIDIEvent(kTriggerReleaseSamples, release);
     }
     const double t = zmidimap::Clamp01(zmidimap::LinkModeValue(c.LinkMode, v, m, r, sign * (press ? 1.0 : -1.0)));
-    if (target != nullptr) SetTargetAtOnce(*target, t);
+    if (target != nullptr) SetLearnedTarget(*this, row, *target, t);
     return;
   }
   const double t = zmidimap::Clamp01(zmidimap::LinkModeValue(c.LinkMode, v, m, r, sign * (2.0 * x - 1.0)));
   if (target == nullptr) return;
   if (c.Interpolated) {
+    ForgetWaitingHostValue(row);
     SetParameterFromMIDI(row, t);
     target->SetNormalized(t);
   } else {
-    SetTargetAtOnce(*target, t);
+    SetLearnedTarget(*this, row, *target, t);
   }
 }
 

@@ -226,7 +226,10 @@ void ZAudioPluginBase::ApplyHostValueAtOnce(int32_t row, bool settingsHeld) {
 void ZAudioPluginBase::ServePendingHostValues() {
   if (!pendingHost_.AnyWaiting()) return;
   ZTryLockGuard parameterHeld(ParameterLock());
-  if (!parameterHeld.Held()) return;
+  if (!parameterHeld.Held()) {
+    if (OnAudioThread()) ServeWaitingProcessingValues();
+    return;
+  }
   // Reached from a single host value, the settings lock may be another
   // thread's: the audio thread leaves the values to the next block then.
   std::optional<ZTryLockGuard> settings;
@@ -262,6 +265,35 @@ void ZAudioPluginBase::ServePendingHostValues() {
     else
       SetParameterEdited(kEnd, row, p->GetNormalized());
   }
+}
+
+// The audio thread met the table's lock held by another thread (a save, a
+// query, a delivery of change notices): a value set just before the block
+// (a VST2 host's automation right before its audio call) is still heard in
+// this block. The row's word already answers it to every reader, so only
+// the processing value moves here, as a served value would move it (a ramp
+// to the block's end, a stepped row at once); the row takes the value at a
+// later serve that gets the lock, which finds the processing value there
+// already. The rows are read without the table's lock only while the table
+// is whole, which a rebuild changes only under the settings lock held here.
+// Rows another plug-in owns (a child's) wait for the locked serve. No
+// allocation; a load per 64 rows and a few per waiting value.
+void ZAudioPluginBase::ServeWaitingProcessingValues() {
+  ZTryLockGuard settings(SettingsLock());
+  if (!settings.Held() || !tableWhole_.load(std::memory_order_acquire)) return;
+  pendingHost_.ForEachMarkedValue([this](int32_t row, double normalized) {
+    if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return;
+    ZParameter* p = Row(row).parameter;
+    const ZParameterHost* owner = p->Owner();
+    if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) return;
+    if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
+      const double target = p->SnapNormalized(normalized);
+      if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
+      if (std::fabs(p->GetProcessingNormalized() - target) >= kSameValue) p->SetProcessingNormalized(target);
+      return;
+    }
+    SetProcessingValue(kEnd, row, normalized);
+  });
 }
 
 // A value waits through a tick's period with no block before the tick sets

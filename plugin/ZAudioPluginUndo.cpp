@@ -187,6 +187,8 @@ void ZAudioPluginBase::ApplyUndoRecord(const ZUndoStep& step) {
       if (pair.row < 0 || pair.row >= TableSize()) continue;
       Parameter& entry = Row(pair.row);
       entry.lastSent = pair.value;
+      // Newer than a host value that waits for the row.
+      ForgetWaitingHostValue(pair.row);
       if (entry.parameter->SetNormalized(pair.value)) entry.parameter->SetProcessingNormalized(pair.value);
       // The host knows only its visible rows.
       if (HostInterface() != nullptr && pair.row < GetHostParameterCount())
@@ -202,6 +204,7 @@ void ZAudioPluginBase::ApplyUndoRecord(const ZUndoStep& step) {
   ZLockRefGuard processing(ProcessingLock());
   ZLockRefGuard settings(SettingsLock());
   ZLockRefGuard table(ParameterLock());
+  for (int32_t i = 0; i < TableSize(); ++i) ForgetWaitingHostValue(i);
   {
     ZAutomationHold sending(*this);
     ZStoreContext context;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
@@ -44,6 +47,7 @@ void ZAudioPluginBase::ReindexParameters(bool resolveReferences) {
     }
   }
   DiscardPendingRamps();
+  MoveWaitingHostValues();
   int32_t visible = 0;
   for (size_t i = 0; i < table_.size(); ++i) {
     Parameter& row = *table_[i];
@@ -62,6 +66,39 @@ void ZAudioPluginBase::ReindexParameters(bool resolveReferences) {
   if (resolveReferences) ResolveParameterReferences();
   for (auto& row : table_) row->parameter->CommitValue();
   PublishRows();
+}
+
+// The host values that waited for the rows ClearParameters left (and any
+// the host posted since, by the same row numbers) follow their parameters
+// to their new rows: a rebuild may order the rows otherwise, and a value
+// left at its row number would set whatever parameter now stands there. A
+// parameter that is gone, or another one made where it stood (a new ID
+// key), takes its values with it. Then the audio thread may read the rows
+// again. The table's lock is held.
+void ZAudioPluginBase::MoveWaitingHostValues() {
+  if (remapPending_) {
+    std::vector<std::pair<const ZParameterBase*, int32_t>> rowOf;
+    rowOf.reserve(table_.size());
+    for (size_t i = 0; i < table_.size(); ++i) rowOf.emplace_back(table_[i]->parameter, static_cast<int32_t>(i));
+    // Stable: a parameter in two rows keeps its first.
+    const auto byParameter = [](const auto& a, const auto& b) {
+      return std::less<const ZParameterBase*>()(a.first, b.first);
+    };
+    std::stable_sort(rowOf.begin(), rowOf.end(), byParameter);
+    std::vector<int32_t> newRowOf(rowsBeforeRebuild_.size(), -1);
+    for (size_t r = 0; r < rowsBeforeRebuild_.size(); ++r) {
+      const auto& [parameter, id] = rowsBeforeRebuild_[r];
+      if (parameter == nullptr) continue;
+      const auto found = std::lower_bound(rowOf.begin(), rowOf.end(), std::make_pair(parameter, 0), byParameter);
+      if (found != rowOf.end() && found->first == parameter && found->first->Id() == id)
+        newRowOf[r] = found->second;
+    }
+    pendingHost_.Remap(newRowOf);
+    rowsBeforeRebuild_.clear();
+    remapPending_ = false;
+  }
+  ZLockRefGuard settings(SettingsLock());
+  tableWhole_.store(true, std::memory_order_release);
 }
 
 // The copy the host's queries read while the lock is busy (under the lock).
@@ -98,6 +135,21 @@ void ZAudioPluginBase::ClearParameters() noexcept {
     published_.Rebuild(rows, visible);
     published_.Freeze();
     hostVisibleCount_ = 0;
+    // The waiting host values are kept by row number until the rebuild
+    // moves them by parameter; the parameters are kept only while they
+    // still exist (their ID keys are copied now).
+    rowsBeforeRebuild_.clear();
+    rowsBeforeRebuild_.reserve(table_.size());
+    for (int32_t i = 0; i < TableSize(); ++i) {
+      const bool alive = Row(i).EventCount() > 0;
+      rowsBeforeRebuild_.emplace_back(alive ? Row(i).parameter : nullptr,
+                                      alive ? Row(i).parameter->Id() : ZTinyString());
+    }
+    remapPending_ = true;
+    {
+      ZLockRefGuard settings(SettingsLock());
+      tableWhole_.store(false, std::memory_order_release);
+    }
     DiscardPendingRamps();
     // Their parameters may go with the table: the waiting notices are
     // dropped (the load or rebuild refreshes the editor itself). No
@@ -235,7 +287,10 @@ ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const {
 
 // --- row listeners
 
+// Every edit made in code (the editor's, a macro's, a link's, an A/B
+// switch's) comes here: a host value still waiting for the row is older.
 void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {
+  plugin->ForgetWaitingHostValue(index);
   const double value = parameter->GetNormalized();
   plugin->Published().Publish(index, value);
   plugin->ParameterEdited(index, value);

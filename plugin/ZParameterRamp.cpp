@@ -219,3 +219,34 @@ void ZPendingHostValues::Discard() {
   for (int32_t row = 0; row < set->count; ++row) set->words[static_cast<size_t>(row)].store(kEmpty, std::memory_order_release);
   for (int32_t i = 0; i < set->MarkWords(); ++i) set->marks[static_cast<size_t>(i)].store(0, std::memory_order_release);
 }
+
+bool ZPendingHostValues::Forget(int32_t row) {
+  Set* set = SetFor(row);
+  if (set == nullptr) return false;
+  std::atomic<uint64_t>& word = set->words[static_cast<size_t>(row)];
+  uint64_t bits = word.load(std::memory_order_acquire);
+  while (IsValue(bits))
+    if (word.compare_exchange_weak(bits, kEmpty, std::memory_order_acq_rel)) return true;
+  return false;
+}
+
+// Under the table's lock, so no serve runs; a Post beside it writes into a
+// row of the new table, and keeps its place: it is newer than every value
+// moved here. Allocates (the moved values), on the user-interface side.
+void ZPendingHostValues::Remap(const std::vector<int32_t>& newRowOf) {
+  Set* set = set_.load(std::memory_order_acquire);
+  if (set == nullptr) return;
+  std::vector<std::pair<int32_t, uint64_t>> moved;
+  for (int32_t row = 0; row < set->count; ++row) {
+    const uint64_t bits = set->words[static_cast<size_t>(row)].exchange(kEmpty, std::memory_order_acq_rel);
+    if (!IsValue(bits) || row >= static_cast<int32_t>(newRowOf.size())) continue;
+    const int32_t to = newRowOf[static_cast<size_t>(row)];
+    if (to >= 0 && to < set->count) moved.emplace_back(to, bits);
+  }
+  for (const auto& [row, bits] : moved) {
+    uint64_t empty = kEmpty;
+    set->words[static_cast<size_t>(row)].compare_exchange_strong(empty, bits, std::memory_order_acq_rel);
+    Mark(*set, row);
+  }
+  if (!moved.empty()) waiting_.store(true, std::memory_order_release);
+}

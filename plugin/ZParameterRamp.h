@@ -66,6 +66,19 @@
 //                        set, nothing taken out: a walk of every word, also
 //                        without the table's lock; AnyValueWaiting the same
 //                        walk up to the first
+//   ForEachMarkedValue   the same for the marked rows only (the audio
+//                        thread's walk: one load per 64 rows)
+//   Forget(row)          a newer value reached the row by another road (the
+//                        editor, a load, undo, a macro): a value still to be
+//                        set that waits for it is dropped, so the older host
+//                        value never overwrites it; a newer host value
+//                        posted after it stays
+//   Remap(newRowOf)      after the table was rebuilt: each value still to be
+//                        set moves from its old row r to newRowOf[r] (or
+//                        goes, where that is negative or r is beyond it), a
+//                        value posted into the new row meanwhile staying;
+//                        the marks to follow go (a rebuild brings every
+//                        processing value to its value)
 //
 // Threads: the list is guarded by the plug-in's settings lock. Post,
 // ValueWaiting and ForEachValue run on any thread without a lock; Serve,
@@ -257,6 +270,11 @@ class ZPendingHostValues {
   void ForEachValue(Callback&& callback) const;
   // Forgets every waiting value (the table they refer to is gone).
   void Discard();
+  // True when a value still to be set waited for the row and was dropped.
+  bool Forget(int32_t row);
+  void Remap(const std::vector<int32_t>& newRowOf);
+  template <typename Callback>
+  void ForEachMarkedValue(Callback&& callback) const;
   // A value, a mark or a resync waits.
   bool AnyWaiting() const {
     return waiting_.load(std::memory_order_acquire) || resync_.load(std::memory_order_acquire);
@@ -336,5 +354,22 @@ void ZPendingHostValues::ForEachValue(Callback&& callback) const {
   for (int32_t row = 0; row < set->count; ++row) {
     const uint64_t bits = set->words[static_cast<size_t>(row)].load(std::memory_order_acquire);
     if (IsValue(bits)) callback(row, Value(bits));
+  }
+}
+
+// Marked rows only, nothing taken out: a row whose mark a serve beside it
+// is taking out has an empty word by then, so nothing is missed that waits.
+template <typename Callback>
+void ZPendingHostValues::ForEachMarkedValue(Callback&& callback) const {
+  const Set* set = set_.load(std::memory_order_acquire);
+  if (set == nullptr) return;
+  for (int32_t w = 0; w < set->MarkWords(); ++w) {
+    uint64_t marked = set->marks[static_cast<size_t>(w)].load(std::memory_order_acquire);
+    while (marked != 0) {
+      const int32_t row = w * kMarkBits + std::countr_zero(marked);
+      marked &= marked - 1;
+      const uint64_t bits = set->words[static_cast<size_t>(row)].load(std::memory_order_acquire);
+      if (IsValue(bits)) callback(row, Value(bits));
+    }
   }
 }

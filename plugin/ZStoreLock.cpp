@@ -149,6 +149,7 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
       processing.emplace(owner.ProcessingLock());
       settings.emplace(owner.SettingsLock());
       table.emplace(owner.ParameterLock());
+      ForgetHostValuesBeforeLoad(context.node->IsPresetDocument());
     }
 
     // A read rebuilds the rows, and the rebuilt rows take the loaded values
@@ -232,6 +233,10 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
             [](const auto& entry, const ZParameter* p) { return std::less<const ZParameter*>()(entry.first, p); });
         if (found != sentBefore.end() && found->first == parameter) Row(i).lastSent = found->second;
       }
+      // What a host query read while a host value waited for the row is
+      // answered from the loaded value now.
+      if (!IsEmbedded())
+        for (int32_t i = 0; i < TableSize(); ++i) Published().PublishHeld(i, Row(i).parameter->GetNormalized());
     }
   }
   if (refusal) {
@@ -249,6 +254,54 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
     }
   }
   AddToParameterReplacementLog(false, nullptr);
+}
+
+namespace {
+
+// Whether the parameter belongs to the plug-in or to one below it.
+bool OwnedWithin(const ZParameterBase& parameter, const ZAudioPlugin& plugin) {
+  for (auto* p = dynamic_cast<const ZAudioPlugin*>(parameter.Owner()); p != nullptr; p = p->ParentPlugin)
+    if (p == &plugin) return true;
+  return false;
+}
+
+// The parameters a preset keeps (the parameter lock's targets) are not set
+// by it.
+bool KeptByPreset(const ZParameterBase& parameter, ZParameterLock* own, ZParameterLock* root) {
+  for (const ZParameterLock* lock : {own, root})
+    if (lock != nullptr && lock->Enabled && lock->IsLinkTarget(&parameter)) return true;
+  return false;
+}
+
+// A row whose parameter is gone already (a graph load deletes slots before
+// the table is rebuilt) is not asked anything of it.
+void ForgetHostValuesOfRows(ZAudioPlugin& plugin, ZParameterLock* own, ZParameterLock* root, bool preset) {
+  for (int32_t i = 0; i < plugin.TableSize(); ++i) {
+    const ZParameterBase* parameter = plugin.HostParameterAt(i);
+    if (!preset || parameter == nullptr || !KeptByPreset(*parameter, own, root)) plugin.ForgetWaitingHostValue(i);
+  }
+  for (int32_t c = 0; c < plugin.ChildPluginCount(); ++c)
+    if (ZAudioPlugin* child = plugin.ChildPlugin(c)) ForgetHostValuesOfRows(*child, own, root, preset);
+}
+
+}  // namespace
+
+// A load sets every row of this plug-in and of those below it (a preset
+// all but the parameters it keeps): a host value still waiting for one of
+// them was set before the load, so it goes, rather than overwrite the
+// loaded value at the next block. Rows of the plug-ins above that show
+// these parameters lose theirs too. A host value posted from here on is
+// newer and stays. The load's locks are held.
+void ZAudioPlugin::ForgetHostValuesBeforeLoad(bool preset) {
+  ZParameterLock* own = GetParameterLock();
+  ZParameterLock* root = RootPlugin() != this ? RootPlugin()->GetParameterLock() : nullptr;
+  ForgetHostValuesOfRows(*this, own, root, preset);
+  for (ZAudioPlugin* above = ParentPlugin; above != nullptr; above = above->ParentPlugin)
+    for (int32_t i = 0; i < above->TableSize(); ++i) {
+      const ZParameterBase* parameter = above->HostParameterAt(i);
+      if (parameter != nullptr && OwnedWithin(*parameter, *this) && (!preset || !KeptByPreset(*parameter, own, root)))
+        above->ForgetWaitingHostValue(i);
+    }
 }
 
 void ZAudioPlugin::StoreLocked(const ZStoreContext& context) {

@@ -186,6 +186,13 @@ void CustomPlugin::LoadPresetFromNode(ZDataNode& document, const ZString& id) {
   const int32_t index = descriptor.FindPresetID(id);
   UndoStoreSettings(false);
   std::vector<double>& slot = descriptor.ActiveSlot == 0 ? descriptor.SlotValuesA : descriptor.SlotValuesB;
+  // The macros the preset sets are newer than a host value still waiting
+  // for their rows: that value goes, so it never overwrites the preset's.
+  for (const int32_t i : PresetMacros(index)) {
+    const ZParameterBase* value = static_cast<ZMultiParameter&>(*MultiParameterList[static_cast<size_t>(i)]).ValueParameter();
+    const int32_t row = value != nullptr ? value->Index() : -1;
+    if (row >= 0 && row < TableSize() && Row(row).parameter == value) ForgetWaitingHostValue(row);
+  }
   const auto apply = [&] {
     StoreModuleItems(*this, ZStoreContext{0, &document});
     double* values = slot.data();

@@ -253,8 +253,9 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   // activation: setActive's switch (the interface's Activate and
   // Deactivate), else setProcessing's.
   vst3::tresult SwitchState(bool on, bool& flag, bool activation, const char* context);
-  void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
-  void ForgetDeliveredHostValues(vst3::IParameterChanges* changes, uint32_t call);
+  // Every point of every changed parameter, and the controller's values
+  // the block settles.
+  void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples, uint32_t call);
   void ForgetHostValue(vst3::ParamID id);
   // The controller's edits that no block has carried, as the save writes
   // them (ZSavedValues.h); the plug-in's rows are read, nothing is set.

@@ -35,10 +35,7 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
     // its values go to the plug-in's mailbox rather than hold its locks.
     if (samples > 0 || !Plugin()->AudioThreadMarked()) Plugin()->MarkAudioThread();
     ActivateForBlock();
-    if (data.inputParameterChanges != nullptr) {
-      ApplyParameterChanges(data.inputParameterChanges, samples);
-      ForgetDeliveredHostValues(data.inputParameterChanges, call);
-    }
+    if (data.inputParameterChanges != nullptr) ApplyParameterChanges(data.inputParameterChanges, samples, call);
     // A call without samples is a flush: hosts deliver edits and events
     // with it while the transport is stopped. Only the audio work (and the
     // transport, which belongs to a block) is skipped.
@@ -93,56 +90,63 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
 }
 
 // The values the host set through the controller are the plug-in's own
-// once a block delivered them: from then on queries read the plug-in. When
-// the user-interface thread holds the list, the entries stay (they hold
-// the value the host set last) until a later block or the plug-in's own
-// send of that parameter. A block that began before the set, or the one
-// right after it, may carry what the host queued before the set (its
-// previous value, delivered while the new one is set): such a block
-// forgets the entry only where its last point is the value set; from the
-// second block after the set on, any delivery does (automation that
-// replaced the edit). No allocation: entries are only removed.
-void ZAudioPluginVST3Adapter::ForgetDeliveredHostValues(IParameterChanges* changes, uint32_t call) {
-  if (!hostValueLock_.Lock(false, 1, false)) return;
-  if (!pendingHostValues_.empty()) {
-    const int32 count = changes->getParameterCount();
-    for (int32 i = 0; i < count; ++i) {
-      IParamValueQueue* queue = changes->getParameterData(i);
-      if (queue == nullptr) continue;
-      const ParamID id = queue->getParameterId();
-      int32 offset = 0;
-      ParamValue last = -1.0;
-      const int32 points = queue->getPointCount();
-      if (points < 1 || queue->getPoint(points - 1, offset, last) != kResultOk) last = -1.0;
-      std::erase_if(pendingHostValues_, [&](const HostValue& pending) {
-        return pending.id == id && (pending.value == last || call - pending.callsAtSet >= 2);
-      });
-    }
-  }
-  hostValueLock_.Unlock(1);
-}
-
-// Every point of every changed parameter is applied, however many
-// parameters the block carries; the plug-in's locks are taken once for all.
-void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, int32_t samples) {
+// once a block delivered them: from then on queries read the plug-in. A
+// block that began before the set, or the one right after it, may carry
+// what the host queued before the set; so a block that carries points for
+// a parameter the controller holds a value of settles it thus:
+//  - a point equal to the controller's value is its delivery: the entry
+//    ends, and the points after it in the queue's sample order are newer,
+//    so the plug-in ends the block at the queue's last point;
+//  - from the second block after the set on, any point is newer than the
+//    set (automation that replaced the edit): the entry ends the same way;
+//  - otherwise (the block or the next one after the set, carrying only
+//    other values) the points may be older than the set: the entry stays,
+//    and the plug-in is brought to the controller's value at the block's
+//    end, after those points.
+// In each case the value the controller answers, the one a save stores and
+// the one the plug-in plays from the block's end on are the same: the
+// entry stays only where the plug-in is set to its value, and ends only
+// where the plug-in holds the queue's last point, which the plug-in then
+// answers. The list is only tried (the user-interface thread holds it for
+// a few loads): held elsewhere, its entries stay until a later block and
+// the points are applied as they come. Every point of every changed
+// parameter is applied, however many parameters the block carries; the
+// plug-in's locks are taken once for all. No allocation: entries are only
+// removed.
+void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, int32_t samples, uint32_t call) {
   ZAudioPluginBase::HostValueBatch batch(*Plugin());
+  const bool listHeld = hostValueLock_.Lock(false, 1, false);
   const int32 count = changes->getParameterCount();
   for (int32 i = 0; i < count; ++i) {
     IParamValueQueue* queue = changes->getParameterData(i);
     if (queue == nullptr) continue;
     const ParamID id = queue->getParameterId();
     const int32 points = queue->getPointCount();
+    auto entry = pendingHostValues_.end();
+    if (listHeld)
+      entry = std::find_if(pendingHostValues_.begin(), pendingHostValues_.end(),
+                           [id](const HostValue& pending) { return pending.id == id; });
+    bool delivered = false;
+    bool anyPoint = false;
     for (int32 j = 0; j < points; ++j) {
       int32 offset = 0;
       ParamValue value = 0.0;
       if (queue->getPoint(j, offset, value) != kResultOk) continue;
+      anyPoint = true;
+      if (entry != pendingHostValues_.end() && value == entry->value) delivered = true;
       // The last sample of the block counts as its end; a flush has no
       // samples, so its points take effect at once.
       if (samples < 1) offset = 0;
       if (offset == samples - 1) offset = samples;
       ApplyParameterChange(id, offset, value, batch);
     }
+    if (entry == pendingHostValues_.end() || !anyPoint) continue;
+    if (delivered || call - entry->callsAtSet >= 2)
+      pendingHostValues_.erase(entry);
+    else
+      ApplyParameterChange(id, std::max(samples, 0), entry->value, batch);
   }
+  if (listHeld) hostValueLock_.Unlock(1);
 }
 
 // A point that is not finite is ignored: the parameter keeps its value.

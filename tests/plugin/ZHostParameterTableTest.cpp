@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "ZPluginTestSupport.h"
 #include "params/ZParameterRegistration.h"
@@ -362,6 +364,47 @@ TEST(ZHostParameterTable, ReindexCommitsValuesAndRefreshesLastSent) {
   EXPECT_EQ(plugin.p2.commits, 1);
   EXPECT_DOUBLE_EQ(plugin.p2.processing, 0.4);
   EXPECT_GE(plugin.discards, 1);
+}
+
+// A plug-in whose mailbox is real (the test base keeps no ramps).
+class ZMailboxPlugin : public ZFourPlugin {
+ public:
+  void DiscardPendingRamps() override { ZAudioPluginBase::DiscardPendingRamps(); }
+};
+
+// Host values that wait (another thread processes) when the table is
+// rebuilt in another order, or without one of their parameters: each stays
+// with its parameter at its new row, read back and saved there, and one
+// whose parameter left the table goes; no row inherits another's value.
+TEST(ZHostParameterTable, ARebuildMovesWaitingHostValuesWithTheirParameters) {
+  ZMailboxPlugin plugin;
+  for (ZTestParameter* p : {&plugin.p1, &plugin.p2, &plugin.p3, &plugin.p4})
+    p->ChangeHostFlag(ZParameterBase::kHostVisible, true);
+  plugin.Initialize();
+  ASSERT_EQ(Name(plugin, 0, true) + Name(plugin, 2, true) + Name(plugin, 3, true), u"p1p3p4");
+  std::thread([&] { plugin.MarkAudioThread(); }).join();
+  constexpr int32_t kEnd = 0x7FFFFFFF;
+  plugin.SetParameterFromHost(kEnd, 0, 0.25);  // p1, which the rebuild leaves out
+  plugin.SetParameterFromHost(kEnd, 2, 0.75);  // p3
+  plugin.SetParameterFromHost(kEnd, 3, 0.5);   // p4
+
+  // p1 hidden and no longer registrable: p2 p3 p4 move up a row.
+  plugin.ClearParameters();
+  plugin.p1.ChangeHostFlag(ZParameterBase::kHostVisible, false);
+  plugin.p1.ChangeHostFlag(ZParameterBase::kHostRegistrable, false);
+  plugin.RebuildParameters();
+  ASSERT_EQ(plugin.TableSize(), 3);
+  ASSERT_EQ(Name(plugin, 1, true) + Name(plugin, 2, true), u"p3p4");
+  EXPECT_DOUBLE_EQ(plugin.QueryNormalized(1), 0.75);
+  EXPECT_DOUBLE_EQ(plugin.QueryNormalized(2), 0.5);
+  EXPECT_DOUBLE_EQ(plugin.QueryNormalized(0), plugin.p2.value);
+  std::vector<ZSavedValues::Entry> saved;
+  plugin.CollectWaitingHostValues(saved);
+  ASSERT_EQ(saved.size(), 2u);
+  for (const ZSavedValues::Entry& entry : saved) {
+    EXPECT_TRUE(entry.parameter == &plugin.p3 || entry.parameter == &plugin.p4);
+    EXPECT_DOUBLE_EQ(entry.normalized, entry.parameter == &plugin.p3 ? 0.75 : 0.5);
+  }
 }
 
 }  // namespace
