@@ -252,6 +252,9 @@ class ZFile {
     FileIcon icon = kOtherFileIcon;
     // The ".directoryicon" file for kFolderPictureIcon, else empty.
     ZString picture;
+    // For kFolderPictureIcon: the icon the folder has without the picture
+    // (the picture may not load).
+    FileIcon withoutPicture = kFolderIcon;
   };
   // Which icon an entry gets. A folder that exists and answers is walked up
   // to the root ("/" included): the nearest folder holding a
