@@ -8,7 +8,8 @@
 // when the test runs as the super-user, whom no file's mode refuses). The
 // test is the user, with real X input: the instance, the editor, the
 // presets window, the settings dialog (whose tree shows the home's places,
-// each with the picture a ".directoryicon" in it gives) and its favourites
+// each with the picture a ".directoryicon" in it gives and the settings of
+// its ".dirsettings") and its favourites
 // menu each come, that is the host's call returned, and show what they
 // show with no file there; the host read far fewer bytes than the huge
 // file holds, left the planted file as it was, and ended cleanly with no
@@ -123,9 +124,11 @@ const ReadFile kFiles[] = {
     {"data/Dravenko/FavouritePaths.xml", Stage::kFavouritesMenu},
     {"system/Dravenko/FavouritePaths.xml", Stage::kFavouritesMenu},
     // The dialog's tree shows the home and its documents folder, each with
-    // the nearest folder picture above it.
+    // the nearest folder picture above it and its own folder settings.
     {"home/Documents/.directoryicon", Stage::kSettingsDialog},
     {"home/.directoryicon", Stage::kSettingsDialog},
+    {"home/Documents/.dirsettings", Stage::kSettingsDialog},
+    {"home/.dirsettings", Stage::kSettingsDialog},
 };
 
 using testsupport::PlantedKind;
