@@ -26,6 +26,9 @@ class ZSampleBuffer {
   static constexpr int32_t kDefaultBitDepth = 32;
   static constexpr int32_t kGuardBefore = 1;
   static constexpr int32_t kGuardAfter = 3;
+  // The largest audio file opened: the 32-bit sizes of WAV and AIFF reach
+  // 4 GiB, and nothing we read is longer.
+  static constexpr int64_t kMaxAudioFileBytes = int64_t{4} << 30;
 
   ZSampleBuffer() = default;
   ZSampleBuffer(const ZSampleBuffer&) = delete;
@@ -150,7 +153,8 @@ class ZSampleBuffer {
   void LoadMP3(const ZString& path);
 
   // --- Loading files (ZSampleBufferLoad.cpp). Only regular files are
-  // opened (ZFileStream::kRegularFile); the open failure names the path.
+  // opened, never waiting, and none over kMaxAudioFileBytes
+  // (ZFileStream::OpenRegularFile); the open failure names the path.
   // Chooses the reader by the extension of the path's last component
   // (ignoring case): "wav", "aif..." (aiff, aifc), "zaf", "flac" (whole
   // stream) and "mp3" read as such and raise what their reader raises. Any

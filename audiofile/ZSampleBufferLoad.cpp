@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kOpenForLoading = ZFileStream::kRead | ZFileStream::kRegularFile;
 constexpr int32_t kWholeFile = 2147483647;
 
 // The extension of the path's last component, in lower case ASCII; empty
@@ -56,7 +55,8 @@ void ZSampleBuffer::LoadFile(const ZString& path) {
 }
 
 void ZSampleBuffer::LoadWAV(const ZString& path) {
-  ZFileStream file(path, kOpenForLoading);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxAudioFileBytes);
   ReadWAV(file);
   try {
     file.Seek(0, kSeekStart);
@@ -70,12 +70,14 @@ void ZSampleBuffer::LoadWAV(const ZString& path) {
 }
 
 void ZSampleBuffer::LoadAIFF(const ZString& path) {
-  ZFileStream file(path, kOpenForLoading);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxAudioFileBytes);
   ReadAIFF(file);
 }
 
 void ZSampleBuffer::LoadZAF(const ZString& path) {
-  ZFileStream file(path, kOpenForLoading);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxAudioFileBytes);
   ReadZAF(file);
 }
 
@@ -92,11 +94,13 @@ bool ZSampleBuffer::LoadsWith(void (ZSampleBuffer::*load)(const ZString&), const
 }
 
 void ZSampleBuffer::LoadFLAC(const ZString& path, int32_t maximumLength) {
-  ZFileStream file(path, kOpenForLoading);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxAudioFileBytes);
   ReadFLAC(file, maximumLength);
 }
 
 void ZSampleBuffer::LoadMP3(const ZString& path) {
-  ZFileStream file(path, kOpenForLoading);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxAudioFileBytes);
   ReadMP3(file);
 }

@@ -191,6 +191,11 @@ class ZBitmap : public ZBitmapBase {
   // bytes of a damaged or hostile file must not claim gigabytes.
 
   static constexpr int64_t kMaxImagePixels = int64_t{1} << 26;  // 8192 x 8192, 256 MiB
+  // The *File forms open through ZFileStream::OpenRegularFile: a FIFO, a
+  // device or a folder in an image's place fails at once, and a file larger
+  // than the largest image's pixels unpacked is refused from its size
+  // before a byte is read.
+  static constexpr int64_t kMaxImageFileBytes = kMaxImagePixels * 4;
 
   // By extension: "png", "zimg", "jpg"/"jpeg" (ignoring case) first, then
   // TGA whatever the extension; raises "Could not load image \"{0}\"."

@@ -250,7 +250,8 @@ void ZBitmap::DecodeJPEG(ZStream& source) {
 }
 
 void ZBitmap::LoadJPEGFile(const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxImageFileBytes);
   LoadJPEG(file);
   file.Close();
 }

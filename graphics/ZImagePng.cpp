@@ -267,7 +267,8 @@ void ZBitmap::LoadPNG(ZStream& source) {
 }
 
 void ZBitmap::LoadPNGFile(const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxImageFileBytes);
   LoadPNG(file);
   file.Close();
 }

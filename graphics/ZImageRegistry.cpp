@@ -109,7 +109,8 @@ bool ZImageEntry::HalveWithoutLoading(ZBitmap& half) const {
       stream.Attach(data_, size_);
       return zbitmap::LoadZimgHalved(half, stream);
     }
-    ZFileStream file(path_, ZFileStream::kRead);
+    ZFileStream file;
+    file.OpenRegularFile(path_, ZBitmap::kMaxImageFileBytes);
     return zbitmap::LoadZimgHalved(half, file);
   } catch (const ZException&) {
     half.Free();

@@ -155,7 +155,8 @@ void ZBitmap::LoadTGA(ZStream& source) {
 }
 
 void ZBitmap::LoadTGAFile(const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxImageFileBytes);
   LoadTGA(file);
   file.Close();
 }

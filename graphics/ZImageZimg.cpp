@@ -109,7 +109,8 @@ void ZBitmap::StateSizeWithoutPixels(int32_t width, int32_t height) {
 }
 
 void ZBitmap::ReadZIMGSizeFromFile(const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxImageFileBytes);
   ReadZIMGSize(file);
   file.Close();
 }
@@ -201,7 +202,8 @@ bool zbitmap::LoadZimgHalved(ZBitmap& target, ZStream& source) {
 }
 
 void ZBitmap::LoadZIMGFile(const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxImageFileBytes);
   LoadZIMG(file);
   file.Close();
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "core/ZException.h"
@@ -136,8 +137,10 @@ void LoadPresetFile(ZDataNode& document, const ZString& path) {
   // Non-blocking and regular files only: a FIFO or device put in the
   // file's place after the path checks fails here instead of holding the
   // caller.
-  ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
-  const int64_t size = file.SizeAtOpen();
+  // The bound is checked here, from the size at the open, so that the
+  // message names what a preset may hold.
+  ZFileStream file;
+  const int64_t size = file.OpenRegularFile(path, std::numeric_limits<int64_t>::max());
   if (size > kMaxPresetFileBytes)
     throw ZException::FromFormatter(
         ZString(),

@@ -156,7 +156,8 @@ void ZResourceLibrary::LoadFromStream(ZStream& stream) {
 }
 
 void ZResourceLibrary::LoadFromFile(const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxFileBytes);
   LoadFromStream(file);
   file.Close();
 }

@@ -90,8 +90,11 @@ class ZResourceLibrary : public ZDataNode {
   // stream ends before the sizes it gives, and "Invalid file contents. …"
   // (code 256) for a negative size or a resource outside the data block.
   void LoadFromStream(ZStream& stream);
-  // Opens the file for reading (its open errors pass on) and LoadFromStream.
+  // Opens the file for reading (ZFileStream::OpenRegularFile, bounded by
+  // kMaxFileBytes; its open errors pass on) and LoadFromStream.
   void LoadFromFile(const ZString& path);
+  // The largest library file read whole into memory.
+  static constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
   // Makes the library read its definition from the stream's block and use
   // the following data-size bytes of that block as its data, without
   // copying (the data is marked borrowed and never freed). The bytes behind

@@ -3,9 +3,18 @@
 #include <memory>
 
 #include "core/ZStringArray.h"
+#include "settings/ZResourceLibrary.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
 #include "system/ZFileStream.h"
+
+namespace {
+
+// A resource given by its file (a picture, a document) is read whole into
+// a library: the same bound as a library file's.
+constexpr int64_t kMaxSourceFileBytes = ZResourceLibrary::kMaxFileBytes;
+
+}  // namespace
 
 ZStream* ZResourceFileSource::Open(const ZString& contextFolder, ZDataNode& item) {
   if (!item.Parent() || ZCompareTextNoCase(item.Name(), ZString("file")) != 0) return nullptr;
@@ -13,6 +22,7 @@ ZStream* ZResourceFileSource::Open(const ZString& contextFolder, ZDataNode& item
   static const ZHashedName kPath("path");
   const ZString path =
       item.HasAttribute(kSourcePath) ? item.GetAttribute().GetString() : item.GetRequiredAttribute(kPath).GetString();
-  auto stream = std::make_unique<ZFileStream>(ZFile::JoinPath(contextFolder, path), ZFileStream::kRead);
+  auto stream = std::make_unique<ZFileStream>();
+  stream->OpenRegularFile(ZFile::JoinPath(contextFolder, path), kMaxSourceFileBytes);
   return stream.release();
 }

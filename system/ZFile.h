@@ -87,8 +87,15 @@ class ZFile {
   // Deletes a file, a read-only one too. "Could not delete file \"{0}\"."
   static void Delete(const ZString& path);
   // Creates one folder; nothing when it exists already. Missing parents are
-  // not created. "Could not create path \"{0}\"."
+  // not created. "Could not create path \"{0}\"." with the cause: a link to
+  // nothing ("It is a link to \"{1}\", which does not exist."), a link to a
+  // file, a file in its place, no permission in the parent folder, else the
+  // system's error text.
   static void CreateDirectory(const ZString& path);
+  // Raises "Could not read folder \"{0}\". There is no permission to list
+  // it." for an existing folder this process may not list (a folder that
+  // cannot be read would otherwise just show as empty); nothing else.
+  static void RequireListableFolder(const ZString& path);
   // Creates the folder and every missing parent; raises the message of
   // CreateDirectory with the prefix that failed, or with the whole path
   // when it still does not exist afterwards.
@@ -252,6 +259,9 @@ class ZFile {
     FileIcon icon = kOtherFileIcon;
     // The ".directoryicon" file for kFolderPictureIcon, else empty.
     ZString picture;
+    // For kFolderPictureIcon: the icon the folder has without the picture
+    // (the picture may not load).
+    FileIcon withoutPicture = kFolderIcon;
   };
   // Which icon an entry gets. A folder that exists and answers is walked up
   // to the root ("/" included): the nearest folder holding a

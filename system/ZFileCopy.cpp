@@ -1,16 +1,14 @@
+#include <limits>
+
 #include "core/ZException.h"
 #include "system/ZFile.h"
 #include "system/ZFileStream.h"
 
 int64_t ZFile::GetFileSize(const ZString& path) {
   try {
-    ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
-    const int64_t position = file.GetPosition();
-    file.Seek(0, kSeekEnd);
-    const int64_t size = file.GetPosition();
-    file.Seek(position, kSeekStart);
-    file.Close();
-    return size;
+    // Only the size is wanted, so no size is too large.
+    ZFileStream file;
+    return file.OpenRegularFile(path, std::numeric_limits<int64_t>::max());
   } catch (const ZException&) {
     return -1;
   }

@@ -53,6 +53,7 @@ ZFile::FileIconChoice ZFile::ChooseFileIcon(const ZString& path) {
     choice.picture = FindFolderPicture(path);
     if (!choice.picture.IsEmpty()) {
       choice.icon = kFolderPictureIcon;
+      choice.withoutPicture = FolderIcon(path);
       return choice;
     }
   }

@@ -57,6 +57,35 @@ constexpr const char* kOpener = "xdg-open";
 // Two blanks after "of", as every caller has always matched it.
 constexpr const char* kOpenForTimeFailed = "Cannot retrieve file time of  \"{0}\".";
 constexpr const char* kReadTimeFailed = "Could not set system times to {0}.";
+constexpr const char* kNotListable = "Could not read folder \"{0}\". There is no permission to list it.";
+constexpr const char* kDanglingLink = "It is a link to \"{0}\", which does not exist.";
+constexpr const char* kLinkToFile = "It is a link to \"{0}\", a file, not a folder.";
+constexpr const char* kFileInPlace = "A file is in its place, not a folder.";
+constexpr const char* kNoPermissionToCreate = "There is no permission to create it in \"{0}\".";
+
+// What stands where a folder was to be made (the system's path), in words
+// a user can act on: a link to nothing, a link to a file or a file in its
+// place (the system says only "File exists"), or a parent folder that
+// refuses new entries. Empty when it is none of these.
+ZString WhyNoFolder(const std::string& bytes, int error) {
+  struct stat entry {};
+  if (error == EACCES) {
+    const size_t slash = bytes.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : bytes.substr(0, slash);
+    return ZFormatter(ZString(kNoPermissionToCreate)).AddString(zplatform::FromUtf8(parent)).Result();
+  }
+  if (lstat(bytes.c_str(), &entry) != 0) return ZString();
+  if (S_ISLNK(entry.st_mode)) {
+    std::string target(4096, '\0');
+    const ssize_t length = readlink(bytes.c_str(), target.data(), target.size());
+    target.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    struct stat named {};
+    const bool leads = stat(bytes.c_str(), &named) == 0;
+    if (leads && S_ISDIR(named.st_mode)) return ZString();
+    return ZFormatter(ZString(leads ? kLinkToFile : kDanglingLink)).AddString(zplatform::FromUtf8(target)).Result();
+  }
+  return S_ISDIR(entry.st_mode) ? ZString() : ZString(kFileInPlace);
+}
 
 // --- file times
 
@@ -396,7 +425,18 @@ void ZFile::CreateDirectory(const ZString& path) {
   const int error = errno;
   // Someone else may have made it in the meantime.
   if (error == EEXIST && DirectoryExists(path)) return;
-  Raise(kCreatePathFailed, path, error);
+  const ZString cause = error == EEXIST || error == EACCES ? WhyNoFolder(bytes, error) : ZString();
+  if (cause.IsEmpty()) Raise(kCreatePathFailed, path, error);
+  ZString message = ZFormatter(ZString(kCreatePathFailed)).AddString(path).Result();
+  message.Append(ZString(" "));
+  message.Append(cause);
+  throw ZException(message);
+}
+
+void ZFile::RequireListableFolder(const ZString& path) {
+  std::string bytes;
+  if (!ToSystemPath(path, bytes) || access(bytes.c_str(), R_OK | X_OK) == 0 || errno != EACCES) return;
+  throw ZException(ZFormatter(ZString(kNotListable)).AddString(path).Result());
 }
 
 void ZFile::CreatePath(const ZString& path) {

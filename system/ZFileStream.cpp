@@ -14,6 +14,7 @@
 #include "core/ZFormatter.h"
 #include "system/ZFileStreamMessages.h"
 #include "system/ZPlatformText.h"
+#include "system/ZStagingFiles.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ uint32_t NextStagingTag() {
   static std::atomic<uint32_t> counter{0};
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  uint32_t tag = static_cast<uint32_t>(now.tv_nsec) ^ (static_cast<uint32_t>(getpid()) << 16) ^
-                 (counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B9u);
-  return tag;
+  return static_cast<uint32_t>(now.tv_nsec) ^ (static_cast<uint32_t>(getpid()) << 16) ^
+         (counter.fetch_add(1, std::memory_order_relaxed) * 0x9E3779B9u);
 }
 
 // Creates the hidden file beside target, returning its handle (or -1 with
@@ -57,12 +57,11 @@ int CreateBeside(const std::string& target, std::string& staging) {
     return -1;
   }
   if (name.size() > kMaxNameInStaging) name.resize(kMaxNameInStaging);
-  static const char kHex[] = "0123456789abcdef";
+  // What an interrupted save into this folder left goes first, so that no
+  // number of crashes piles them up.
+  zstaging::RemoveStaleStagingFiles(folder);
   for (int attempt = 0; attempt < 64; ++attempt) {
-    uint32_t tag = NextStagingTag();
-    std::string suffix = ".~";
-    for (int i = 0; i < 8; ++i, tag >>= 4) suffix.push_back(kHex[tag & 15]);
-    staging = folder + "." + name + suffix;
+    staging = folder + zstaging::StagingName(name, NextStagingTag());
     const int fd = open(staging.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -110,28 +109,24 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
   if (zplatform::ToSystemPath(path_, native)) {
     if (!(flags & kWrite)) {
       if (flags & kRead)
-        fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | ((flags & kRegularFile) ? O_NONBLOCK | O_NOCTTY : 0));
+        fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
       else
         errno = EINVAL;  // no mode to open with
     } else if (create) {
       fd = CreateBeside(native, staging);
     } else {
-      fd = open(native.c_str(), O_RDWR | O_CLOEXEC);
+      fd = open(native.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
-    if (fd >= 0 && (flags & kRegularFile) && !(flags & kWrite)) {
-      struct stat info {};
+    // Only a regular file is a file to read or write in place: a FIFO, a
+    // device, a socket or a folder is refused before a byte moves. The
+    // created staging file is ours and regular.
+    struct stat info {};
+    if (fd >= 0 && !create) {
       irregular = fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
       if (irregular) {
         close(fd);
         fd = -1;
       }
-    }
-    // A folder opens for reading on this system, but is no file.
-    struct stat info {};
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-      close(fd);
-      fd = -1;
-      errno = EISDIR;
     }
   }
   if (fd < 0) {
@@ -157,7 +152,7 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
 }
 
 int64_t ZFileStream::OpenRegularFile(const ZString& path, int64_t maxBytes) {
-  const int64_t size = Open(path, kRead | kRegularFile);
+  const int64_t size = Open(path, kRead);
   if (size > maxBytes) {
     Close();
     throw ZException(ZFormatter(ZString(kTooLarge)).AddString(path_).AddInteger(size).AddInteger(maxBytes).Result(),

@@ -9,8 +9,9 @@
 //
 // Creating (kWrite | kCreate) never destroys an existing file before the
 // new one is complete: the new contents are written to a hidden file beside
-// it in the same folder (".<name>.~<random>"), which Close syncs to disk
-// and renames over the path in one step. Until then the old file stays as
+// it in the same folder (".<name>.~<random>", system/ZStagingFiles.h),
+// which Close syncs to disk and renames over the path in one step; the
+// create first removes the stale ones a killed save left in that folder. Until then the old file stays as
 // it was. The new file is thrown away, and the old one kept, when a write
 // or truncation failed, or when the stream is destroyed by the unwinding of
 // an exception raised after it was opened. A folder that cannot take the
@@ -42,15 +43,16 @@ class ZFileStream : public ZStream {
  public:
   // Open flags.
   enum OpenFlags : int32_t {
+    // Without kWrite: reading, and only a regular file opens. The file is
+    // opened non-blocking, so a FIFO without a writer does not hold the
+    // caller, and anything but a regular file (FIFO, device, socket,
+    // folder) fails as a missing file does, with the error text "Not a
+    // regular file", before a byte is read. There is no other way to open
+    // for reading: readers of files they did not write themselves take
+    // OpenRegularFile, which also bounds the size.
     kRead = 1,
-    kWrite = 2,   // read and write an existing file
+    kWrite = 2,   // read and write an existing regular file
     kCreate = 4,  // with kWrite: a new, empty file replacing any old one
-    // With kRead alone: only a regular file opens. The file is opened
-    // non-blocking, so a FIFO without a writer does not hold the caller,
-    // and anything but a regular file (FIFO, device, socket) fails as a
-    // missing file does, with the error text "Not a regular file", before
-    // a byte is read. For readers of outside files.
-    kRegularFile = 8,
   };
 
   // The bound for the small files a program keeps in the user's folders
@@ -70,8 +72,8 @@ class ZFileStream : public ZStream {
   // Without kWrite the file is opened for reading (flags without kRead
   // either fail like a missing file). Returns the file's size.
   int64_t Open(const ZString& path, int32_t flags);
-  // Opens a file from outside for reading as kRead | kRegularFile does
-  // (never waits, only a regular file) and refuses one larger than maxBytes
+  // The one road for reading a file: opens it as kRead does (never waits,
+  // only a regular file) and refuses one larger than maxBytes
   // at once, from its size, before a byte is read; the stream is closed
   // then. Returns the size.
   int64_t OpenRegularFile(const ZString& path, int64_t maxBytes);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
@@ -16,6 +17,7 @@
 #include "system/ZFileListItem.h"
 #include "system/ZNaturalOrder.h"
 #include "system/ZPlatformText.h"
+#include "system/ZStagingFiles.h"
 #include "core/ZStringArray.h"
 
 namespace {
@@ -181,7 +183,9 @@ bool ZFileFinder::NextInFolder(ZFileFinderEntry& entry) {
       EndSearch();
       return false;
     }
-    if (IsDotEntry(found->d_name)) continue;
+    // A save's staging file is no file of the folder's, even while the
+    // save runs.
+    if (IsDotEntry(found->d_name) || zstaging::IsStagingName(std::string_view(found->d_name))) continue;
     bool isFolder = false;
     bool isLink = false;
     ClassifyEntry(dir, *found, isFolder, isLink);

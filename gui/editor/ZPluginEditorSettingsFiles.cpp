@@ -1,3 +1,4 @@
+#include <limits>
 #include <optional>
 
 #include "core/ZException.h"
@@ -41,8 +42,10 @@ void ZPluginEditor::LoadSettingsFile() {
   if (!chosen) return;
   ZDataNode node(ZString("settings"));
   {
-    ZFileStream file(chosen->Path(), ZFileStream::kRead | ZFileStream::kRegularFile);
-    const int64_t size = file.GetSize();
+    // The bound is checked here, from the size at the open, so that the
+    // message names what a settings file may hold.
+    ZFileStream file;
+    const int64_t size = file.OpenRegularFile(chosen->Path(), std::numeric_limits<int64_t>::max());
     // Outside input: a file far above any settings document is refused
     // before the parser sees it.
     if (size > kMaxSettingsFileBytes)

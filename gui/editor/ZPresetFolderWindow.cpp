@@ -43,6 +43,8 @@ ZPresetFolderWindow::ZPresetFolderWindow(ZControl* parent, CustomPlugin& plugin,
 
   presetFolder_ = plugin.GetPresetFolder(id, false);
   ZFile::CreatePath(presetFolder_);
+  // A folder that cannot be listed would open as an empty window.
+  ZFile::RequireListableFolder(presetFolder_);
   foldersEnabled_ = GetPresetFoldersAttribute(plugin.Document());
 
   if (foldersEnabled_) {

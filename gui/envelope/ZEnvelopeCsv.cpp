@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/ZException.h"
@@ -22,6 +23,10 @@
 namespace {
 
 constexpr int64_t kReadBlock = 65536;
+// The file is streamed a block at a time, and its lines and points are
+// capped as they are read (a long line skipped, the envelope's most points
+// taken): no size is too large to pass through.
+constexpr int64_t kMaxEnvelopeCsvBytes = std::numeric_limits<int64_t>::max();
 constexpr int64_t kZeroRun = 4096;
 
 double Written(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
@@ -194,7 +199,8 @@ int32_t ZEnvelopeGraphMenu::ImportCSV(const ZString& path, bool replace) {
     }
     std::vector<ZPointF> points;
     {
-      ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
+      ZFileStream file;
+      file.OpenRegularFile(path, kMaxEnvelopeCsvBytes);
       ReadEnvelopeCsv(file, std::max<int64_t>(limit, 0), points);
     }
     int32_t imported = 0;

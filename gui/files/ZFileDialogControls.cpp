@@ -183,7 +183,15 @@ ZString ZFileDialog::GetFileName() const {
   return name;
 }
 
-ZString ZFileDialog::GetFolder() const { return selector_->Folder(); }
+ZString ZFileDialog::GetFolder() const {
+  const ZString shown = selector_->Folder();
+  if (!shown.IsEmpty()) return shown;
+  // The computer level shows no folder: a name typed there goes where the
+  // dialog starts a user without one, never into the host's working folder.
+  const ZString documents = ZFile::GetSpecialFolder(ZFile::kDocumentsFolder);
+  if (!documents.IsEmpty() && ZFile::DirectoryExists(documents)) return documents;
+  return ZFile::GetSpecialFolder(ZFile::kHomeFolder);
+}
 
 ZString ZFileDialog::GetPath() const {
   const ZString name = GetFileName();

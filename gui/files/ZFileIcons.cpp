@@ -87,7 +87,9 @@ const ZBitmap* ZFileIcons::GetFileIcon(const ZString& path) {
     }
     found = cache.pictures.emplace(key, std::move(picture)).first;
   }
-  return found->second ? found->second.get() : BuiltInIcon(ZFile::kFolderIcon);
+  // A picture that does not load (no regular file, damaged, too large)
+  // leaves the folder as it looks without one.
+  return found->second ? found->second.get() : BuiltInIcon(choice.withoutPicture);
 }
 
 void ZFileIcons::ClearCache() {

@@ -22,6 +22,9 @@ namespace {
 constexpr double kSameScale = 1e-10;
 constexpr const char* kFallbackStyleName = "Neon";
 constexpr const char* kStyleFileExtension = ".zstyle";
+// A style file is a resource library of pictures: it is read whole, and
+// nothing larger is one.
+constexpr int64_t kMaxStyleFileBytes = ZResourceLibrary::kMaxFileBytes;
 
 // The screen scale of a window: its own, else the primary screen's.
 double ScreenScaleOf(ZControl* window) {
@@ -57,7 +60,8 @@ class ResizeOverride {
 void LoadStyleFile(ZBaseStyle& style, const ZString& path) {
   // A FIFO or device under a style's name fails at once instead of holding
   // the user-interface thread.
-  ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
+  ZFileStream file;
+  file.OpenRegularFile(path, kMaxStyleFileBytes);
   style.LoadResources(file);
   file.Close();
 }

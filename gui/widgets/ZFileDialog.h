@@ -23,7 +23,9 @@
 //   GetFileName   open: the list's current file; save: the typed name, with
 //                 "." and the pattern of a one-pattern filter appended (the
 //                 edit shows names without it). GetFolder the tree's
-//                 selected folder (else its root); GetPath both joined
+//                 selected folder (else its root; at the computer level,
+//                 which shows no folder, the user's documents folder, else
+//                 the home: never the working folder); GetPath both joined
 //   Ok            a full path typed as the save name is taken as its
 //                 folder (the tree goes there) and name, where the tree
 //                 holds that folder; any other save name that would leave

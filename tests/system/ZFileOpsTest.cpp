@@ -223,10 +223,41 @@ TEST_F(ZFileOpsTest, CreateDirectoryWithoutItsParentRaises) {
   EXPECT_FALSE(ZFile::FileExists(Path("missing")));
 }
 
-TEST_F(ZFileOpsTest, CreatePathNamesThePrefixThatFailed) {
+TEST_F(ZFileOpsTest, CreatePathNamesThePrefixThatFailedAndWhatIsWrongThere) {
   WriteFile("plain", "a file where a folder should be");
-  EXPECT_EQ(MessageOf([&] { ZFile::CreatePath(Path("plain/a/b")); }),
-            WithSystemText("Could not create path \"" + U8(Path("plain")) + "\".", EEXIST));
+  ASSERT_EQ(symlink(U8(Path("nowhere")).c_str(), U8(Path("dangling")).c_str()), 0);
+  ASSERT_EQ(symlink("plain", U8(Path("tofile")).c_str()), 0);
+  const struct {
+    const char* path;
+    const char* failing;
+    std::string cause;
+  } cases[] = {
+      {"plain/a/b", "plain", "A file is in its place, not a folder."},
+      {"dangling", "dangling", "It is a link to \"" + U8(Path("nowhere")) + "\", which does not exist."},
+      {"dangling/a", "dangling", "It is a link to \"" + U8(Path("nowhere")) + "\", which does not exist."},
+      {"tofile/a", "tofile", "It is a link to \"plain\", a file, not a folder."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageOf([&] { ZFile::CreatePath(Path(c.path)); }),
+              "Could not create path \"" + U8(Path(c.failing)) + "\". " + c.cause)
+        << c.path;
+  EXPECT_FALSE(ZFile::FileExists(Path("nowhere")));
+}
+
+// A folder whose mode refuses the process: mkdir in it and a listing of
+// it each say so (not as the super-user, whom no mode refuses).
+TEST_F(ZFileOpsTest, AFolderWithoutPermissionIsNamedAsSuch) {
+  if (geteuid() == 0) GTEST_SKIP() << "the super-user passes every mode";
+  ZFile::CreatePath(Path("locked"));
+  ASSERT_EQ(chmod(U8(Path("locked")).c_str(), 0), 0);
+  EXPECT_EQ(MessageOf([&] { ZFile::CreatePath(Path("locked/a")); }),
+            "Could not create path \"" + U8(Path("locked/a")) + "\". There is no permission to create it in \"" +
+                U8(Path("locked")) + "\".");
+  EXPECT_EQ(MessageOf([&] { ZFile::RequireListableFolder(Path("locked")); }),
+            "Could not read folder \"" + U8(Path("locked")) + "\". There is no permission to list it.");
+  chmod(U8(Path("locked")).c_str(), 0700);
+  ZFile::RequireListableFolder(Path("locked"));
+  ZFile::RequireListableFolder(Path("missing"));
 }
 
 TEST_F(ZFileOpsTest, DeleteRemovesReadOnlyFiles) {

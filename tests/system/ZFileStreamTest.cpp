@@ -230,7 +230,7 @@ TEST_F(ZFileStreamTest, OpenFailuresNameThePathAndTheSystemsReason) {
 
   const ZException folder = Raised([&] { ZFileStream s(Text(root_), ZFileStream::kRead); });
   EXPECT_EQ(Message(folder), "File \"" + root_ +
-                                 "\" could not be opened. Make sure that it exists.\nError: \"Is a directory\".");
+                                 "\" could not be opened. Make sure that it exists.\nError: \"Not a regular file\".");
 
   ZFileStream never;
   const ZException empty = Raised([&] { never.Open(ZString(), ZFileStream::kRead); });
@@ -489,11 +489,11 @@ TEST_F(ZFileStreamTest, GetFileSizeAndCopyWorkThroughTheFileStream) {
   EXPECT_EQ(ZFile::GetFileSize(Path("copy.bin")), 65536 * 2 + 17);  // a failed copy leaves the old file
 }
 
-TEST_F(ZFileStreamTest, RegularFileReadsRefuseFifosFoldersAndDevicesAtOnce) {
+TEST_F(ZFileStreamTest, ReadsAndWritesInPlaceRefuseFifosFoldersAndDevicesAtOnce) {
   WriteFile("plain", "abc");
   ASSERT_EQ(symlink(Native("plain").c_str(), Native("link").c_str()), 0);
   for (const char* name : {"plain", "link"}) {
-    ZFileStream s(Path(name), ZFileStream::kRead | ZFileStream::kRegularFile);
+    ZFileStream s(Path(name), ZFileStream::kRead);
     char bytes[3];
     EXPECT_EQ(s.Read(bytes, 3), 3) << name;
   }
@@ -503,16 +503,18 @@ TEST_F(ZFileStreamTest, RegularFileReadsRefuseFifosFoldersAndDevicesAtOnce) {
   ASSERT_EQ(symlink("/dev/zero", Native("zero").c_str()), 0);
   for (const char* name : {"fifo", "folder", "zero"}) {
     try {
-      ZFileStream s(Path(name), ZFileStream::kRead | ZFileStream::kRegularFile);
+      ZFileStream s(Path(name), ZFileStream::kRead);
       ADD_FAILURE() << name;
     } catch (const ZException& e) {
       EXPECT_EQ(Message(e), "File \"" + Native(name) + "\" could not be opened. Make sure that it exists.\nError: \"Not a regular file\".") << name;
       EXPECT_EQ(e.Code(), 257) << name;
     }
   }
-  // Without the flag a device still opens, as before.
-  ZFileStream device(Path("zero"), ZFileStream::kRead);
-  EXPECT_TRUE(device.IsOpen());
+  // Nor does a write in place open anything but a regular file.
+  for (const char* name : {"fifo", "zero"}) {
+    const ZException refused = Raised([&] { ZFileStream s(Path(name), ZFileStream::kWrite); });
+    EXPECT_EQ(Message(refused), "File \"" + Native(name) + "\" could not be opened. Make sure that it exists.\nError: \"Not a regular file\".") << name;
+  }
 }
 
 using testsupport::PlantedKind;

@@ -191,7 +191,7 @@ TEST_F(ZSpecialFoldersTest, ScratchFolderThatCannotBeMadeRaises) {
     ZFile::GetSpecialFolder(ZFile::kUserScratchFolder);
     ADD_FAILURE() << "no exception";
   } catch (const ZException& e) {
-    EXPECT_EQ(U8(e.Message()), "Could not create path \"" + Native("data") + "\". " + std::strerror(EEXIST));
+    EXPECT_EQ(U8(e.Message()), "Could not create path \"" + Native("data") + "\". A file is in its place, not a folder.");
   }
   // The table itself is fine.
   EXPECT_EQ(Folder(ZFile::kUserDataFolder), Native("data/Dravenko"));

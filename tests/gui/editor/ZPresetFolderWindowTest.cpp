@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +19,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string_view>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -25,6 +34,7 @@
 #include "gui/editor/ZPresetNameControl.h"
 #include "gui/presets/ZPresetDialogs.h"
 #include "presets/ZPresetPaths.h"
+#include "system/ZStagingFiles.h"
 #include "tests/product/ZProductPresetFixture.h"
 #include "tests/support/ZRecordedWindowsScope.h"
 
@@ -439,6 +449,113 @@ TEST(PresetFile, OpenedWithoutWaitingAndBoundedBeforeItIsRead) {
     else
       EXPECT_NE(message.find(c.error), std::string::npos) << message;
   }
+}
+
+// A preset folder that is no folder the window can list opens no window:
+// the message names what is wrong there (the system's "File exists" or an
+// empty window would not), and nothing is changed.
+TEST_F(FolderWindow, APresetFolderThatIsNoFolderOpensNoWindowAndTheMessageNamesWhy) {
+  ZControl editor(windows->Root(), ZString("Editor"));
+  editor.AutoSaveState = false;
+  editor.CreateWindow(nullptr, ZString("Editor"), 0, {40, 40}, {300, 200}, false);
+  ZPresetFolderWindowMaker* before = ZPresetFolderWindowMaker::Current();
+  struct Maker final : ZPresetFolderWindowMaker {
+    std::unique_ptr<ZPluginEditorWindow> MakePresetFolderWindow(ZControl* control, CustomPlugin& p,
+                                                                const ZString& id) override {
+      return std::make_unique<ZPresetFolderWindow>(control, p, id);
+    }
+  } maker;
+  ZPresetFolderWindowMaker::Install(&maker);
+  const std::string folder = Folder();
+  const std::string nowhere = fs::path(folder).parent_path().string() + "/nowhere";
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+    std::string message;
+  } cases[] = {
+      {"a dangling link", [&] { fs::create_symlink(nowhere, folder); },
+       "Could not create path \"" + folder + "\". It is a link to \"" + nowhere + "\", which does not exist."},
+      {"a file", [&] { std::ofstream(folder) << "not a folder"; },
+       "Could not create path \"" + folder + "\". A file is in its place, not a folder."},
+      {"a folder without permission",
+       [&] {
+         fs::create_directories(folder);
+         chmod(folder.c_str(), 0);
+       },
+       "Could not read folder \"" + folder + "\". There is no permission to list it."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The super-user lists any folder.
+    if (std::string(c.name) == "a folder without permission" && geteuid() == 0) continue;
+    fs::remove_all(folder);
+    fs::create_directories(fs::path(folder).parent_path());
+    c.plant();
+    answers.errors.clear();
+    plugin->TogglePresetFolderWindow(&editor, ZString());
+    EXPECT_EQ(plugin->PresetFolderWindow(), nullptr);
+    EXPECT_EQ(answers.errors, Names{c.message});
+    EXPECT_FALSE(fs::exists(nowhere));
+    chmod(folder.c_str(), 0755);
+  }
+  fs::remove_all(folder);
+  ZPresetFolderWindowMaker::Install(before);
+}
+
+// A process that saves presets in a loop, killed at random moments: each
+// time the preset is whole, the old or the new; the staging files the
+// killed saves left are listed nowhere, and the next save removes them
+// (once they are as old as a save's file in a later session).
+TEST_F(FolderWindow, SavesKilledAtRandomLeaveWholePresetsAndTheNextSaveRemovesTheirStagingFiles) {
+  constexpr int kKills = 60;
+  const std::string path = Folder() + "/Alpha.preset";
+  const auto saveWith = [&](double value) {
+    Macro(0).LoadValue(value);
+    plugin->SavePreset(ZString(), ZString("Alpha"), ZString());
+  };
+  const auto read = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  saveWith(0.25);
+  const std::string first = read();
+  saveWith(0.75);
+  const std::string second = read();
+  ASSERT_NE(first, second);
+  std::mt19937 random(188);
+  std::set<std::string> seen;
+  for (int round = 0; round < kKills; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) saveWith(i % 2 == 0 ? 0.25 : 0.75);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(random)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string now = read();
+    EXPECT_TRUE(now == first || now == second) << "kill " << round << ": " << now.size() << " bytes";
+    seen.insert(now);
+  }
+  EXPECT_EQ(seen.size(), 2u) << "the child saved both versions";
+  std::vector<std::string> staging;
+  for (const auto& entry : fs::directory_iterator(Folder()))
+    if (zstaging::IsStagingName(std::string_view(entry.path().filename().string()))) staging.push_back(entry.path());
+  std::printf("  %d kills left %zu staging files\n", kKills, staging.size());
+  // Never shown, not even while they are there.
+  ZPresetFolderWindow& w = Open();
+  EXPECT_EQ(Items(w.PresetList()), Names{"Alpha"});
+  window.reset();
+  for (const std::string& file : staging) {
+    const timeval then[2] = {{time(nullptr) - zstaging::kStaleSeconds - 5, 0},
+                             {time(nullptr) - zstaging::kStaleSeconds - 5, 0}};
+    ASSERT_EQ(lutimes(file.c_str(), then), 0);
+  }
+  saveWith(0.5);
+  for (const auto& entry : fs::directory_iterator(Folder()))
+    EXPECT_FALSE(zstaging::IsStagingName(std::string_view(entry.path().filename().string()))) << entry.path();
+  EXPECT_EQ(Items(Open().PresetList()), Names{"Alpha"});
 }
 
 TEST_F(FolderWindow, ThePluginTogglesItsWindow) {

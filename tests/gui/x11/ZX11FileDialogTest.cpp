@@ -283,6 +283,36 @@ TEST_F(FileDialog, AFullPathTypedAsTheNameIsThatFolderAndName) {
   EXPECT_FALSE(fs::exists(outside + "/shot.settings"));
 }
 
+// A name typed where the tree shows no folder (the computer level of a
+// fresh home) is saved in the user's documents folder, or in the home
+// where there is none: never in the working folder, here elsewhere.
+TEST_F(FileDialog, ABareNameAtTheComputerLevelGoesToTheDocumentsFolderNeverTheWorkingFolder) {
+  const testsupport::TempFolder& user = files_;
+  const fs::path before = fs::current_path();
+  {
+    testsupport::ScopedUserFolders folders(user);
+    ZFile::ResetSpecialFolders();
+    fs::create_directory(files_.Path("work"));
+    fs::current_path(files_.Path("work"));
+    for (const bool documents : {false, true}) {
+      SCOPED_TRACE(documents ? "with Documents" : "without Documents");
+      if (documents) fs::create_directory(user.Path("home/Documents"));
+      ZFileDialog dialog(owner_.get(), ZString("Bare"), true, ZString("Save settings"), &settings_, ZString());
+      ModalScript script(client_, *system_);
+      script.Then(OnDialog([&](ZFileDialog& d) {
+        d.FileNameField()->SetText(Z("mysettings"));
+        script.Key(XK_Return);
+      }));
+      EXPECT_EQ(Run(dialog, script), 1);
+      EXPECT_EQ(U(dialog.GetPath()),
+                user.Path(documents ? "home/Documents/mysettings.settings" : "home/mysettings.settings"));
+    }
+    fs::current_path(before);
+  }
+  ZFile::ResetSpecialFolders();
+  EXPECT_TRUE(fs::is_empty(files_.Path("work")));
+}
+
 TEST_F(FileDialog, AnOpenDialogNeedsAFileAndADoubleClickOnOneEndsIt) {
   Make("a.settings");
   fs::create_directory(files_.Path("sub"));

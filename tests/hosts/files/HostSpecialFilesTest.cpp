@@ -7,11 +7,16 @@
 // with fresh folders, as the owner of those folders (an unprivileged user
 // when the test runs as the super-user, whom no file's mode refuses). The
 // test is the user, with real X input: the instance, the editor, the
-// presets window, the settings dialog and its favourites menu each come
-// within a second (kSlack) of the same step with no file there, show
-// what they show then, and the host ends cleanly with no sanitizer report.
-// A step that does not come is the watchdog's: the host is ended and the
-// case fails, so a hang never holds the suite.
+// presets window, the settings dialog (whose tree shows the home's places,
+// each with the picture a ".directoryicon" in it gives and the settings of
+// its ".dirsettings") and its favourites
+// menu each come, that is the host's call returned, and show what they
+// show with no file there; the host read far fewer bytes than the huge
+// file holds, left the planted file as it was, and ended cleanly with no
+// sanitizer report. The step times are printed, never judged: a step that
+// does not come within kHang is a host held for good (a FIFO's open), so
+// the host is ended, the case fails naming where the host's threads wait,
+// and a hang never holds the suite.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -56,13 +61,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What a planted file may cost a step beyond the same step with no file:
-// a second; under the sanitizers, which slow every thread several times
-// (and a loaded machine's leak check at exit by tenths of a second), three.
-constexpr auto kSlack = std::chrono::seconds(testsupport::kSanitized ? 3 : 1);
-// The bound of a step with no file, and of a window's picture settling:
-// it only turns a hang into a failure (the sanitizers slow every thread).
+// How long a step may take before the host counts as held for good, and a
+// window's picture as never settling: far beyond any step of a host that
+// returns (the sanitizers slow every thread), it only turns a hang into a
+// failure and is no measure of the step.
 constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 60 : 20);
+// The host reads fonts, documents and pictures of its own in every
+// session; a session that read the planted huge file, or any large part of
+// it, reads at least this much more than the one with no file.
+constexpr int64_t kReadMargin = testsupport::kPlantedHugeBytes / 8;
 // The user the host runs as when the test is the super-user.
 constexpr uid_t kUnprivileged = 65534;
 
@@ -87,11 +94,14 @@ const char* StageName(Stage stage) {
 }
 
 // Each file by its place under the case's folder ("home", the user's data
-// root "data", the machine-wide root "system") and the first step that
-// reads it.
+// root "data", the machine-wide root "system"), the first step that reads
+// it, and whether the session writes it too (the user's fonts cache and
+// window states): such a file is then replaced whole by the product's own,
+// where a folder allows it; every other is left as it was.
 struct ReadFile {
   const char* path;
   Stage stage;
+  bool written = false;
 };
 
 const ReadFile kFiles[] = {
@@ -103,16 +113,22 @@ const ReadFile kFiles[] = {
     {"system/Dravenko/GPU.xml", Stage::kInstance},
     {"data/Dravenko/ZPluginConfiguration.xml", Stage::kInstance},
     {"system/Dravenko/ZPluginConfiguration.xml", Stage::kInstance},
-    {"data/Dravenko/SystemFonts11all.cache", Stage::kEditor},
+    {"data/Dravenko/SystemFonts11all.cache", Stage::kEditor, true},
     {"system/Dravenko/SystemFonts11all.cache", Stage::kEditor},
     {"data/Dravenko/Solmerion/GlobalConfiguration.xml", Stage::kEditor},
     {"system/Dravenko/Solmerion/GlobalConfiguration.xml", Stage::kEditor},
-    {"data/Dravenko/Solmerion/Window_PresetFolders.winstate", Stage::kPresetsWindow},
+    {"data/Dravenko/Solmerion/Window_PresetFolders.winstate", Stage::kPresetsWindow, true},
     {"system/Dravenko/Solmerion/Window_PresetFolders.winstate", Stage::kPresetsWindow},
-    {"data/Dravenko/Solmerion/Window_File_SaveSettings.winstate", Stage::kSettingsDialog},
+    {"data/Dravenko/Solmerion/Window_File_SaveSettings.winstate", Stage::kSettingsDialog, true},
     {"system/Dravenko/Solmerion/Window_File_SaveSettings.winstate", Stage::kSettingsDialog},
     {"data/Dravenko/FavouritePaths.xml", Stage::kFavouritesMenu},
     {"system/Dravenko/FavouritePaths.xml", Stage::kFavouritesMenu},
+    // The dialog's tree shows the home and its documents folder, each with
+    // the nearest folder picture above it and its own folder settings.
+    {"home/Documents/.directoryicon", Stage::kSettingsDialog},
+    {"home/.directoryicon", Stage::kSettingsDialog},
+    {"home/Documents/.dirsettings", Stage::kSettingsDialog},
+    {"home/.dirsettings", Stage::kSettingsDialog},
 };
 
 using testsupport::PlantedKind;
@@ -176,6 +192,7 @@ class HostProcess {
   HostProcess& operator=(const HostProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Whether it ended within the bound; its status then.
   bool Ended(Clock::duration bound, int& status) {
     const Clock::time_point end = Clock::now() + bound;
@@ -235,7 +252,37 @@ struct Outcome {
   std::string output;
   std::string errors;
   int status = -1;
+  // The most bytes the host had read through the system's read calls at
+  // any look while it ran (rchar of its /proc/<pid>/io).
+  int64_t bytesRead = 0;
 };
+
+// The bytes a process has read so far; -1 when it cannot be told.
+int64_t BytesReadBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// Where the process's threads wait, for the failure of a held host: each
+// thread's name and kernel wait ("fifo_open" or "pipe_..." for a FIFO).
+std::string WhereHeld(pid_t pid) {
+  std::string text;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream nameFile(task.path() / "comm");
+    std::ifstream waitFile(task.path() / "wchan");
+    std::string name, wait;
+    std::getline(nameFile, name);
+    std::getline(waitFile, wait);
+    if (wait.empty() || wait == "0") continue;
+    text += "\n  thread " + task.path().filename().string() + " (" + name + ") waits in " + wait;
+  }
+  return text.empty() ? " (no thread waits in the kernel)" : text;
+}
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -347,14 +394,11 @@ constexpr int kFavouritesX = 43, kFavouritesFromBottom = 111;
 // The widest a text caret is drawn.
 constexpr int kCaretWidth = 3;
 
-// One session of the test host up to the stage, each step bounded by the
-// baseline's (the same session with no file) plus the slack, or by kHang
-// for the baseline itself.
+// One session of the test host up to the stage.
 class Session {
  public:
-  Session(Screen& screen, const testsupport::TempFolder& folder, const Account& account, Stage stage,
-          const Outcome* baseline)
-      : screen_(screen), folder_(folder), account_(account), stage_(stage), baseline_(baseline) {}
+  Session(Screen& screen, const testsupport::TempFolder& folder, const Account& account, Stage stage)
+      : screen_(screen), folder_(folder), account_(account), stage_(stage) {}
 
   Outcome Run() {
     Outcome outcome;
@@ -369,10 +413,13 @@ class Session {
       outcome.failure = "the host did not start";
       return outcome;
     }
+    host_ = &host;
     if (stage_ != Stage::kInstance) Drive(host, before, outcome);
     int status = -1;
     if (outcome.failure.empty() && Step(outcome, "exit", [&] { return host.Ended(Clock::duration::zero(), status); }))
       outcome.status = status;
+    if (!outcome.failure.empty()) outcome.failure += WhereHeld(host.Pid());
+    host_ = nullptr;
     host.End();
     outcome.output = host.Output();
     outcome.errors = host.Errors();
@@ -433,21 +480,23 @@ class Session {
     began_ = Clock::now();
   }
 
-  // Waits for the step's condition within its bound; records how long it
-  // took. The clock of a step runs from the end of the last one.
+  // Waits for the step's condition: when it comes, the host's call
+  // returned. Records how long it took (from the end of the last step) and
+  // the host's bytes read. Past kHang the host is held for good.
   bool Step(Outcome& outcome, const std::string& name, const std::function<bool()>& reached) {
-    Clock::duration bound = kHang;
-    if (baseline_ != nullptr)
-      for (const auto& [step, took] : baseline_->steps)
-        if (step == name) bound = took + kSlack;
     const Clock::time_point start = began_;
+    const auto look = [&] {
+      if (host_ != nullptr && host_->Pid() > 0) outcome.bytesRead = std::max(outcome.bytesRead, BytesReadBy(host_->Pid()));
+    };
     while (!reached()) {
-      if (Clock::now() - start > bound) {
-        outcome.failure = "the " + name + " did not come within " + std::to_string(Seconds(bound)) + " s";
+      look();
+      if (Clock::now() - start > kHang) {
+        outcome.failure = "the " + name + " did not come: the host is held";
         return false;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    look();
     outcome.steps.emplace_back(name, Clock::now() - start);
     return true;
   }
@@ -489,7 +538,7 @@ class Session {
   const testsupport::TempFolder& folder_;
   const Account& account_;
   Stage stage_;
-  const Outcome* baseline_;
+  HostProcess* host_ = nullptr;
   Clock::time_point began_;
 };
 
@@ -513,7 +562,7 @@ bool HoldsSanitizerReport(const std::string& errors) {
 class CaseFolders {
  public:
   CaseFolders() : user_(folder_) {
-    for (const char* name : {"data", "system", "tmp"}) mkdir(folder_.Path(name).c_str(), 0700);
+    for (const char* name : {"data", "system", "tmp", "home/Documents"}) mkdir(folder_.Path(name).c_str(), 0700);
   }
   const testsupport::TempFolder& Folder() const { return folder_; }
 
@@ -554,13 +603,25 @@ class HostSpecialFiles : public ::testing::TestWithParam<Case> {
     CaseFolders folders;
     const Account account = HostAccount();
     EXPECT_TRUE(GiveFolder(folders.Folder().Root(), account));
-    Outcome outcome = Session(screen_, folders.Folder(), account, stage, nullptr).Run();
+    Outcome outcome = Session(screen_, folders.Folder(), account, stage).Run();
     std::printf("  %s with no file:%s\n", StageName(stage), StepTimes(outcome).c_str());
     return baselines.emplace(stage, std::move(outcome)).first->second;
   }
 
   Screen screen_;
 };
+
+// What a planted entry is: its kind, size, mode and node, or where its
+// link leads.
+std::string Describe(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return "missing";
+  std::string text = std::to_string(info.st_mode) + " " + std::to_string(info.st_size) + " " +
+                     std::to_string(info.st_ino) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                     std::to_string(info.st_mtim.tv_nsec);
+  if (S_ISLNK(info.st_mode)) text += " -> " + std::filesystem::read_symlink(path).string();
+  return text;
+}
 
 TEST_P(HostSpecialFiles, TheHostsCallsReturnAsWithNoFileThere) {
   const Case& c = GetParam();
@@ -573,13 +634,28 @@ TEST_P(HostSpecialFiles, TheHostsCallsReturnAsWithNoFileThere) {
   ASSERT_EQ(testsupport::Plant(c.kind, planted), "");
   const Account account = HostAccount();
   ASSERT_TRUE(GiveFolder(folders.Folder().Root(), account));
-  const Outcome outcome = Session(screen_, folders.Folder(), account, c.file.stage, &baseline).Run();
+  const std::string plantedAs = Describe(planted);
+  const Outcome outcome = Session(screen_, folders.Folder(), account, c.file.stage).Run();
 
   const std::string steps = StepTimes(outcome);
   EXPECT_EQ(outcome.failure, "") << "steps:" << steps << "\nerrors:\n" << outcome.errors;
   if (!outcome.failure.empty()) return;
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_FALSE(HoldsSanitizerReport(outcome.errors)) << outcome.errors;
+  const std::string left = Describe(planted);
+  if (left != plantedAs) {
+    struct stat info {};
+    const bool replaced = c.file.written && lstat(planted.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                          info.st_size > 0 && info.st_size < testsupport::kPlantedHugeBytes;
+    EXPECT_TRUE(replaced) << "the planted file was changed: " << plantedAs << " became " << left;
+  }
+  // No half-written file of a save is left beside it.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(planted).parent_path(), error))
+    EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
+  // Refused from its size, never read: far fewer bytes than it holds.
+  EXPECT_LT(outcome.bytesRead, baseline.bytesRead + kReadMargin)
+      << "the host read " << outcome.bytesRead << " bytes, " << baseline.bytesRead << " with no file";
   // The defaults: what the host is told and shown is what it is with no
   // file (the editor's report counts its ticks, which vary).
   if (c.file.stage == Stage::kInstance) {
