@@ -19,6 +19,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tools/vst3host/ZVst3HostXWindows.h"
+
 using namespace vst3;
 
 namespace zvst3host {
@@ -117,12 +119,17 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
         if ((fds[i].revents & POLLIN) != 0) Timed([&] { events[i].handler->onFDIsSet(events[i].fd); });
     }
     bool ran = false;
+    // Asked once a turn that has a timer due: whether the loop turns while
+    // a menu or dialog of the plug-in's is on the screen.
+    int32_t windowShown = -1;
     for (size_t i = 0; i < timers_.size(); ++i) {
       if (Clock::now() < timers_[i].due) continue;
+      if (windowShown < 0) windowShown = PluginWindowsShown(display_) > 0 ? 1 : 0;
       timers_[i].due += timers_[i].interval;
       Linux::ITimerHandler* handler = timers_[i].handler;
       Timed([&] { handler->onTimer(); });
       ++timerCalls_;
+      timerCallsWithWindow_ += windowShown;
       ran = true;
     }
     ++turns_;
@@ -132,6 +139,7 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
   // into a handler.
   int64_t TurnCount() const { return turns_; }
   int64_t TimerCalls() const { return timerCalls_; }
+  int64_t TimerCallsWithPluginWindow() const { return timerCallsWithWindow_; }
   double LongestCallMs() const { return longestCallMs_; }
   // The frame's and the run loop's calls so far (resizeView, the
   // registrations), in order.
@@ -173,6 +181,7 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
   std::vector<Timer> timers_;
   int64_t turns_ = 0;
   int64_t timerCalls_ = 0;
+  int64_t timerCallsWithWindow_ = 0;
   double longestCallMs_ = 0.0;
   mutable std::mutex callsLock_;
   std::vector<ZHostCallRecord> calls_;
@@ -244,28 +253,6 @@ int64_t ResidentBytes() {
     std::fclose(f);
   }
   return static_cast<int64_t>(resident) * 4096;
-}
-
-// The plug-in's windows on the screen: viewable top-level windows of its
-// window class ("ZWindow" and its window system's address).
-int32_t PluginWindowsShown(Display* display) {
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
-  int32_t shown = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a{};
-    XClassHint hint{};
-    if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) continue;
-    if (XGetClassHint(display, children[i], &hint) == 0) continue;
-    if (hint.res_name != nullptr && std::strncmp(hint.res_name, "ZWindow", 7) == 0) ++shown;
-    if (hint.res_name != nullptr) XFree(hint.res_name);
-    if (hint.res_class != nullptr) XFree(hint.res_class);
-  }
-  if (children != nullptr) XFree(children);
-  return shown;
 }
 
 int32_t ChildCount(Display* display, ::Window window) {
@@ -370,7 +357,7 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
     const int32_t w = std::max(size.right - size.left, 1), h = std::max(size.bottom - size.top, 1);
     const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(w),
                                                 static_cast<unsigned>(h), 0, 0, 0);
-    XStoreName(display, window, "vst3host editor");
+    XStoreName(display, window, kHostWindowName);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
     XMapWindow(display, window);
@@ -387,9 +374,12 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
       report.timerIntervalMs = frame->FirstInterval();
       const Clock::time_point start = Clock::now();
       const auto least = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
-      // A tick that never comes ends the run too, 30 s after its length.
+      // A tick that never comes (or a window of the plug-in's that never
+      // shows) ends the run too, 30 s after its length.
       const Clock::time_point deadline = start + least + std::chrono::seconds(30);
-      while ((report.ticksRun < options.ticks || Clock::now() - start < least) && Clock::now() < deadline) {
+      while ((report.ticksRun < options.ticks || Clock::now() - start < least ||
+              frame->TimerCallsWithPluginWindow() < options.windowTicks) &&
+             Clock::now() < deadline) {
         XSync(display, False);
         if (CloseAsked(display, window, deleteWindow)) {
           report.closed = true;
@@ -400,7 +390,9 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
       report.runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
       report.turns = frame->TurnCount();
       report.timerCalls = frame->TimerCalls();
+      report.timerCallsWithPluginWindow = frame->TimerCallsWithPluginWindow();
       report.longestCallMs = frame->LongestCallMs();
+      report.pluginWindowsAtRunEnd = PluginWindowsShown(display);
       XWindowAttributes a{};
       XGetWindowAttributes(display, window, &a);
       report.width = a.width;
