@@ -10,16 +10,15 @@
 // which apt never installs on a fresh machine.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZShellCommand.h"
 
 namespace package_check_test {
 
@@ -27,22 +26,8 @@ namespace {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome RunCommand(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
+using Outcome = testsupport::ShellOutcome;
+using testsupport::RunShellCommand;
 
 }  // namespace
 
@@ -85,14 +70,14 @@ class PackageCheckTest : public ::testing::Test {
             "  command = c++ $in -o $out -lpng16\n"
             "build main.o: cxx ../src/main.cpp\n"
             "build main: link main.o\n");
-      built_ = built_ && RunCommand("ninja -C '" + folder_->Path(build) + "'").status == 0;
+      built_ = built_ && RunShellCommand("ninja -C '" + folder_->Path(build) + "'").status == 0;
     }
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
   // The check with a table of the fixture's ("no-tools": an empty one).
   static Outcome Check(const std::string& build, const std::string& packages, const std::string& table = "no-tools") {
-    return RunCommand("python3 '" + testsupport::BuiltFile(SOLMERION_PACKAGE_CHECK) + "' --source '" + folder_->Path("src") +
+    return RunShellCommand("python3 '" + testsupport::BuiltFile(SOLMERION_PACKAGE_CHECK) + "' --source '" + folder_->Path("src") +
                       "' --packages '" + packages + "' --provides '" + folder_->Path(table) + "' '" + folder_->Path(build) +
                       "'");
   }

@@ -9,38 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZMissingPackage.h"
+#include "tests/support/ZShellCommand.h"
 
 namespace required_packages_test {
 namespace {
 
 #if defined(SOLMERION_AUDIOFILE_TESTS) && defined(SOLMERION_COUNT_TESTS)
-
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome RunShell(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
-  const int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
 
 // One case of sox's files and the flac tool's decode.
 constexpr const char* kCases = "ToolFiles.SoxsExtensibleWavLoadsAsThePlainOne:"
@@ -82,8 +64,7 @@ TEST(RequiredPackages, AHiddenToolFailsTheSuitesRunNamingItsPackage) {
       ASSERT_EQ(symlink(found.c_str(), folder.Path("bin/" + tool).c_str()), 0);
     }
     // The program's own report in the results folder, never the suite's.
-    const Outcome outcome =
-        RunShell("PATH='" + folder.Path("bin") + "' SOLMERION_REQUIRE_PACKAGES=" + (c.required ? "1" : "0") +
+    const testsupport::ShellOutcome outcome = testsupport::RunShellCommand("PATH='" + folder.Path("bin") + "' SOLMERION_REQUIRE_PACKAGES=" + (c.required ? "1" : "0") +
                  " GTEST_OUTPUT='json:" + folder.Path("results/audiofile_tests.json") + "' '" +
                  testsupport::BuiltFile(SOLMERION_AUDIOFILE_TESTS) + "' --gtest_filter='" + kCases + "'; '" + python +
                  "' '" + testsupport::BuiltFile(SOLMERION_COUNT_TESTS) + "' '" + folder.Path("results") + "'");

@@ -27,6 +27,7 @@
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZSanitizer.h"
+#include "tests/support/ZWaitFor.h"
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -41,6 +42,7 @@
 namespace vst3host_editor_mode_test {
 namespace {
 
+using testsupport::WaitFor;
 using zvst3host::PluginWindowsShown;
 
 #if defined(SOLMERION_VST3HOST_TOOL) && defined(SOLMERION_PRODUCT_BUNDLE)
@@ -122,18 +124,6 @@ TEST_F(Vst3HostEditorMode, HelpAndAnUnknownOptionPrintTheUsage) {
     EXPECT_NE(out.find("unknown option --bogus"), std::string::npos) << out;
     EXPECT_NE(out.find("usage: "), std::string::npos) << out;
   }
-}
-
-// Until the condition holds, at most 10 s (a loaded machine, the
-// sanitizers); whether it held.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // A whole editor session in the test host, as a user runs it while the
@@ -289,14 +279,8 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
     }
   }
   void Tap(KeySym symbol) { testsupport::SendKey(client, symbol); }
-  bool Await(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
+  // Only against a hang: a window that never shows.
+  static bool Await(const std::function<bool()>& done) { return testsupport::WaitFor(done, std::chrono::seconds(5)); }
   void Open(const EditorWindow& window) {
     const std::string name = window.name;
     if (name == "MainMenu") {
@@ -348,8 +332,8 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
                       std::chrono::duration<double>(seconds + (testsupport::kSanitized ? 40.0 : 15.0));
     while (!ended.load() && std::chrono::steady_clock::now() < late)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended.load()) shown += ", held the host's loop";
     while (!ended.load()) {
-      shown += ", held the host's loop";
       Tap(XK_Escape);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
