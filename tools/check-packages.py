@@ -118,9 +118,22 @@ def pulled_in(packages):
     install-deps.sh installs). The required packages stay out of the
     simulation (they would double its time); what they pull in beyond
     themselves counts only where the list pulls it in too."""
+    # apt's cache of the lists for a machine with nothing installed, kept
+    # in the user's cache folder: apt checks it against the lists and the
+    # (empty) status and builds it again when either changed, and a kept
+    # one saves about a second of each check.
+    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache"),
+                         "solmerion", "check-packages")
+    kept = []
+    try:
+        os.makedirs(cache, exist_ok=True)
+        kept = ["-o", "Dir::Cache::pkgcache=" + os.path.join(cache, "pkgcache.bin"),
+                "-o", "Dir::Cache::srcpkgcache=" + os.path.join(cache, "srcpkgcache.bin")]
+    except OSError:
+        pass
     with concurrent.futures.ThreadPoolExecutor(max_workers=1) as pool:
         required_future = pool.submit(required_packages)
-        answer = run(["apt-get", "--simulate", "-o", "Dir::State::status=/dev/null", "-o", "Debug::NoLocking=1",
+        answer = run(["apt-get", "--simulate", "-o", "Dir::State::status=/dev/null", "-o", "Debug::NoLocking=1", *kept,
                       "-o", "APT::Install-Recommends=false", "-o", "APT::Install-Suggests=false", "install", *packages])
         required = required_future.result()
     unknown = re.findall(r"Unable to locate package (\S+)", answer.stderr) + \
@@ -162,6 +175,8 @@ def provided_rows(args):
 def depends_graph(packages):
     """Each package's dependencies (every alternative and provider) as
     apt's lists give them, for the packages and all they reach."""
+    if not packages:
+        return {}
     answer = run(["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests", "--no-conflicts",
                   "--no-breaks", "--no-replaces", "--no-enhances", *packages])
     graph = {}

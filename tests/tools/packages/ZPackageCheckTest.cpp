@@ -57,8 +57,10 @@ class PackageCheckTest : public ::testing::Test {
           "openbox  /usr/bin/openbox  run-tools.sh  # a comment\n");
     // init-system-helpers depends on "usrmerge | usr-is-merged": apt
     // installs the first, so the second's files are on no fresh machine.
-    Write(folder_->Path("alternative"), "init-system-helpers  /usr/share/doc/usr-is-merged/copyright  run-tools.sh\n");
-    Write(folder_->Path("absent"), "sox  /usr/bin/no-such-sox-program  run-tools.sh\n");
+    // And a row whose file is not on the machine.
+    Write(folder_->Path("alternative"),
+          "init-system-helpers  /usr/share/doc/usr-is-merged/copyright  run-tools.sh\n"
+          "sox                  /usr/bin/no-such-sox-program            run-tools.sh\n");
     for (const char* build : {"packaged", "by-hand"}) {
       const std::string flags = std::string(build) == "by-hand" ? "-DBY_HAND -I" + folder_->Path("local") : "";
       Write(folder_->Path(std::string(build) + "/build.ninja"),
@@ -122,12 +124,11 @@ TEST_F(PackageCheckTest, FailsNamingEachPackageTheListLeavesOut) {
       {"packaged", "g++ libpng-dev libfftw3-dev openbox", "tools", false, {"sox is neither", "/usr/bin/sox", "run-tools.sh"}},
       {"packaged", "g++ libpng-dev libfftw3-dev sox", "tools", false, {"openbox is neither", "/usr/bin/openbox", "run-tools.sh"}},
       // A file only a non-first alternative holds (usr-is-merged, where
-      // apt takes usrmerge), though the package depending on it is listed.
-      {"packaged", "g++ libpng-dev libfftw3-dev init-system-helpers", "alternative", false,
-       {"usr-is-merged is neither", "/usr/share/doc/usr-is-merged/copyright", "run-tools.sh"}},
-      // A table's file that is not on the machine.
-      {"packaged", "g++ libpng-dev libfftw3-dev sox", "absent", false,
-       {"/usr/bin/no-such-sox-program", "missing on this machine: install sox"}},
+      // apt takes usrmerge), though the package depending on it is listed;
+      // and a table's file that is not on the machine.
+      {"packaged", "g++ libpng-dev libfftw3-dev init-system-helpers sox", "alternative", false,
+       {"usr-is-merged is neither", "/usr/share/doc/usr-is-merged/copyright", "run-tools.sh",
+        "/usr/bin/no-such-sox-program", "missing on this machine: install sox"}},
   };
   // Side by side: each check spends its seconds in apt's simulated install.
   constexpr size_t kCases = sizeof cases / sizeof cases[0];
