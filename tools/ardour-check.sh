@@ -8,9 +8,10 @@
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build}"
+. "$here/tools/missing-package.sh"
 if ! command -v ardour >/dev/null 2>&1 || ! command -v ardour7-lua >/dev/null 2>&1; then
-  echo "ardour-editor: skipped (Ardour 7 is not installed)"
-  exit 0
+  missing_package ardour-editor ardour "Ardour 7 (ardour, ardour7-lua) is not on the PATH"
+  exit $?
 fi
 logs="$(mktemp -d "${TMPDIR:-/tmp}/ardour-check-XXXXXX")"
 trap 'rm -rf "$logs"' EXIT

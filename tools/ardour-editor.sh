@@ -26,9 +26,8 @@ if [ $# -lt 3 ]; then
   echo "usage: $0 <bundle.vst3> <xwinshot> <golden.png> [<keep-folder>]" >&2
   exit 2
 fi
-for tool in ardour ardour7-lua Xvfb; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "ardour-editor: $tool is not installed" >&2; exit 2; }
-done
+. "$here/missing-package.sh"
+need_programs ardour-editor ardour:ardour ardour7-lua:ardour Xvfb:xvfb || exit $?
 # Never the user's screen: a server of our own, large enough for Ardour's
 # window and the editor beside it.
 if [ -z "${SOLMERION_ARDOUR_DISPLAY:-}" ]; then

@@ -25,9 +25,8 @@ if [ $# -lt 2 ]; then
   echo "usage: $0 <bundle.vst3> <xwinshot> [<keep-folder>]" >&2
   exit 2
 fi
-for tool in ardour ardour7-lua Xvfb; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "ardour-modal: $tool is not installed" >&2; exit 2; }
-done
+. "$here/missing-package.sh"
+need_programs ardour-modal ardour:ardour ardour7-lua:ardour Xvfb:xvfb || exit $?
 # The two formats side by side, each with a server and a home of its own
 # (most of a run waits for Ardour); each one's output printed whole.
 if [ -z "${SOLMERION_ARDOUR_DISPLAY:-}" ]; then

@@ -131,8 +131,9 @@ if grep -Eq '^SOLMERION_(SANITIZE|TSAN):BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/nu
   exit 0
 fi
 if ! command -v qemu-x86_64 >/dev/null; then
-  echo "check-isa: qemu-x86_64 missing (tools/install-deps.sh installs qemu-user), emulated render skipped" >&2
-  exit 0
+  . "$here/tools/missing-package.sh"
+  missing_package check-isa qemu-user "qemu-x86_64 is not on the PATH, so the emulated render cannot run"
+  exit $?
 fi
 
 host="$dir/tools/vst3host/vst3host"

@@ -2,7 +2,7 @@
 """Every file the build and its programs need from outside the checkout
 comes from a package that tools/install-deps.sh installs.
 
-   tools/check-packages.py [--source DIR] [--packages "NAME ..."] BUILD_DIR
+   tools/check-packages.py [--source DIR] [--packages "NAME ..."] [--provides FILE] BUILD_DIR
 
 The files, from the finished build tree:
 - the headers the compiler read (ninja's dependency records);
@@ -13,19 +13,26 @@ The files, from the finished build tree:
   linker flags, traced: start files, the C++ and sanitizer runtimes);
 - the shared libraries each built program and module loads (ldd), and the
   libraries the code opens by name at run time (the "libX.so.N" names and
-  absolute "/....so" paths written in the sources), with theirs.
+  absolute "/....so" paths written in the sources), with theirs;
+- what the tests and scripts start or read: install-deps.sh's table
+  (`--provides`: a package, one file of it, the tests or scripts that need
+  it), each file there and held by that package or one it pulls in.
 
 Each file is mapped to the Debian package that holds it (dpkg's file
 lists; along a symbolic link every package on the way counts), and each
-package must be in the list or among what the list pulls in (its
-dependencies and pre-dependencies, recursively, as apt's package lists
-give them, not as this machine's installed set does: a package that is
-merely present here does not count). A package outside that set, or a
-file no package holds, fails the check with the file that needed it.
+package must be what a fresh Debian machine has after installing the list:
+Debian's required packages and what apt installs for the list from
+nothing (a simulated install with no package installed: apt's own choice
+of the first alternative and of a provider, never every alternative), not
+this machine's installed set (a package that is merely present here does
+not count). A package outside that set, or a file no package holds, fails
+the check with the file and what needed it.
 
 The list is tools/install-deps.sh's (`--list`) unless --packages gives
-one; the source folder is the build's own (CMakeCache.txt) unless
---source gives it. About three seconds on the whole tree.
+one, the table its `--provides` unless --provides gives a file of such
+rows; the source folder is the build's own (CMakeCache.txt) unless
+--source gives it. About fifteen seconds on the whole tree, most of it
+apt's simulated install.
 """
 import argparse
 import concurrent.futures
@@ -90,20 +97,124 @@ def package_list(args):
     return listed.stdout.split()
 
 
+def required_packages():
+    """Debian's required and essential packages in apt's lists: what every
+    Debian machine holds before anything is installed."""
+    answer = run(["apt-cache", "dumpavail"])
+    names = set()
+    package = None
+    for line in answer.stdout.splitlines():
+        if line.startswith("Package: "):
+            package = line[len("Package: "):].strip()
+        elif package and (line == "Priority: required" or line == "Essential: yes"):
+            names.add(package)
+    return names
+
+
 def pulled_in(packages):
-    """The list and everything it depends on, recursively (every
-    alternative and every provider of a virtual name), from apt's lists."""
+    """What a fresh machine holds once apt has installed the list: the
+    required packages and each package of apt's simulated install of the
+    list on a machine with nothing installed (no recommends, as
+    install-deps.sh installs). The required packages stay out of the
+    simulation (they would double its time); what they pull in beyond
+    themselves counts only where the list pulls it in too."""
+    # apt's cache of the lists for a machine with nothing installed, kept
+    # in the user's cache folder: apt checks it against the lists and the
+    # (empty) status and builds it again when either changed, and a kept
+    # one saves about a second of each check.
+    cache = os.path.join(os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache"),
+                         "solmerion", "check-packages")
+    kept = []
+    try:
+        os.makedirs(cache, exist_ok=True)
+        kept = ["-o", "Dir::Cache::pkgcache=" + os.path.join(cache, "pkgcache.bin"),
+                "-o", "Dir::Cache::srcpkgcache=" + os.path.join(cache, "srcpkgcache.bin")]
+    except OSError:
+        pass
+    with concurrent.futures.ThreadPoolExecutor(max_workers=1) as pool:
+        required_future = pool.submit(required_packages)
+        answer = run(["apt-get", "--simulate", "-o", "Dir::State::status=/dev/null", "-o", "Debug::NoLocking=1", *kept,
+                      "-o", "APT::Install-Recommends=false", "-o", "APT::Install-Suggests=false", "install", *packages])
+        required = required_future.result()
+    unknown = re.findall(r"Unable to locate package (\S+)", answer.stderr) + \
+        re.findall(r"Package '?([^' ]+)'? has no installation candidate", answer.stderr)
+    if unknown:
+        sys.exit("check-packages: apt's package lists hold no " + ", ".join(sorted(set(unknown))) +
+                 " (run apt-get update, or mend the name in tools/install-deps.sh)")
+    if answer.returncode != 0:
+        sys.exit("check-packages: apt cannot install the list on a fresh machine: " + answer.stderr.strip())
+    names = set(required)
+    for line in answer.stdout.splitlines():
+        if line.startswith("Inst "):
+            names.add(line.split()[1].split(":")[0])
+    return names
+
+
+def provided_rows(args):
+    """install-deps.sh's table (or the --provides file): (package, file,
+    the tests or scripts that need it) a row; # starts a comment."""
+    if args.provides is not None:
+        with open(args.provides) as f:
+            text = f.read()
+    else:
+        listed = run(["bash", os.path.join(HERE, "install-deps.sh"), "--provides"])
+        if listed.returncode != 0:
+            sys.exit("check-packages: tools/install-deps.sh --provides failed: " + listed.stderr.strip())
+        text = listed.stdout
+    rows = []
+    for line in text.splitlines():
+        words = line.split("#")[0].split()
+        if not words:
+            continue
+        if len(words) != 3:
+            sys.exit("check-packages: a row of the table is not \"package file users\": " + line.strip())
+        rows.append((words[0], words[1], words[2].split(",")))
+    return rows
+
+
+def depends_graph(packages):
+    """Each package's dependencies (every alternative and provider) as
+    apt's lists give them, for the packages and all they reach."""
+    if not packages:
+        return {}
     answer = run(["apt-cache", "depends", "--recurse", "--no-recommends", "--no-suggests", "--no-conflicts",
                   "--no-breaks", "--no-replaces", "--no-enhances", *packages])
-    names = set()
+    graph = {}
+    current = None
     for line in answer.stdout.splitlines():
         if line and not line[0].isspace():
-            names.add(line.strip().strip("<>").split(":")[0])
-    unknown = [p for p in packages if p not in names]
-    if unknown:
-        sys.exit("check-packages: apt's package lists hold no " + ", ".join(unknown) +
-                 " (run apt-get update, or mend the name in tools/install-deps.sh)")
-    return names
+            current = graph.setdefault(line.strip().strip("<>").split(":")[0], set())
+        elif current is not None:
+            name = line.split(":", 1)[-1].strip().strip("<>").split(":")[0]
+            if name:
+                current.add(name)
+    return graph
+
+
+def reached(graph, start):
+    seen = {start}
+    stack = [start]
+    while stack:
+        for name in graph.get(stack.pop(), ()):
+            if name not in seen:
+                seen.add(name)
+                stack.append(name)
+    return seen
+
+
+def provided_files(rows, source, needs, problems):
+    """The files of the table's rows, each with what needs it; a file that
+    is not here, or a row naming a test or script the checkout lacks, is a
+    problem."""
+    for package, path, users in rows:
+        absent = [u for u in users if not os.path.exists(os.path.join(source, u))]
+        if absent:
+            problems.append("the table's row of " + path + " names " + ", ".join(absent) + ", not in the checkout")
+        reason = "what " + ", ".join(users) + " start or read, of " + package
+        if not os.path.exists(path):
+            problems.append(path + " (" + reason + ") is missing on this machine: install " + package)
+            continue
+        needs.add(path, reason)
 
 
 def header_files(build, needs):
@@ -311,20 +422,35 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--source", help="the checkout (default: the build's)")
     parser.add_argument("--packages", help="package names separated by spaces, in place of install-deps.sh's list")
+    parser.add_argument("--provides", help="a file of rows \"package file users\", in place of install-deps.sh's table")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     source = os.path.abspath(args.source or cmake_cache(build).get("CMAKE_HOME_DIRECTORY") or os.path.dirname(HERE))
-    allowed = pulled_in(package_list(args))
+    rows = provided_rows(args)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+        allowed_future = pool.submit(pulled_in, package_list(args))
+        graph_future = pool.submit(depends_graph, sorted({package for package, _, _ in rows}))
 
-    needs = Needs([source, build])
-    problems = []
-    header_files(build, needs)
-    command_files(build, needs)
-    loaded_files(build, source, needs, problems)
+        needs = Needs([source, build])
+        problems = []
+        header_files(build, needs)
+        command_files(build, needs)
+        loaded_files(build, source, needs, problems)
+        provided_files(rows, source, needs, problems)
+        allowed = allowed_future.result()
+        graph = graph_future.result()
 
     chains = {path: link_chain(path) for path in needs.files}
     spelled = {step: spellings(step) for chain in chains.values() for step in chain}
     recorded = owners(set().union(*spelled.values()) if spelled else set())
+    # Each row's file is its package's, or one that package pulls in.
+    for package, path, _ in rows:
+        if path not in chains:
+            continue
+        holders = set().union(*(recorded.get(name, set()) for step in chains[path] for name in spelled[step]))
+        if holders and not holders & reached(graph, package):
+            problems.append("the table gives " + path + " to " + package + ", but " + ", ".join(sorted(holders)) +
+                            " holds it, which " + package + " does not pull in")
     missing = {}
     for path, chain in sorted(chains.items()):
         for step in chain:

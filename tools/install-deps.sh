@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need.
 # Idempotent: packages already present are left alone.
-#   tools/install-deps.sh [--list]
+#   tools/install-deps.sh [--list | --provides]
 # --list prints the packages, one a line, and installs nothing
-# (tools/check-packages.py reads them so).
+# (tools/check-packages.py reads them so); --provides prints the table of
+# what the tests and scripts start or read of them, one row a line.
 set -euo pipefail
 
 packages=(
@@ -54,8 +55,41 @@ packages=(
   ardour
 )
 
+# What the tests and scripts start or read of the packages beside what the
+# compiler reads and the built programs load: a package, one file of it
+# (the program started, the font or locale source read) and the tests or
+# scripts that need it (comma-separated, relative to the checkout).
+# tools/check-packages.py checks each file is there, is that package's
+# (dpkg's file lists) and comes from the list as apt installs it, so a
+# package left out of the list fails naming what needs it.
+provides=(
+  "flac              /usr/bin/flac         tests/audiofile/ZSampleBufferFLACTest.cpp"
+  "lame              /usr/bin/lame         tests/audiofile/ZSampleBufferMP3Test.cpp"
+  "sox               /usr/bin/sox          tests/audiofile/ZToolWrittenFilesTest.cpp,tests/gui/envelope/ZSampleLevelAnalyzerTest.cpp,tests/gui/binding/x11/ZTunerX11Test.cpp"
+  # localedef builds de_DE.UTF-8 from it (below): the decimal-comma cases.
+  "locales           /usr/share/i18n/locales/de_DE  tools/install-deps.sh,tests/core/ZFormatterTest.cpp"
+  "qemu-user         /usr/bin/qemu-x86_64  tools/check-isa.sh"
+  "fonts-roboto      /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf  tests/support/ZTestFonts.h"
+  "fonts-roboto      /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Bold.ttf     tests/support/ZTestFonts.h"
+  "fonts-dejavu-core /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf  tests/support/ZTestFonts.h"
+  "xvfb              /usr/bin/Xvfb         tools/xvfb-test.sh,tools/install-plugin.sh"
+  "openbox           /usr/bin/openbox      tools/xvfb-test.sh,tests/gui/binding/wm/ZProductEditorDesktopTest.cpp"
+  # Mesa's software renderer: the OpenGL drawer's context under Xvfb.
+  "libgl1-mesa-dri   /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so  tests/gui/x11/ZX11OpenGLWindowTest.cpp"
+  "ardour            /usr/bin/ardour       tools/ardour-check.sh,tools/ardour-editor.sh"
+  "ardour            /usr/bin/ardour7-lua  tools/ardour-check.sh,tools/ardour-modal.sh"
+  "ninja-build       /usr/bin/ninja        tools/build.sh,tests/tools/packages/ZPackageCheckTest.cpp"
+  "cmake             /usr/bin/ctest        tools/test.sh"
+  "python3           /usr/bin/python3      tools/test.sh,tools/check-isa.sh"
+  "ccache            /usr/bin/ccache       tools/build.sh"
+)
+
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+if [ "${1:-}" = --provides ]; then
+  printf '%s\n' "${provides[@]}"
   exit 0
 fi
 
@@ -78,5 +112,5 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "install-deps: could not generate de_DE.UTF-8; locale tests will skip" >&2
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "install-deps: could not generate de_DE.UTF-8; the decimal-comma cases fail under tools/test.sh" >&2
 fi

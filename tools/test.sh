@@ -12,6 +12,11 @@ jobs="${SOLMERION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # compile jobs' number unless set).
 test_jobs="${SOLMERION_TEST_JOBS:-$jobs}"
 rm -rf "$here/$dir/test-results"
+# Every case and script of the suite runs here: one that finds a program,
+# font, locale or server feature of tools/install-deps.sh's packages missing
+# fails naming the package (tests/support/ZMissingPackage.h,
+# tools/missing-package.sh), where a program run by hand skips.
+export SOLMERION_REQUIRE_PACKAGES=1
 status=0
 log="$here/$dir/ctest-output.log"
 # Only the wide kernel builds may hold AVX code; the module runs on SSE alone.

@@ -19,6 +19,9 @@ if [ "${1:-}" = "--build-only" ]; then
   shift
 fi
 dir="${1:-build-tsan}"
+# As under tools/test.sh: a case that finds a package's program or server
+# feature missing fails naming the package (tests/support/ZMissingPackage.h).
+export SOLMERION_REQUIRE_PACKAGES=1
 # Tests that time a change against real-time blocks stay out: the
 # sanitizer slows the blocks, not the clock.
 # One build of the programs, so their files compile side by side.

@@ -51,15 +51,20 @@ stop_server() {
 }
 trap 'stop_server; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP
+# Until the file test holds (await -s file pid: the file has bytes; -e: it
+# is there) or the process that makes it ends, 10 s at most (generous: CI
+# runs on two loaded cores, also under the sanitizers); whether it holds.
+await() {
+  for _ in $(seq 1 1000); do
+    [ "$1" "$2" ] && return 0
+    kill -0 "$3" 2>/dev/null || break
+    sleep 0.01
+  done
+  [ "$1" "$2" ]
+}
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 "${server_args[@]}" 3>"$work/display" 2>"$work/server.log" &
 server=$!
-# Generous (10 s): CI runs on two loaded cores, also under the sanitizers.
-for _ in $(seq 1 1000); do
-  [ -s "$work/display" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.01
-done
-if [ ! -s "$work/display" ]; then
+if ! await -s "$work/display" "$server"; then
   if kill -0 "$server" 2>/dev/null; then
     echo "xvfb-test: the X server gave no display within 10 s:" >&2
   else
@@ -77,12 +82,7 @@ if [ -n "$window_manager" ]; then
   XDG_CONFIG_HOME="$work/wm/config" XDG_CACHE_HOME="$work/wm/cache" XDG_DATA_HOME="$work/wm/data" \
     openbox --sm-disable --startup "touch '$work/wm-ready'" >"$work/wm.log" 2>&1 &
   manager=$!
-  for _ in $(seq 1 1000); do
-    [ -e "$work/wm-ready" ] && break
-    kill -0 "$manager" 2>/dev/null || break
-    sleep 0.01
-  done
-  if [ ! -e "$work/wm-ready" ]; then
+  if ! await -e "$work/wm-ready" "$manager"; then
     echo "xvfb-test: openbox did not start managing within 10 s:" >&2
     cat "$work/wm.log" >&2
     exit 1

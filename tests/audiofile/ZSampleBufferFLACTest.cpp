@@ -16,6 +16,7 @@
 #include "core/ZException.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZFlacStreams.h"
+#include "tests/support/ZMissingPackage.h"
 #include "tests/support/ZSignal.h"
 #include "system/ZBlockStream.h"
 
@@ -284,12 +285,11 @@ TEST(ZSampleBufferFLAC, TheFlacToolDecodesAWrittenFileToTheSameIntegers) {
                                                    static_cast<std::streamsize>(bytes.size()));
   const char* argv[] = {"flac", "-d", "-s", "-f", "--force-raw-format", "--endian=little", "--sign=signed",
                         "-o", rawPath.c_str(), flacPath.c_str(), nullptr};
+  if (!testsupport::ProgramOnPath("flac")) SOLMERION_SKIP_WITHOUT_PACKAGE("flac", "the flac tool is not on the PATH");
   pid_t pid = 0;
-  if (posix_spawnp(&pid, "flac", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-    GTEST_SKIP() << "the flac tool is not installed (tools/install-deps.sh adds it)";
+  ASSERT_EQ(posix_spawnp(&pid, "flac", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "the flac tool is not installed";
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::ifstream raw(rawPath, std::ios::binary);
   const std::vector<char> pcm((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());

@@ -13,6 +13,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZString.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/ZMissingPackage.h"
 
 namespace formatter_test {
 
@@ -338,7 +339,7 @@ TEST(FormatDouble, MatchesTheCLocaleConversions) {
 TEST(FormatDouble, IgnoresTheProcessLocale) {
   testsupport::ScopedLocale locale;
   if (!locale.SetDecimalComma())
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    SOLMERION_SKIP_WITHOUT_PACKAGE("locales", testsupport::kNoDecimalCommaLocale);
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(Narrow(FormatDouble(1234.5, 2)), "1234.50");
   EXPECT_EQ(Narrow(FormatDouble(0.00001234, 10)), "1.234e-05");

@@ -15,6 +15,7 @@
 #include "core/ZStringArray.h"
 #include "core/ZStringConvert.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/ZMissingPackage.h"
 
 namespace string_edit_test {
 
@@ -479,7 +480,7 @@ TEST(ZStringEdit, ToDoubleReadsTheLeadingNumber) {
 
 TEST(ZStringEdit, ToDoubleDoesNotDependOnTheProcessLocale) {
   testsupport::ScopedLocale locale;
-  if (!locale.SetDecimalComma()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  if (!locale.SetDecimalComma()) SOLMERION_SKIP_WITHOUT_PACKAGE("locales", testsupport::kNoDecimalCommaLocale);
   EXPECT_EQ(ZString("2.75").ToDouble(), 2.75);
   EXPECT_EQ(ZString("2,75").ToDouble(), 2.75);
 }

@@ -11,6 +11,7 @@
 #include "core/ZString.h"
 #include "core/ZTextScanner.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/ZMissingPackage.h"
 
 namespace text_scanner_test {
 
@@ -368,7 +369,7 @@ TEST(ZTextScanner, ReadsBackWhatTheFormatterWrites) {
 TEST(ZTextScanner, IgnoresTheProcessLocale) {
   testsupport::ScopedLocale locale;
   if (!locale.SetDecimalComma())
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    SOLMERION_SKIP_WITHOUT_PACKAGE("locales", testsupport::kNoDecimalCommaLocale);
   double a = 0, b = 0;
   ZTextScanner(ZString("{0};{1}"), ZString("1.25;2,5")).GetDouble(a).GetDouble(b);
   EXPECT_EQ(a, 1.25);

@@ -11,6 +11,7 @@
 #include "core/ZString.h"
 #include "core/ZValueText.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/ZMissingPackage.h"
 
 namespace value_text_test {
 
@@ -385,7 +386,7 @@ TEST(ZValueText, PhaseDegrees) {
 TEST(ZValueText, IgnoresTheProcessLocale) {
   testsupport::ScopedLocale locale;
   if (!locale.SetDecimalComma())
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
+    SOLMERION_SKIP_WITHOUT_PACKAGE("locales", testsupport::kNoDecimalCommaLocale);
   EXPECT_EQ(Narrow(FormatFrequency(440.0)), "440.0 Hz");
   EXPECT_EQ(Narrow(FormatMilliseconds(0.005)), "5.0 ms");
   EXPECT_EQ(Narrow(FormatDecibels(0.5)), "-6.02 dB");

@@ -163,10 +163,10 @@ TEST(ZImageBoundsTest, PicturesDeclaringMoreThanTheirFilesHoldAreRefusedBeforeTh
                 c.file.size(), r.milliseconds, static_cast<long long>(r.peakBytes - empty.peakBytes),
                 static_cast<long long>(empty.peakBytes));
     EXPECT_EQ(r.message, c.message) << c.name;
+    // A load of the declared picture claims its pixels first (hundreds of
+    // megabytes): the peak tells a refusal before the claim, whatever the
+    // machine's pace (the time is printed for a reader).
     EXPECT_LT(r.peakBytes - empty.peakBytes, kMaxPeakAbove) << c.name;
-    // Generous: a refusal costs microseconds; a load of the declared
-    // picture took hundreds of milliseconds.
-    EXPECT_LT(r.milliseconds, 1000.0) << c.name;
   }
 }
 

@@ -30,6 +30,7 @@
 #include "tests/hosts/plugin/ZTestGainPlugin.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZTickingHost.h"
+#include "tests/support/ZWaitFor.h"
 
 namespace vst2test {
 namespace vst2_adapter_test {
@@ -369,12 +370,7 @@ class TableHeld {
 
 // Until the condition holds; only against a hang.
 bool Eventually(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return testsupport::WaitFor(condition, std::chrono::seconds(10), std::chrono::milliseconds(1));
 }
 
 // A value that met the table busy while the host processes nothing (its

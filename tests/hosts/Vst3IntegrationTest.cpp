@@ -14,6 +14,7 @@
 
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZMissingPackage.h"
 #include "tests/support/ZSanitizer.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -146,8 +147,9 @@ TEST(Vst3Bundle, FactoryAndClassAsAHostSeesThem) {
 using testsupport::kSanitized;
 
 TEST(Vst3Bundle, OnlyTheEntryPointsAreExported) {
+  if (!testsupport::ProgramOnPath("nm")) SOLMERION_SKIP_WITHOUT_PACKAGE("binutils", "nm is not on the PATH");
   FILE* pipe = popen((std::string("nm -D --defined-only '") + testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE) + "' 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) GTEST_SKIP() << "nm is not available";
+  ASSERT_NE(pipe, nullptr);
   std::set<std::string> exported;
   char line[1024];
   while (std::fgets(line, sizeof line, pipe) != nullptr) {
@@ -155,7 +157,8 @@ TEST(Vst3Bundle, OnlyTheEntryPointsAreExported) {
     if (std::sscanf(line, "%63s %7s %899s", address, kind, name) == 3) exported.insert(name);
   }
   const int status = pclose(pipe);
-  if (exported.empty() || status != 0) GTEST_SKIP() << "nm gave nothing";
+  ASSERT_EQ(status, 0) << "nm failed on the module";
+  ASSERT_FALSE(exported.empty()) << "nm listed nothing of the module";
   const std::set<std::string> entries = {
       "GetPluginFactory", "ModuleEntry", "ModuleExit", "InitDll", "ExitDll", "ZVST3DispatchCreateInstance",
       // The other formats' entry points of the same module.

@@ -252,8 +252,10 @@ TEST(ZXmlLoad, ADocumentEndsAtItsRootsEndTagAndNotBefore) {
     const double ms = measure(bytes, &peak);
     std::printf("[ measured ] %zu-byte XML refused: %.3f ms, peak %lld bytes above an empty load\n", bytes.size(), ms,
                 static_cast<long long>(peak - empty));
+    // What a refusal must not do is build what the document declares: its
+    // claim on memory tells that, whatever the machine's pace (the time is
+    // printed for a reader).
     EXPECT_LT(peak - empty, int64_t{16} << 20);
-    EXPECT_LT(ms, 1000.0);  // generous: a refusal costs microseconds
   }
 }
 

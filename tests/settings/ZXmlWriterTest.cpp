@@ -15,6 +15,7 @@
 #include "system/ZZlibStream.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZMissingPackage.h"
 
 namespace xml_writer_test {
 
@@ -197,7 +198,7 @@ TEST(ZXmlWriterOutput, IndentationStopsGrowingAtThirtyTwoTabs) {
 
 TEST(ZXmlWriterOutput, NumbersIgnoreTheLocale) {
   testsupport::ScopedLocale locale;
-  if (!locale.SetDecimalComma()) GTEST_SKIP() << "no decimal-comma locale installed";
+  if (!locale.SetDecimalComma()) SOLMERION_SKIP_WITHOUT_PACKAGE("locales", testsupport::kNoDecimalCommaLocale);
   ZDataNode root(ZString("r"));
   root.SetAttribute(ZHashedName("d"), ZVariant(0.25));
   root.SetAttribute(ZHashedName("f"), ZVariant(-1.5f));

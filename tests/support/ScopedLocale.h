@@ -7,6 +7,9 @@
 
 namespace testsupport {
 
+// What a case says when SetDecimalComma finds none.
+inline constexpr const char* kNoDecimalCommaLocale = "no locale with a decimal comma (de_DE.UTF-8) is installed";
+
 class ScopedLocale {
  public:
   ScopedLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
@@ -21,7 +24,8 @@ class ScopedLocale {
     return false;
   }
 
-  // A locale whose decimal point is a comma, as users in much of Europe have.
+  // A locale whose decimal point is a comma, as users in much of Europe have
+  // (tools/install-deps.sh makes de_DE.UTF-8; package locales).
   bool SetDecimalComma() { return Set({"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}); }
 
  private:

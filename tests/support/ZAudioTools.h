@@ -1,7 +1,9 @@
 // The command-line audio tools that make test files (lame, sox, flac),
 // started without a shell with their output silenced. A tool that is
 // missing or fails is reported with the Debian package that provides it,
-// so the test fails saying what to install. Header only.
+// so the test fails saying what to install, by hand too: these cases hold
+// the readers against the tools' files and have nothing to test without
+// them. Header only.
 #pragma once
 
 #include <fcntl.h>
@@ -10,6 +12,8 @@
 
 #include <string>
 #include <vector>
+
+#include "tests/support/ZMissingPackage.h"
 
 extern char** environ;
 
@@ -29,7 +33,7 @@ inline std::string RunAudioTool(const std::vector<std::string>& arguments, const
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   const std::string install = "install the Debian package " + package + " (tools/install-deps.sh)";
-  if (spawned != 0) return "the tool " + arguments[0] + " is missing: " + install;
+  if (spawned != 0) return MissingPackageText(package, "the tool " + arguments[0] + " is not on the PATH");
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return "could not wait for " + arguments[0];
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)

@@ -5,30 +5,27 @@
 
 namespace testsupport {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
+// g++ marks a sanitizer build with __SANITIZE_*__, clang with __has_feature.
+#if defined(__has_feature)
+#define SOLMERION_TEST_HAS_FEATURE(name) __has_feature(name)
 #else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
+#define SOLMERION_TEST_HAS_FEATURE(name) 0
 #endif
 
 // ThreadSanitizer alone, which slows threads the most (some ten times):
 // tests that count many rounds of threaded work run fewer there.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#if defined(__SANITIZE_THREAD__) || SOLMERION_TEST_HAS_FEATURE(thread_sanitizer)
 constexpr bool kThreadSanitized = true;
 #else
 constexpr bool kThreadSanitized = false;
 #endif
+
+#if defined(__SANITIZE_ADDRESS__) || SOLMERION_TEST_HAS_FEATURE(address_sanitizer)
+constexpr bool kSanitized = true;
 #else
-constexpr bool kThreadSanitized = false;
+constexpr bool kSanitized = kThreadSanitized;
 #endif
+
+#undef SOLMERION_TEST_HAS_FEATURE
 
 }  // namespace testsupport

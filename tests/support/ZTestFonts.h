@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "system/ZModule.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZMissingPackage.h"
 
 namespace testsupport {
 
@@ -22,6 +24,9 @@ namespace testsupport {
 inline std::string DebianFontFile(const std::string& name) {
   if (name.rfind("Roboto", 0) == 0) return "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/" + name;
   return "/usr/share/fonts/truetype/dejavu/" + name;
+}
+inline std::string DebianFontPackage(const std::string& name) {
+  return name.rfind("Roboto", 0) == 0 ? "fonts-roboto" : "fonts-dejavu-core";
 }
 
 class FontMachine {
@@ -42,6 +47,10 @@ class FontMachine {
     const std::filesystem::path folder = subFolder.empty() ? FontsFolder() : FontsFolder() + "/" + subFolder;
     std::filesystem::create_directories(folder);
     const std::filesystem::path target = folder / name;
+    // A font that is not there fails the case naming its package, always:
+    // the font tests measure these faces and no other.
+    if (!std::filesystem::exists(DebianFontFile(name)))
+      throw std::runtime_error(MissingPackageText(DebianFontPackage(name), DebianFontFile(name) + " is missing"));
     std::filesystem::copy_file(DebianFontFile(name), target, std::filesystem::copy_options::overwrite_existing);
     return target.string();
   }

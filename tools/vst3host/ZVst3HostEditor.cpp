@@ -14,10 +14,13 @@
 
 #include "hosts/vst3/Vst3PlugView.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
+#include "tools/vst3host/ZVst3HostRunLoop.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 // Xlib last: its macros would rename the interfaces' names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "tools/vst3host/ZVst3HostXWindows.h"
 
 using namespace vst3;
 
@@ -27,29 +30,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The window's frame and the host's run loop in one object.
-class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::IRunLoop {
+class EditorFrame final : public ZHostRunLoop {
  public:
   EditorFrame(Display* display, ::Window window) : display_(display), window_(window) {}
-
-  tresult queryInterface(const TUID iid, void** obj) override {
-    if (obj == nullptr) return kInvalidArgument;
-    *obj = nullptr;
-    if (IsSameUid(iid, IPlugFrame::iid) || IsSameUid(iid, FUnknown::iid)) {
-      IPlugFrame* face = this;
-      face->addRef();
-      *obj = face;
-      return kResultOk;
-    }
-    if (IsSameUid(iid, Linux::IRunLoop::iid)) {
-      Linux::IRunLoop* face = this;
-      face->addRef();
-      *obj = face;
-      return kResultOk;
-    }
-    return kNoInterface;
-  }
-  uint32 addRef() override { return AddRef(); }
-  uint32 release() override { return Release(); }
 
   tresult resizeView(IPlugView* view, ViewRect* size) override {
     if (size != nullptr)
@@ -62,76 +45,43 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     XSync(display_, False);
     return view->onSize(size);
   }
-  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
-    Record("registerEventHandler " + std::to_string(fd));
-    if (handler == nullptr) return kInvalidArgument;
-    handler->addRef();
-    events_.push_back({handler, fd});
-    return kResultOk;
-  }
-  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
-    Record("unregisterEventHandler");
-    for (auto it = events_.begin(); it != events_.end();) {
-      if (it->handler == handler) {
-        it->handler->release();
-        it = events_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    return kResultOk;
-  }
-  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
-    Record("registerTimer " + std::to_string(ms));
-    if (handler == nullptr || ms == 0) return kInvalidArgument;
-    handler->addRef();
-    timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now() + std::chrono::milliseconds(ms)});
-    return kResultOk;
-  }
-  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
-    Record("unregisterTimer");
-    for (auto it = timers_.begin(); it != timers_.end();) {
-      if (it->handler == handler) {
-        it->handler->release();
-        it = timers_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    return kResultOk;
-  }
 
   // One turn of the loop: wait for a descriptor or the next timer, then
-  // every readable descriptor and due timer. Whether a timer ran.
+  // every readable descriptor and due timer (a late timer keeps its
+  // phase). Whether a timer ran.
   bool Turn() {
+    const std::vector<Event> events = HeldEvents();
     std::vector<pollfd> fds;
-    for (const Event& e : events_) fds.push_back({e.fd, POLLIN, 0});
-    int timeout = 100;
+    for (const Event& e : events) fds.push_back({e.fd, POLLIN, 0});
     const Clock::time_point now = Clock::now();
-    for (const Timer& t : timers_)
-      timeout = std::min<int>(timeout, static_cast<int>(std::max<int64_t>(
-                                           0, std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count())));
+    const Clock::time_point next = NextDue();
+    const int timeout = next == Clock::time_point::max()
+                            ? 100
+                            : static_cast<int>(std::clamp<int64_t>(
+                                  std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count(), 0, 100));
     if (poll(fds.data(), fds.size(), timeout) > 0) {
-      const std::vector<Event> events(events_);
-      for (size_t i = 0; i < fds.size() && i < events.size(); ++i)
+      for (size_t i = 0; i < fds.size(); ++i)
         if ((fds[i].revents & POLLIN) != 0) Timed([&] { events[i].handler->onFDIsSet(events[i].fd); });
     }
-    bool ran = false;
-    for (size_t i = 0; i < timers_.size(); ++i) {
-      if (Clock::now() < timers_[i].due) continue;
-      timers_[i].due += timers_[i].interval;
-      Linux::ITimerHandler* handler = timers_[i].handler;
-      Timed([&] { handler->onTimer(); });
+    LetGo(events);
+    const std::vector<Timer> due = TakeDue(Clock::now(), Due::kKeepPhase);
+    // Asked once a turn that has a timer due: whether the loop turns while
+    // a menu or dialog of the plug-in's is on the screen.
+    const int64_t windowShown = !due.empty() && PluginWindowsShown(display_) > 0 ? 1 : 0;
+    for (const Timer& t : due) {
+      Timed([&] { t.handler->onTimer(); });
       ++timerCalls_;
-      ran = true;
+      timerCallsWithWindow_ += windowShown;
     }
+    LetGo(due);
     ++turns_;
-    return ran;
+    return !due.empty();
   }
-  // The loop's own record: its turns, its timer calls, the longest call
-  // into a handler.
+  // The loop's own record: its turns, its timer calls (and those made with
+  // a window of the plug-in's shown), the longest call into a handler.
   int64_t TurnCount() const { return turns_; }
   int64_t TimerCalls() const { return timerCalls_; }
+  int64_t TimerCallsWithPluginWindow() const { return timerCallsWithWindow_; }
   double LongestCallMs() const { return longestCallMs_; }
   // The frame's and the run loop's calls so far (resizeView, the
   // registrations), in order.
@@ -139,28 +89,15 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     const std::lock_guard<std::mutex> guard(callsLock_);
     return calls_;
   }
-  int32_t Descriptors() const { return static_cast<int32_t>(events_.size()); }
-  int32_t Timers() const { return static_cast<int32_t>(timers_.size()); }
-  int32_t FirstInterval() const {
-    return timers_.empty() ? 0 : static_cast<int32_t>(timers_.front().interval.count());
-  }
 
  private:
-  struct Event {
-    Linux::IEventHandler* handler;
-    Linux::FileDescriptor fd;
-  };
-  struct Timer {
-    Linux::ITimerHandler* handler;
-    std::chrono::milliseconds interval;
-    Clock::time_point due;
-  };
   template <typename Call>
   void Timed(Call call) {
     const Clock::time_point start = Clock::now();
     call();
     longestCallMs_ = std::max(longestCallMs_, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
+  void Registered(std::string call) override { Record(std::move(call)); }
   // From whatever thread the plug-in calls on.
   void Record(std::string text) {
     const std::lock_guard<std::mutex> guard(callsLock_);
@@ -169,10 +106,9 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
 
   Display* display_;
   ::Window window_;
-  std::vector<Event> events_;
-  std::vector<Timer> timers_;
   int64_t turns_ = 0;
   int64_t timerCalls_ = 0;
+  int64_t timerCallsWithWindow_ = 0;
   double longestCallMs_ = 0.0;
   mutable std::mutex callsLock_;
   std::vector<ZHostCallRecord> calls_;
@@ -244,28 +180,6 @@ int64_t ResidentBytes() {
     std::fclose(f);
   }
   return static_cast<int64_t>(resident) * 4096;
-}
-
-// The plug-in's windows on the screen: viewable top-level windows of its
-// window class ("ZWindow" and its window system's address).
-int32_t PluginWindowsShown(Display* display) {
-  ::Window root = 0;
-  ::Window parent = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
-  int32_t shown = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a{};
-    XClassHint hint{};
-    if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) continue;
-    if (XGetClassHint(display, children[i], &hint) == 0) continue;
-    if (hint.res_name != nullptr && std::strncmp(hint.res_name, "ZWindow", 7) == 0) ++shown;
-    if (hint.res_name != nullptr) XFree(hint.res_name);
-    if (hint.res_class != nullptr) XFree(hint.res_class);
-  }
-  if (children != nullptr) XFree(children);
-  return shown;
 }
 
 int32_t ChildCount(Display* display, ::Window window) {
@@ -370,7 +284,7 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
     const int32_t w = std::max(size.right - size.left, 1), h = std::max(size.bottom - size.top, 1);
     const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(w),
                                                 static_cast<unsigned>(h), 0, 0, 0);
-    XStoreName(display, window, "vst3host editor");
+    XStoreName(display, window, kHostWindowName);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
     XMapWindow(display, window);
@@ -387,9 +301,12 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
       report.timerIntervalMs = frame->FirstInterval();
       const Clock::time_point start = Clock::now();
       const auto least = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
-      // A tick that never comes ends the run too, 30 s after its length.
+      // A tick that never comes (or a window of the plug-in's that never
+      // shows) ends the run too, 30 s after its length.
       const Clock::time_point deadline = start + least + std::chrono::seconds(30);
-      while ((report.ticksRun < options.ticks || Clock::now() - start < least) && Clock::now() < deadline) {
+      while ((report.ticksRun < options.ticks || Clock::now() - start < least ||
+              frame->TimerCallsWithPluginWindow() < options.windowTicks) &&
+             Clock::now() < deadline) {
         XSync(display, False);
         if (CloseAsked(display, window, deleteWindow)) {
           report.closed = true;
@@ -400,7 +317,9 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
       report.runSeconds = std::chrono::duration<double>(Clock::now() - start).count();
       report.turns = frame->TurnCount();
       report.timerCalls = frame->TimerCalls();
+      report.timerCallsWithPluginWindow = frame->TimerCallsWithPluginWindow();
       report.longestCallMs = frame->LongestCallMs();
+      report.pluginWindowsAtRunEnd = PluginWindowsShown(display);
       XWindowAttributes a{};
       XGetWindowAttributes(display, window, &a);
       report.width = a.width;

@@ -18,18 +18,25 @@
 //           the host's, the X errors that reached the host's own handler
 //           and the resident memory's growth from cycle 10 to the last.
 //
-//           The run lasts n ticks and at least `seconds`; closing the
-//           window (WM_DELETE_WINDOW) ends it early. Every call the
+//           The run lasts n ticks and at least `seconds` (and with
+//           `windowTicks`, until that many timer calls came while a window
+//           of the plug-in's own was on the screen: a menu or dialog that
+//           leaves the host its loop lets the run end by itself, one that
+//           holds the loop keeps it going); closing the window
+//           (WM_DELETE_WINDOW) ends it early. Every call the
 //           plug-in makes towards the host while it runs (reference
 //           counting aside) is recorded with its thread: the view's frame
 //           (resizeView) and the run loop (its registrations) here, the
 //           component handler's and the host application's calls merged
 //           in by time from the session. The loop records its own turns:
-//           how many, how many timer calls, the run's length and the
-//           longest single call into the plug-in's handlers; after the
-//           view is removed, the handlers still registered and the
-//           plug-in's windows still on the screen (top-level windows of
-//           its window class, "ZWindow...").
+//           how many, how many timer calls (and how many of them it made
+//           while a window of the plug-in's own was on the screen), the
+//           run's length and the longest single call into the plug-in's
+//           handlers; when the run ends, the plug-in's windows on the
+//           screen (top-level windows of its window class, "ZWindow...":
+//           ZVst3HostXWindows.h); after the view is removed, the handlers
+//           still registered and the plug-in's windows still there. The
+//           lines printed of it: ZVst3HostEditorLines.h.
 //
 // Needs a display (DISPLAY). Host user-interface thread.
 #pragma once
@@ -48,6 +55,7 @@ struct ZEditorOptions {
   std::string screenshot;  // empty: none
   int32_t ticks = 20;
   double seconds = 0.0;  // the least time the editor stays open
+  int32_t windowTicks = 0;  // the least timer calls with a window of the plug-in's shown
   int32_t width = 0;     // 0: the view's own size
   int32_t height = 0;
   int32_t cycles = 0;
@@ -79,8 +87,10 @@ struct ZEditorReport {
   // removed, what the plug-in left registered and on the screen.
   int64_t turns = 0;
   int64_t timerCalls = 0;
+  int64_t timerCallsWithPluginWindow = 0;  // made while a window of the plug-in's was shown
   double runSeconds = 0.0;
   double longestCallMs = 0.0;
+  int32_t pluginWindowsAtRunEnd = 0;  // on the screen when the run ended, before removed
   int32_t handlersLeftAfterRun = 0;
   int32_t pluginWindowsLeft = 0;
   bool closed = false;         // the window was closed before the run's end

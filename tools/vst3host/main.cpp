@@ -48,6 +48,7 @@
 
 #include "tools/vst3host/ZVst3HostAudio.h"
 #include "tools/vst3host/ZVst3HostEditor.h"
+#include "tools/vst3host/ZVst3HostEditorLines.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -140,7 +141,7 @@ bool WriteCallRecord(const std::string& path, const ZEditorReport& report, std::
   const std::thread::id ui = std::this_thread::get_id();
   for (const ZHostCallRecord& call : report.calls) {
     const char* thread = call.thread == ui ? "ui" : call.thread == audioThread ? "audio" : "other";
-    std::fprintf(f, "%s thread %s\n", call.text.c_str(), thread);
+    std::fprintf(f, "%s\n", CallLine(call.text, thread).c_str());
   }
   return std::fclose(f) == 0;
 }
@@ -168,9 +169,7 @@ int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
     ok = RunEditor(session, options, report, error);
     if (options.audio) {
       rendered = audio.Stop();
-      std::printf("audio: %lld blocks of %d at %.0f Hz in real time, %lld failed, %lld late\n",
-                  static_cast<long long>(rendered.blocks), kBlock, kRate, static_cast<long long>(rendered.failed),
-                  static_cast<long long>(rendered.late));
+      std::printf("%s\n", AudioLine({rendered.blocks, kBlock, kRate, rendered.failed, rendered.late}).c_str());
       if (rendered.failed != 0) ok = false;
     }
     std::printf("calls: %zu towards the host, %d from other threads than the user-interface thread\n",
@@ -184,10 +183,7 @@ int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
   if (!ok) std::fprintf(stderr, "editor: %s\n", error.c_str());
   std::printf("editor: %d x %d, %d descriptors, %d timer (%d ms), %d ticks\n", report.width, report.height,
               report.descriptors, report.timers, report.timerIntervalMs, report.ticksRun);
-  std::printf("loop: %lld turns, %lld timer calls in %.2f s (%.1f a second), the longest call into the plug-in %.1f ms\n",
-              static_cast<long long>(report.turns), static_cast<long long>(report.timerCalls), report.runSeconds,
-              report.runSeconds > 0.0 ? static_cast<double>(report.timerCalls) / report.runSeconds : 0.0,
-              report.longestCallMs);
+  std::printf("%s\n", LoopLine(LoopFiguresOf(report)).c_str());
   std::printf("after the editor: %d handlers left registered, %d windows of the plug-in left, %d X errors at the host\n",
               report.handlersLeftAfterRun, report.pluginWindowsLeft, report.hostXErrors);
   if (report.handlersLeftAfterRun != 0 || report.pluginWindowsLeft != 0) ok = false;
@@ -210,7 +206,7 @@ void PrintUsage(FILE* to, const char* program) {
                "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n"
                "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n"
                "       %s <bundle.vst3 | module.so> --editor [--screenshot out.png] [--ticks n] [--size w,h]"
-               " [--cycles c] [--seconds s] [--record calls.txt] [--audio]\n"
+               " [--cycles c] [--seconds s] [--window-ticks n] [--record calls.txt] [--audio]\n"
                "       %s --help\n",
                program, program, program, program);
 }
@@ -245,7 +241,7 @@ int main(int argc, char** argv) {
       continue;
     }
     static const char* const kValued[] = {"--rate",   "--block",  "--blocks", "--render",  "--input",  "--screenshot",
-                                          "--ticks",  "--cycles", "--size",   "--seconds", "--record"};
+                                          "--ticks",  "--cycles", "--size",   "--seconds", "--record", "--window-ticks"};
     bool known = false;
     for (const char* name : kValued) known = known || std::strcmp(argv[i], name) == 0;
     if (!known) {
@@ -272,6 +268,8 @@ int main(int argc, char** argv) {
       editorOptions.screenshot = argv[i + 1];
     } else if (std::strcmp(argv[i], "--ticks") == 0) {
       editorOptions.ticks = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--window-ticks") == 0) {
+      editorOptions.windowTicks = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--cycles") == 0) {
       editorOptions.cycles = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--seconds") == 0) {

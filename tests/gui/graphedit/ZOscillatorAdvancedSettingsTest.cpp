@@ -4,10 +4,8 @@
 // FIFO), and what each kind of edit renders.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -30,6 +28,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZAudioTools.h"
+#include "tests/support/ZPlantedFiles.h"
 #include "tests/support/ZRecordedWindowsScope.h"
 
 namespace advanced_settings_test {
@@ -223,13 +222,19 @@ TEST_F(AdvancedSettings, DepthNeedsACustomSampleAndBadFilesChangeNothing) {
   EXPECT_EQ(Renders(), 0);
   EXPECT_FALSE(depth->IsEnabled());
 
-  // A FIFO named as the sample is refused at once (nobody writes to it).
+  // A FIFO named as the sample is refused without waiting in its open
+  // (nobody writes to it): a reader waiting there is what the watchdog
+  // finds, and lets go, so that the case fails instead of hanging.
   const std::string fifo = folder.Path("sample.wav.fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(window.LoadSample(zplatform::FromUtf8(fifo)));
+  ASSERT_EQ(testsupport::Plant(testsupport::PlantedKind::kFifo, fifo), "");
+  bool waited = false;
+  {
+    testsupport::FifoWatchdog watchdog({fifo});
+    EXPECT_FALSE(window.LoadSample(zplatform::FromUtf8(fifo)));
+    waited = watchdog.Fired();
+  }
+  EXPECT_FALSE(waited) << "the loader waited in the FIFO's open";
   EXPECT_EQ(Messages().size(), 2u) << "its refusal shown";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "never blocked on the FIFO";
   EXPECT_EQ(Renders(), 0);
 
   // A real one: loaded, Depth enabled, one render.

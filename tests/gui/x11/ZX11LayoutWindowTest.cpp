@@ -24,6 +24,7 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZMissingPackage.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 
@@ -151,7 +152,7 @@ TEST_P(CornerRepaint, ARepaintAcrossTheCornersLeavesTheirPixels) {
   Tick();
   const auto& record =
       *static_cast<const ZX11WindowData*>(window.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
-  if (GetParam() && !record.OpenGL.HasContext()) GTEST_SKIP() << "no OpenGL context on this display";
+  if (GetParam() && !record.OpenGL.HasContext()) SOLMERION_SKIP_WITHOUT_PACKAGE("libgl1-mesa-dri", "no OpenGL context on this display");
   ZBitmap first;
   ASSERT_TRUE(system_->GetScreenshot(window, first));
   ASSERT_EQ(first.Width(), kW);

@@ -24,6 +24,7 @@
 #include "system/ZTickService.h"
 #include "tests/support/ZHandPlacedTree.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZMissingPackage.h"
 #include "tests/support/ZResidentMemory.h"
 
 namespace x11_opengl_window_test {
@@ -189,7 +190,7 @@ TEST_F(OpenGLWindowTest, OpeningAndClosingWindowsKeepsTexturesAndMemoryFlat) {
     int64_t settled = 0;
     for (int32_t i = 1; i <= kCycles; ++i) {
       const bool cycled = cycle(openGL);
-      if (i == 1 && openGL && !Shown().empty()) GTEST_SKIP() << "no OpenGL context on this display";
+      if (i == 1 && openGL && !Shown().empty()) SOLMERION_SKIP_WITHOUT_PACKAGE("libgl1-mesa-dri", "no OpenGL context on this display");
       ASSERT_TRUE(cycled) << "cycle " << i;
       if (i == kSettled) settled = testsupport::ResidentBytes();
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 // Before Xlib, whose Status macro would rename the values' Status().
+#include "tests/support/ZMissingPackage.h"
 #include "tests/support/ZShownValue.h"
 #include "tests/support/ZStyledEditor.h"
 
@@ -110,7 +111,7 @@ class StyledRepaint : public testsupport::X11StyledGui {
 
 TEST_F(StyledRepaint, TheOpenGLFrameMatchesTheSoftwarePainting) {
   ZControl& gl = MakeEditor(0, true);
-  if (!Record(gl).OpenGL.HasContext()) GTEST_SKIP() << "no OpenGL context on this display: nothing to compare";
+  if (!Record(gl).OpenGL.HasContext()) SOLMERION_SKIP_WITHOUT_PACKAGE("libgl1-mesa-dri", "no OpenGL context on this display") << ": nothing to compare";
   ZBitmap glShot, softwareShot;
   ASSERT_TRUE(Shot(gl, glShot));
   ZControl& software = MakeEditor(1, false);

@@ -29,6 +29,7 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZMissingPackage.h"
 
 namespace x11_touch_input_test {
 
@@ -307,7 +308,7 @@ TEST_F(TouchInputTest, WindowsSelectTheServersTouchesWhenItOffersThem) {
   const bool offered = XQueryExtension(display, "XInputExtension", &opcode, &event, &error) &&
                        XIQueryVersion(display, &major, &minor) == Success && (major > 2 || minor >= 2);
   EXPECT_EQ(system_->TouchEventsAvailable(), offered);
-  if (!offered) GTEST_SKIP() << "the server offers no XInput 2.2";
+  if (!offered) SOLMERION_SKIP_WITHOUT_PACKAGE("xvfb", "the X server offers no XInput 2.2");
   int count = 0;
   XIEventMask* masks = XIGetSelectedEvents(display, static_cast<Window>(Record().Window), &count);
   ASSERT_NE(masks, nullptr);
@@ -412,7 +413,7 @@ TEST(X11TouchEvents, PenDevicesAreTabletPointersByNameOrPressure) {
 // nothing, and the master pointer's copy of each action never arrives as
 // the mouse's. The mouse itself still does; unplugged, the pen is gone.
 TEST_F(TouchInputTest, ARealStylusActsThroughThePointerPathAndNeverAsTheMouse) {
-  if (!system_->TouchEventsAvailable()) GTEST_SKIP() << "the server offers no XInput 2.2";
+  if (!system_->TouchEventsAvailable()) SOLMERION_SKIP_WITHOUT_PACKAGE("xvfb", "the X server offers no XInput 2.2");
   window_->RegisterWindow();  // in the GUI's list, as every platform window
   Display* pen = XOpenDisplay(nullptr);
   ASSERT_NE(pen, nullptr);

@@ -42,6 +42,7 @@
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tests/support/ZProcessThreads.h"
+#include "tests/support/ZWaitFor.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOLMERION_LIFE_LEAK_CHECK 1
@@ -85,12 +86,7 @@ int TickThreads() {
 
 // A joined thread leaves the task list a moment after the join returns.
 bool Eventually(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + kDeadline;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return testsupport::WaitFor(condition, kDeadline, std::chrono::milliseconds(1));
 }
 
 // --- instances as hosts drive them

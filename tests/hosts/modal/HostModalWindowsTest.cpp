@@ -39,6 +39,7 @@
 #include "tests/support/ZSanitizer.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
+#include "tools/vst3host/ZVst3HostRunLoop.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tools/vst3host/ZVst3HostStateRounds.h"
 // Xlib last: its macros would rename the interfaces' names.
@@ -74,74 +75,16 @@ bool WaitFor(const std::function<bool()>& condition, Clock::duration bound = kHa
 // The host's frame and its run loop, turned by the host's user-interface
 // thread, which also runs the tasks handed to it (the host's own calls
 // into the view).
-class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRunLoop {
+class HostLoop final : public ZHostRunLoop {
  public:
   HostLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
   ~HostLoop() override { close(wake_); }
-
-  tresult queryInterface(const TUID iid, void** obj) override {
-    if (obj == nullptr) return kInvalidArgument;
-    *obj = nullptr;
-    if (IsSameUid(iid, IPlugFrame::iid) || IsSameUid(iid, FUnknown::iid)) {
-      IPlugFrame* face = this;
-      face->addRef();
-      *obj = face;
-      return kResultOk;
-    }
-    if (IsSameUid(iid, Linux::IRunLoop::iid)) {
-      Linux::IRunLoop* face = this;
-      face->addRef();
-      *obj = face;
-      return kResultOk;
-    }
-    return kNoInterface;
-  }
-  uint32 addRef() override { return AddRef(); }
-  uint32 release() override { return Release(); }
 
   tresult resizeView(IPlugView* view, ViewRect* size) override {
     if (view == nullptr || size == nullptr) return kInvalidArgument;
     resizes_.fetch_add(1);
     if (std::this_thread::get_id() != uiThread_) foreignCalls_.fetch_add(1);
     return view->onSize(size);
-  }
-  // The lists are the user-interface thread's, but a view removed from
-  // another thread changes them too.
-  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    handler->addRef();
-    events_.push_back({handler, fd});
-    return kResultOk;
-  }
-  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    for (auto it = events_.begin(); it != events_.end();) {
-      if (it->handler == handler) {
-        it->handler->release();
-        it = events_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    return kResultOk;
-  }
-  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    handler->addRef();
-    timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now()});
-    return kResultOk;
-  }
-  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    for (auto it = timers_.begin(); it != timers_.end();) {
-      if (it->handler == handler) {
-        it->handler->release();
-        it = timers_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    return kResultOk;
   }
 
   void Start() {
@@ -217,21 +160,10 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
         tasks.swap(tasks_);
       }
       for (auto& task : tasks) task();
-      // Copies that hold their handlers, called outside the lists' lock.
-      std::vector<Event> events;
-      std::vector<Timer> timers;
-      {
-        std::lock_guard<std::mutex> guard(listLock_);
-        events = events_;
-        for (const Event& e : events) e.handler->addRef();
-        const Clock::time_point now = Clock::now();
-        for (Timer& t : timers_)
-          if (now >= t.due) {
-            t.due = now + t.interval;
-            timers.push_back(t);
-            t.handler->addRef();
-          }
-      }
+      // Held copies, called outside the lists' lock; a late timer is due
+      // again a period after it ran.
+      const std::vector<Event> events = HeldEvents();
+      const std::vector<Timer> timers = TakeDue(Clock::now(), Due::kFromNow);
       std::vector<pollfd> fds{{wake_, POLLIN, 0}};
       for (const Event& e : events) fds.push_back({e.fd, POLLIN, 0});
       if (poll(fds.data(), fds.size(), timers.empty() ? 10 : 0) > 0) {
@@ -243,24 +175,12 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
           if ((fds[i].revents & POLLIN) != 0) events[i - 1].handler->onFDIsSet(events[i - 1].fd);
       }
       for (const Timer& t : timers) t.handler->onTimer();
-      for (const Event& e : events) e.handler->release();
-      for (const Timer& t : timers) t.handler->release();
+      LetGo(events);
+      LetGo(timers);
       timerCalls_.fetch_add(static_cast<int64_t>(timers.size()));
     }
   }
 
-  struct Event {
-    Linux::IEventHandler* handler;
-    Linux::FileDescriptor fd;
-  };
-  struct Timer {
-    Linux::ITimerHandler* handler;
-    std::chrono::milliseconds interval;
-    Clock::time_point due;
-  };
-  std::mutex listLock_;
-  std::vector<Event> events_;
-  std::vector<Timer> timers_;
   int wake_;
   std::mutex mutex_;
   std::vector<std::function<void()>> tasks_;

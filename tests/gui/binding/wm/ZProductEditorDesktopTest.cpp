@@ -35,6 +35,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include "tests/support/ZMissingPackage.h"
 #include "tests/support/ZX11UserInput.h"
 
 namespace product_editor_desktop_test {
@@ -55,7 +56,8 @@ constexpr int kCopyY = 18;
 class ProductEditorDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("SOLMERION_XVFB_WM") == nullptr) GTEST_SKIP() << "no window manager on this server";
+    if (std::getenv("SOLMERION_XVFB_WM") == nullptr)
+      SOLMERION_SKIP_WITHOUT_PACKAGE("openbox", "no window manager on this server (tools/xvfb-test.sh --openbox)");
     ASSERT_TRUE(host.Made());
     ZGuiSettings::OpenGLMode = 0;
     client = XOpenDisplay(nullptr);

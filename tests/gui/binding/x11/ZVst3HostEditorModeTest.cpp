@@ -27,6 +27,7 @@
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZSanitizer.h"
+#include "tests/support/ZWaitFor.h"
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -35,9 +36,14 @@
 
 #include "tests/support/ZX11Capture.h"
 #include "tests/support/ZX11UserInput.h"
+#include "tools/vst3host/ZVst3HostEditorLines.h"
+#include "tools/vst3host/ZVst3HostXWindows.h"
 
 namespace vst3host_editor_mode_test {
 namespace {
+
+using testsupport::WaitFor;
+using zvst3host::PluginWindowsShown;
 
 #if defined(SOLMERION_VST3HOST_TOOL) && defined(SOLMERION_PRODUCT_BUNDLE)
 
@@ -120,35 +126,6 @@ TEST_F(Vst3HostEditorMode, HelpAndAnUnknownOptionPrintTheUsage) {
   }
 }
 
-// The host's top-level window by its name, or 0.
-::Window FindHostWindow(Display* display, const char* name) {
-  ::Window root = 0, parent = 0, found = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    char* title = nullptr;
-    if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
-      if (std::string(title) == name) found = children[i];
-      XFree(title);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
-// Until the condition holds, at most 10 s (a loaded machine, the
-// sanitizers); whether it held.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 // A whole editor session in the test host, as a user runs it while the
 // host's audio thread renders: the main menu opened and closed with
 // Escape, the size changed to 150% through it, the settings file dialog
@@ -168,7 +145,7 @@ TEST_F(Vst3HostEditorMode, AWholeSessionMakesEveryCallTowardsTheHostOnItsUserInt
   XSetErrorHandler(&testsupport::CountClientXError);
   ::Window window = 0;
   const bool opened = WaitFor([&] {
-    if (window == 0) window = FindHostWindow(client, "vst3host editor");
+    if (window == 0) window = zvst3host::FindTopLevelWindow(client, zvst3host::kHostWindowName);
     return window != 0 && !testsupport::MappedChildWindows(client, window).empty();
   });
   EXPECT_TRUE(opened) << "the host's window with the editor in it";
@@ -238,78 +215,36 @@ TEST_F(Vst3HostEditorMode, AWholeSessionMakesEveryCallTowardsTheHostOnItsUserInt
   EXPECT_EQ(testsupport::gClientXErrors.load(), 0);
   ASSERT_EQ(status, 0) << out;
   EXPECT_NE(out.find("editor: closed by the user"), std::string::npos) << out;
-  long long blocks = 0, failed = -1;
-  const size_t audio = out.find("audio: ");
-  ASSERT_NE(audio, std::string::npos) << out;
-  ASSERT_EQ(std::sscanf(out.c_str() + audio, "audio: %lld blocks of 512 at 48000 Hz in real time, %lld failed", &blocks,
-                        &failed),
-            2)
-      << out;
-  EXPECT_GT(blocks, 0) << "the audio thread rendered while the editor was open";
-  EXPECT_EQ(failed, 0);
+  zvst3host::ZEditorAudioFigures audio;
+  ASSERT_TRUE(zvst3host::ReadAudioLine(out, audio)) << out;
+  EXPECT_EQ(audio.block, 512);
+  EXPECT_GT(audio.blocks, 0) << "the audio thread rendered while the editor was open";
+  EXPECT_EQ(audio.failed, 0);
   EXPECT_NE(out.find(" 0 from other threads than the user-interface thread"), std::string::npos) << out;
 
-  std::ifstream file(record);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  std::vector<zvst3host::ZRecordedCall> calls;
+  ASSERT_TRUE(zvst3host::ReadCallRecord(record, calls)) << record;
   std::vector<std::string> width;
   int32_t resizes = 0, registrations = 0, offThread = 0;
-  for (const std::string& line : lines) {
-    if (line.find(" thread ui") == std::string::npos) {
+  for (const zvst3host::ZRecordedCall& call : calls) {
+    const std::string& text = call.text;
+    if (call.thread != "ui") {
       ++offThread;
-      ADD_FAILURE() << "not on the host's user-interface thread: " << line;
+      ADD_FAILURE() << "not on the host's user-interface thread: " << text << " (" << call.thread << ")";
     }
-    if (line.rfind("resizeView ", 0) == 0) {
+    if (text.rfind("resizeView ", 0) == 0) {
       ++resizes;
-      EXPECT_EQ(line.rfind("resizeView 900 900 ", 0), 0u) << line;
+      EXPECT_EQ(text, "resizeView 900 900");
     }
-    if (line.rfind("registerEventHandler ", 0) == 0 || line.rfind("registerTimer ", 0) == 0) ++registrations;
-    if (line.rfind("beginEdit 0 ", 0) == 0) width.push_back("b");
-    if (line.rfind("performEdit 0 ", 0) == 0 && (width.empty() || width.back() != "p")) width.push_back("p");
-    if (line.rfind("endEdit 0 ", 0) == 0) width.push_back("e");
+    if (text.rfind("registerEventHandler ", 0) == 0 || text.rfind("registerTimer ", 0) == 0) ++registrations;
+    if (text == "beginEdit 0") width.push_back("b");
+    if (text.rfind("performEdit 0 ", 0) == 0 && (width.empty() || width.back() != "p")) width.push_back("p");
+    if (text == "endEdit 0") width.push_back("e");
   }
-  std::printf("%zu calls towards the host recorded, %d from other threads\n", lines.size(), offThread);
+  std::printf("%zu calls towards the host recorded, %d from other threads\n", calls.size(), offThread);
   EXPECT_EQ(resizes, 1) << "the size entry";
   EXPECT_GE(registrations, 2) << "the run loop's registrations are recorded";
   EXPECT_EQ(width, (std::vector<std::string>{"b", "p", "e"})) << "the drag on Width, one gesture";
-}
-
-// The top-level windows of the plug-in's class on the screen (its menus and
-// dialogs; the editor itself lies in the host's window).
-int32_t PluginWindowsShown(Display* display) {
-  ::Window root = 0, parent = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
-  int32_t shown = 0;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a{};
-    XClassHint hint{};
-    if (XGetWindowAttributes(display, children[i], &a) == 0 || a.map_state != IsViewable) continue;
-    if (XGetClassHint(display, children[i], &hint) == 0) continue;
-    if (hint.res_name != nullptr && std::string(hint.res_name).rfind("ZWindow", 0) == 0) ++shown;
-    if (hint.res_name != nullptr) XFree(hint.res_name);
-    if (hint.res_class != nullptr) XFree(hint.res_class);
-  }
-  if (children != nullptr) XFree(children);
-  return shown;
-}
-
-// What the host's loop printed of itself: its timer calls a second and the
-// run's length.
-struct LoopFigures {
-  double perSecond = -1.0;
-  double seconds = -1.0;
-  double longestCallMs = -1.0;
-};
-LoopFigures LoopOf(const std::string& out) {
-  LoopFigures figures;
-  const size_t at = out.find("loop: ");
-  long long turns = 0, calls = 0;
-  if (at != std::string::npos)
-    std::sscanf(out.c_str() + at, "loop: %lld turns, %lld timer calls in %lf s (%lf a second), the longest call into the plug-in %lf ms",
-                &turns, &calls, &figures.seconds, &figures.perSecond, &figures.longestCallMs);
-  return figures;
 }
 
 // How a user opens each window of the editor in the host's window (at the
@@ -344,14 +279,8 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
     }
   }
   void Tap(KeySym symbol) { testsupport::SendKey(client, symbol); }
-  bool Await(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
+  // Only against a hang: a window that never shows.
+  static bool Await(const std::function<bool()>& done) { return testsupport::WaitFor(done, std::chrono::seconds(5)); }
   void Open(const EditorWindow& window) {
     const std::string name = window.name;
     if (name == "MainMenu") {
@@ -372,18 +301,24 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
     }
   }
   // A run of the given length with the window opened a moment after the
-  // editor shows and left open: the tool's output and status.
+  // editor shows and left open: the tool's output and status. With a
+  // window the run also lasts until the host's loop has made a few timer
+  // calls with it on the screen, which a window that holds the loop never
+  // lets happen.
   std::string RunWithOpen(const EditorWindow* window, double seconds, int& status, std::string& shown) {
     std::string out;
     std::atomic<bool> ended{false};
+    const std::string windowTicks = window != nullptr ? " --window-ticks " + std::to_string(kWindowTicks) : "";
     std::thread run([&] {
-      out = Run("--ticks 1 --seconds " + std::to_string(seconds) + " --record '" + folder.Path("calls.txt") + "'",
+      out = Run("--ticks 1 --seconds " + std::to_string(seconds) + windowTicks + " --record '" +
+                    folder.Path("calls.txt") + "'",
                 status);
       ended.store(true);
     });
     ::Window host = 0;
     Await([&] {
-      return (host = FindHostWindow(client, "vst3host editor")) != 0 && !testsupport::MappedChildWindows(client, host).empty();
+      return (host = zvst3host::FindTopLevelWindow(client, zvst3host::kHostWindowName)) != 0 &&
+             !testsupport::MappedChildWindows(client, host).empty();
     });
     if (window != nullptr) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -391,12 +326,14 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
       shown = Await([&] { return PluginWindowsShown(client) >= window->shown; }) ? "shown" : "never shown";
     }
     // A window that held the host's loop would keep the run going: closed
-    // as a user would (Escape), so that the failure is told.
-    const auto late = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds + 10.0);
+    // as a user would (Escape), so that the failure is told. Only a bound
+    // for a hang (the sanitizers' first paint alone takes seconds).
+    const auto late = std::chrono::steady_clock::now() +
+                      std::chrono::duration<double>(seconds + (testsupport::kSanitized ? 40.0 : 15.0));
     while (!ended.load() && std::chrono::steady_clock::now() < late)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended.load()) shown += ", held the host's loop";
     while (!ended.load()) {
-      shown += ", held the host's loop";
       Tap(XK_Escape);
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -415,22 +352,28 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
     }
   }
 
+  static constexpr int32_t kWindowTicks = 5;
   Display* client = nullptr;
 };
 
-// Each window the editor opens leaves the host its loop: the loop keeps at
-// least 90 % of its timer calls a second (measured against a run with no
-// window), and a run of 2 s ends on time with the window open; the view's
-// removal ends the window as Cancel (no edit, no resize, no file written),
-// and nothing of the plug-in stays registered or on the screen.
-TEST_F(Vst3HostEditorWindows, EachWindowLeavesTheHostItsLoopAndARunEndsOnTimeWithItOpen) {
+// Each window the editor opens leaves the host its loop: the host's loop
+// made its timer calls while the window was on the screen, and the run
+// ended by itself (its call into the plug-in returned) while the window
+// was still shown, as the loop's own record tells; the view's removal ends
+// the window as Cancel (no edit, no resize, no file written), and nothing
+// of the plug-in stays registered or on the screen. A run with no window
+// is the record's control: no timer call with a window, none at its end.
+TEST_F(Vst3HostEditorWindows, EachWindowLeavesTheHostItsLoopAndARunEndsWithItOpen) {
   constexpr double kSeconds = 2.0;
   int status = -1;
   std::string shown;
   const std::string alone = RunWithOpen(nullptr, kSeconds, status, shown);
   ASSERT_EQ(status, 0) << alone;
-  const LoopFigures baseline = LoopOf(alone);
-  ASSERT_GT(baseline.perSecond, 0.0) << alone;
+  zvst3host::ZEditorLoopFigures baseline;
+  ASSERT_TRUE(zvst3host::ReadLoopLine(alone, baseline)) << alone;
+  EXPECT_GT(baseline.timerCalls, 0) << alone;
+  EXPECT_EQ(baseline.timerCallsWithPluginWindow, 0) << alone;
+  EXPECT_EQ(baseline.pluginWindowsAtRunEnd, 0) << alone;
   std::printf("no window: %.1f timer calls a second\n", baseline.perSecond);
   const auto filesBefore = [this] {
     std::vector<std::string> files;
@@ -447,29 +390,26 @@ TEST_F(Vst3HostEditorWindows, EachWindowLeavesTheHostItsLoopAndARunEndsOnTimeWit
     const std::string out = RunWithOpen(&window, kSeconds, status, shown);
     EXPECT_EQ(shown, "shown") << out;
     ASSERT_EQ(status, 0) << out;
-    const LoopFigures loop = LoopOf(out);
-    std::printf("%s open: %.1f timer calls a second, the run %.2f s\n", window.name, loop.perSecond, loop.seconds);
-    // Under the sanitizers one call of the editor's (its first paint: up to
-    // about 3 s on two busy cores, 0.35 s without them) may outlast the
-    // run's length, in this run or the one without a window; the run then
-    // ends after it. A window that held the loop would keep the run going
-    // until it closed: that run is closed above, as held, and fails there.
-    const double late =
-        testsupport::kSanitized ? std::max({0.0, baseline.longestCallMs, loop.longestCallMs}) / 1000.0 : 0.0;
-    EXPECT_LT(loop.seconds, kSeconds + 0.5 + late) << "the run did not end on time:\n" << out;
-    if (!testsupport::kSanitized) {
-      EXPECT_GE(loop.perSecond, 0.9 * baseline.perSecond) << out;
-    }
+    zvst3host::ZEditorLoopFigures loop;
+    ASSERT_TRUE(zvst3host::ReadLoopLine(out, loop)) << out;
+    std::printf("%s open: %.1f timer calls a second, %lld with the window shown, the run %.2f s\n", window.name,
+                loop.perSecond, static_cast<long long>(loop.timerCallsWithPluginWindow), loop.seconds);
+    // What a window that held the loop would have kept from happening: the
+    // loop's timer calls under it, and the run's end while it was open (a
+    // held run ends only once the window is closed above, as held).
+    EXPECT_GE(loop.timerCallsWithPluginWindow, kWindowTicks) << "the host's loop stopped under the window:\n" << out;
+    EXPECT_EQ(loop.pluginWindowsAtRunEnd, window.shown) << "the run did not end with the window open:\n" << out;
     EXPECT_NE(out.find("after the editor: 0 handlers left registered, 0 windows of the plug-in left, 0 X errors at the host"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("editor: 600 x 600"), std::string::npos) << out;
-    std::ifstream file(folder.Path("calls.txt"));
+    std::vector<zvst3host::ZRecordedCall> calls;
+    EXPECT_TRUE(zvst3host::ReadCallRecord(folder.Path("calls.txt"), calls));
     // A press's gesture may begin and end (the value entry's); no value
     // and no size changes.
-    for (std::string line; std::getline(file, line);) {
-      EXPECT_TRUE(line.rfind("performEdit", 0) != 0 && line.rfind("resizeView", 0) != 0)
-          << "the window ended otherwise than as Cancel: " << line;
+    for (const zvst3host::ZRecordedCall& call : calls) {
+      EXPECT_TRUE(call.text.rfind("performEdit", 0) != 0 && call.text.rfind("resizeView", 0) != 0)
+          << "the window ended otherwise than as Cancel: " << call.text;
     }
     EXPECT_EQ(filesBefore(), before) << "the window ended otherwise than as Cancel";
     EXPECT_EQ(PluginWindowsShown(client), 0);
