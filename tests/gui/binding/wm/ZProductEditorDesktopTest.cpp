@@ -20,12 +20,16 @@
 #include <vector>
 
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/editor/templates/ZUnitsTemplate.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "gui/editor/templates/ZMenuTemplate.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "hosts/vst3/Vst3PlugView.h"
+#include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/gui/binding/x11/ZVst3TestFrame.h"
@@ -335,27 +339,100 @@ TEST_F(ProductEditorDesktop, AModeBoxListOpensUnderItsBox) {
   EXPECT_TRUE(WaitFor([&] { return Shown<ZMenu>() == nullptr; })) << "Escape left the list";
 }
 
-// The two dialogs: the settings file dialog (a Ctrl+click on the copy
-// button) and the help box (F1 over Width's knob).
+// The value entry (a double click on In's value box) opens under its box,
+// each time: also right after the host's window was moved, while the
+// window manager may still be telling us where the editor went.
+TEST_F(ProductEditorDesktop, TheValueEntryOpensUnderItsBoxEveryTimeAlsoAfterTheHostsWindowMoved) {
+  ZControl* box = nullptr;
+  {
+    ZUserInterfaceGuard ui;
+    ZParameterBase* in = host.Product().HostParameterAt(testsupport::kInRow);
+    for (const ZPluginEditor::Placement& p : Editor()->Placements())
+      if (auto* units = dynamic_cast<ZUnitsTemplate*>(p.control); units != nullptr && units->FindBoundParameter() == in)
+        box = units;
+  }
+  ASSERT_NE(box, nullptr) << "In's value box";
+  // The host's window at a few places, moved by the window manager as a
+  // user's drag moves it.
+  const ZPoint places[] = {{260, 140}, {40, 300}, {380, 60}};
+  int opened = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
+    if (attempt > 0 && attempt % 5 == 0) {
+      const ZPoint to = places[attempt / 5 - 1];
+      XMoveWindow(client, hostWindow, to.x, to.y);
+      XSync(client, False);
+      ASSERT_TRUE(WaitFor([&] {
+        const ZRect r = ScreenRectOf(hostWindow);
+        return std::abs(r.left - to.x) <= 40 && std::abs(r.top - to.y) <= 40 && (r.left != editor.left || r.top != editor.top);
+      })) << "the window manager never moved the host's window";
+      editor = ScreenRectOf(hostWindow);
+    }
+    ZRect at;
+    {
+      ZUserInterfaceGuard ui;
+      const ZRect r = box->RectInWindow();
+      at = ZRect{editor.left + r.left, editor.top + r.top, editor.left + r.right, editor.top + r.bottom};
+    }
+    // Past the double-click time of the last try's clicks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(550));
+    const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+    XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+    for (int i = 0; i < 2; ++i) {
+      XTestFakeButtonEvent(client, 1, True, CurrentTime);
+      XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    }
+    XSync(client, False);
+    ZTextEditorWindow* entry = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (entry = Shown<ZTextEditorWindow>()) != nullptr; })) << "no value entry";
+    const ::Window window = XWindowOf(*entry);
+    ASSERT_TRUE(WaitFor([&] { return Viewable(window); }));
+    // Where the window manager put it once it has framed it.
+    ZRect shown;
+    WaitFor([&] {
+      shown = ScreenRectOf(window);
+      return HasProperty(window, "WM_STATE") && shown.top > at.top;
+    });
+    const ZPoint under{(at.left + at.right + 1) / 2 - shown.Width() / 2, at.bottom + 1};
+    const ZPoint expected = KeptInside(under, shown.Width(), shown.Height(), WorkArea(under));
+    const bool placed = std::abs(shown.left - expected.x) <= 2 && std::abs(shown.top - expected.y) <= 2;
+    EXPECT_TRUE(placed) << "at " << shown.left << ", " << shown.top << " for " << expected.x << ", " << expected.y;
+    opened += placed ? 1 : 0;
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return Shown<ZTextEditorWindow>() == nullptr; })) << "Escape left the value entry";
+  }
+  EXPECT_EQ(opened, 20);
+}
+
+// The dialogs: the settings file dialog, saving (a Ctrl+click on the copy
+// button) and loading (a Shift+click: the window manager takes Alt+click
+// to move the window), and the help box (F1 over Width's knob).
 struct Dialog {
   const char* name;
-  bool help;
+  KeySym modifier;  // 0: F1 over Width's knob
+  const char* caption;
 };
-const Dialog kDialogs[] = {{"SettingsFileDialog", false}, {"HelpBox", true}};
+const Dialog kDialogs[] = {{"SaveSettings", XK_Control_L, "Save settings"},
+                           {"LoadSettings", XK_Shift_L, "Load settings"},
+                           {"HelpBox", 0, "Help"}};
 
 TEST_F(ProductEditorDesktop, TheDialogsAreTransientForTheHostsWindowCentredOverTheEditorAndStayAboveIt) {
   for (const Dialog& dialog : kDialogs) {
     SCOPED_TRACE(dialog.name);
     Pace();
-    if (dialog.help) {
+    if (dialog.modifier == 0) {
       XTestFakeMotionEvent(client, 0, editor.left + kWidthKnobX, editor.top + kWidthKnobY, CurrentTime);
       Pump();
       Key(XK_F1);
     } else {
-      ClickAt(editor.left + kCopyX, editor.top + kCopyY, 1, XK_Control_L);
+      ClickAt(editor.left + kCopyX, editor.top + kCopyY, 1, dialog.modifier);
     }
     ZControl* shown = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (shown = ShownModal()) != nullptr; })) << "no dialog";
+    {
+      ZUserInterfaceGuard ui;
+      EXPECT_EQ(zplatform::ToUtf8(shown->Caption), dialog.caption);
+    }
     const ::Window window = XWindowOf(*shown);
     // Mapped by the window manager, in its frame.
     ASSERT_TRUE(WaitFor([&] { return HasProperty(window, "WM_STATE") && Viewable(window); }));
