@@ -33,6 +33,7 @@
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/gui/binding/x11/ZVst3TestFrame.h"
+#include "tests/support/ZGoldenImage.h"
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -465,6 +466,55 @@ TEST_F(ProductEditorDesktop, TheDialogsAreTransientForTheHostsWindowCentredOverT
     }
     EXPECT_TRUE(WaitFor([&] { return ShownModal() == nullptr && ModalLoops() == 0; })) << "the dialog stayed";
   }
+}
+
+// At 200 % the help box of Width would be wider than the screen: it wraps
+// its text to fit the work area and opens centred over the editor, kept
+// inside the screen, its text whole.
+TEST_F(ProductEditorDesktop, AtTwiceTheSizeTheHelpBoxWrapsToFitTheScreenCentredOverTheEditor) {
+  {
+    ZUserInterfaceGuard ui;
+    Editor()->CarryOutMainMenu(4);  // "200%"
+  }
+  // The host gives its window the size the view asked for.
+  ASSERT_FALSE(frame->resized.empty());
+  const ViewRect asked = frame->resized.back();
+  XResizeWindow(client, hostWindow, static_cast<unsigned>(asked.getWidth()), static_cast<unsigned>(asked.getHeight()));
+  XSync(client, False);
+  ASSERT_TRUE(WaitFor([&] {
+    editor = ScreenRectOf(hostWindow);
+    return editor.Width() == 1200;
+  })) << "the host's window never took the editor's new size: " << editor.Width();
+  Pace();
+  XTestFakeMotionEvent(client, 0, editor.left + 2 * kWidthKnobX, editor.top + 2 * kWidthKnobY, CurrentTime);
+  Pump();
+  Key(XK_F1);
+  ZControl* shown = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (shown = ShownModal()) != nullptr; })) << "no help box";
+  const ::Window window = XWindowOf(*shown);
+  ASSERT_TRUE(WaitFor([&] { return HasProperty(window, "WM_STATE") && Viewable(window); }));
+  const ZRect at = ScreenRectOf(window);
+  const ZPoint centre{(editor.left + editor.right + 1) / 2, (editor.top + editor.bottom + 1) / 2};
+  const ZRect area = WorkArea(centre);
+  EXPECT_LT(at.Width(), area.Width()) << "as wide as the screen: cut at its edges, pushed off the editor's centre";
+  EXPECT_LE(at.Height(), area.Height()) << "taller than the screen";
+  const ZPoint expected =
+      KeptInside(ZPoint{centre.x - at.Width() / 2, centre.y - at.Height() / 2}, at.Width(), at.Height(), area);
+  EXPECT_LE(std::abs(at.left - expected.x), 2) << at.left << " for the editor's " << editor.left << ".." << editor.right;
+  EXPECT_LE(std::abs(at.top - expected.y), 2) << at.top << " for the editor's " << editor.top << ".." << editor.bottom;
+  {
+    ZUserInterfaceGuard ui;
+    system->InvalidateRect(*shown, ZRect{0, 0, shown->Width() - 1, shown->Height() - 1});
+  }
+  Pump();
+  {
+    ZUserInterfaceGuard ui;
+    ZBitmap shot;
+    EXPECT_TRUE(system->GetScreenshot(*shown, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "editor-help-200.png", 2);
+    shown->EndModal(2);
+  }
+  EXPECT_TRUE(WaitFor([&] { return ShownModal() == nullptr && ModalLoops() == 0; })) << "the help box stayed";
 }
 
 // The host hides its window (Ardour hides a plug-in's window on close,
