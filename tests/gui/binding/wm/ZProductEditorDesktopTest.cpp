@@ -22,6 +22,7 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/editor/templates/ZUnitsTemplate.h"
+#include "gui/files/ZDirectoryTree.h"
 #include "gui/standard/ZTextEditorWindow.h"
 #include "gui/editor/templates/ZMenuTemplate.h"
 #include "gui/widgets/ZMenu.h"
@@ -515,6 +516,113 @@ TEST_F(ProductEditorDesktop, AtTwiceTheSizeTheHelpBoxWrapsToFitTheScreenCentredO
     shown->EndModal(2);
   }
   EXPECT_TRUE(WaitFor([&] { return ShownModal() == nullptr && ModalLoops() == 0; })) << "the help box stayed";
+}
+
+// The settings dialog's folder tree at the editor's zoom, on both
+// drawers: its file icons (the blue folder before "/") take the zoom as the
+// dialog's text and standard icons do, twice their 100 % size at 200 %.
+struct IconCase {
+  const char* name;
+  int64_t sizeEntry;  // of the main menu: 2 100 %, 4 200 %
+  int32_t zoom;
+  bool openGL;
+};
+const IconCase kIconCases[] = {{"Software100", 2, 1, false}, {"Software200", 4, 2, false}, {"OpenGL200", 4, 2, true}};
+
+// A pixel of the file icons' blue (0x6A9AC8), also where it blends into
+// the dark background: far more blue than red, not the selection's cyan
+// nor the scroll bar's pale blue.
+bool Bluish(uint32_t pixel) {
+  const int32_t r = static_cast<int32_t>(pixel >> 16 & 0xFF), g = static_cast<int32_t>(pixel >> 8 & 0xFF),
+                b = static_cast<int32_t>(pixel & 0xFF);
+  return b > r + 40 && b > g + 20 && b > 90 && g < 200;
+}
+
+// The box round the pixels of the file icons' blue in a rectangle.
+ZRect IconBox(const ZBitmap& shot, const ZRect& in) {
+  ZRect box{in.right, in.bottom, in.left - 1, in.top - 1};
+  for (int32_t y = std::max(in.top, 0); y <= std::min(in.bottom, shot.Height() - 1); ++y)
+    for (int32_t x = std::max(in.left, 0); x <= std::min(in.right, shot.Width() - 1); ++x)
+      if (Bluish(shot.Pixel(x, y))) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+ZControl* FindTree(ZControl& in) {
+  for (ZControl* child : in.Children()) {
+    if (dynamic_cast<ZDirectoryTree*>(child) != nullptr) return child;
+    if (ZControl* found = FindTree(*child)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(ProductEditorDesktop, TheSettingsDialogsFileIconsTakeTheEditorsZoomOnBothDrawers) {
+  struct Restore {
+    ~Restore() {
+      ZGuiSettings::OpenGLMode = 0;
+      ZGuiSettings::GpuOnSoftwareRenderer = false;
+    }
+  } restore;
+  ZSize atOne;
+  for (const IconCase& c : kIconCases) {
+    SCOPED_TRACE(c.name);
+    {
+      ZUserInterfaceGuard ui;
+      Editor()->CarryOutMainMenu(c.sizeEntry);
+    }
+    // The host gives its window the size the view asked for (none asked at
+    // the size it has).
+    XResizeWindow(client, hostWindow, static_cast<unsigned>(600 * c.zoom), static_cast<unsigned>(600 * c.zoom));
+    XSync(client, False);
+    ASSERT_TRUE(WaitFor([&] {
+      editor = ScreenRectOf(hostWindow);
+      return editor.Width() == 600 * c.zoom;
+    }));
+    // The dialog made now draws through the drawer asked for (the server's
+    // renderer is a software one: asked for all the same).
+    ZGuiSettings::OpenGLMode = c.openGL ? 1 : 0;
+    ZGuiSettings::GpuOnSoftwareRenderer = c.openGL;
+    Pace();
+    ClickAt(editor.left + c.zoom * kCopyX, editor.top + c.zoom * kCopyY, 1, XK_Control_L);
+    ZControl* shown = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (shown = ShownModal()) != nullptr; })) << "no dialog";
+    ASSERT_TRUE(WaitFor([&] { return Viewable(XWindowOf(*shown)); }));
+    ZRect tree;
+    {
+      ZUserInterfaceGuard ui;
+      if (c.openGL && !system->DrawsWithOpenGL(*shown)) {
+        shown->EndModal(2);
+        ADD_FAILURE() << "the dialog draws in software";
+        continue;
+      }
+      auto* control = dynamic_cast<ZDirectoryTree*>(FindTree(*shown));
+      ASSERT_NE(control, nullptr) << "no folder tree";
+      // The row of "/", under the root's, left half.
+      const ZRect r = control->RectInWindow();
+      tree = ZRect{r.left, r.top + control->ItemHeight, (r.left + r.right) / 2, r.top + 2 * control->ItemHeight - 1};
+      system->InvalidateRect(*shown, ZRect{0, 0, shown->Width() - 1, shown->Height() - 1});
+    }
+    Pump();
+    {
+      ZUserInterfaceGuard ui;
+      ZBitmap shot;
+      EXPECT_TRUE(system->GetScreenshot(*shown, shot));
+      const ZRect icon = IconBox(shot, tree);
+      shown->EndModal(2);
+      ASSERT_FALSE(icon.IsEmpty()) << "no file icon in the tree";
+      if (c.zoom == 1) {
+        atOne = ZSize{icon.Width(), icon.Height()};
+      } else {
+        EXPECT_LE(std::abs(icon.Width() - c.zoom * atOne.cx), 2) << icon.Width() << " for " << atOne.cx << " at 100 %";
+        EXPECT_LE(std::abs(icon.Height() - c.zoom * atOne.cy), 2) << icon.Height() << " for " << atOne.cy << " at 100 %";
+      }
+    }
+    EXPECT_TRUE(WaitFor([&] { return ShownModal() == nullptr && ModalLoops() == 0; })) << "the dialog stayed";
+  }
 }
 
 // The host hides its window (Ardour hides a plug-in's window on close,
