@@ -19,6 +19,13 @@ constexpr char kShiftedDigits[] = ")!@#$%^&*(";
 // -1: not passed on; 0: the space key, handled as its character.
 constexpr int32_t kKeyCodes[24] = {-1, 8,  9,  -1, 13, -1, 27, 0,  34, 35, 36, 37,
                                    38, 39, 40, 33, 34, -1, 42, 13, -1, 45, 46, 47};
+// The function keys F1 to F12 (virtual keys 40 to 51) give the key codes
+// 0x70 to 0x7B: a host that passes F1 on (Ardour's VST2 face, once its
+// plug-in window's keyboard button is on) opens the help box with it, as
+// the key does over the editor's own window.
+constexpr int32_t kFirstFunctionKey = 40;
+constexpr int32_t kLastFunctionKey = 51;
+constexpr int32_t kF1Code = 0x70;
 
 }  // namespace vst_keys
 
@@ -26,6 +33,10 @@ ZVSTKeyEvents TranslateVSTKey(int32_t character, int32_t virtualKey, uint8_t mod
   using namespace vst_keys;
   ZVSTKeyEvents out;
   if (character == 0) {
+    if (virtualKey >= kFirstFunctionKey && virtualKey <= kLastFunctionKey) {
+      out.events[out.count++] = {down ? kKeyDown : kKeyUp, kF1Code + virtualKey - kFirstFunctionKey, 0};
+      return out;
+    }
     if (virtualKey < 0 || virtualKey >= 24 || kKeyCodes[virtualKey] < 0) return out;
     if (virtualKey != kSpaceKey) {
       out.events[out.count++] = {down ? kKeyDown : kKeyUp, kKeyCodes[virtualKey], 0};

@@ -11,9 +11,10 @@
 //                    then letters and digits also their key code (a letter
 //                    its capital), other characters nothing more. With
 //                    character 0 the virtual key's code by the table (the
-//                    space key as the character 32); other virtual keys
-//                    (clear, pause, select, snapshot, the keypad, function
-//                    and modifier keys, 0) give nothing
+//                    space key as the character 32), F1 to F12 (40 to 51)
+//                    the codes 0x70 to 0x7B; other virtual keys (clear,
+//                    pause, select, snapshot, the keypad and modifier
+//                    keys, 0) give nothing
 //   ProcessVSTKeyDown  those events to the editor window with its modifier
 //                    byte: whether one was used
 //

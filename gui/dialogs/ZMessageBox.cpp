@@ -21,6 +21,10 @@ constexpr int32_t kCloseIcon = 26;
 constexpr uint8_t kSingleLineText = 24;
 constexpr uint8_t kWrappedText = 8;
 constexpr uint8_t kCentred = 0;  // "center,center"
+// What the box needs beside its message, in design units: the message's
+// borders and the window's frame, and a margin that keeps a box at its
+// widest off the screen's edges, so it can stand centred over its owner.
+constexpr int32_t kBesideMessage = 80;
 
 // The owner's top-level window owns the box, unless the owner is the
 // module's hidden owner window itself.
@@ -74,6 +78,12 @@ ZMessageBox::ZMessageBox(ZControl* owner, const ZString& caption, ZControlConten
     std::unique_ptr<ZControlDrawer> drawer = ZWindowPaintManager().CreateControlDrawer(*this);
     message->GetSize(message, *drawer, width, height);
     width = std::min(width, style->ScaleX(kMaxMessageWidth));
+    // Never wider than the screen it opens on: a zoomed editor's box would
+    // be cut at the screen's edges, its text with it; narrower, the text
+    // wraps to fit.
+    ZControl* ownerWindow = OwnerWindowOf(owner);
+    const ZRect area = GetWorkArea(ownerWindow != nullptr ? *ownerWindow : *this);
+    if (!area.IsEmpty()) width = std::min(width, area.Width() - style->ScaleX(kBesideMessage));
     SetBounds(Position().x, Position().y, width, Height());
     const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
     messageWidth = std::clamp(static_cast<int32_t>(std::ceil(width / scale)), kMinMessageWidth, kMaxMessageWidth);

@@ -3,9 +3,10 @@
 //
 //   ZMessageBox     the message window: a fixed top-level window over the
 //                   owner's window with the message in the static "Info"
-//                   (at most 800 design units wide, at least 150) and a
-//                   bottom row of 1 to 8 buttons "Button0".. of modal value
-//                   1; the default one takes Enter and the focus. The
+//                   (at most 800 design units wide and never wider than the
+//                   owner's screen, at least 150) and a bottom row of 1
+//                   to 8 buttons "Button0".. of modal value 1; the
+//                   default one takes Enter and the focus. The
 //                   caller's message content is copied, never changed
 //   ShowError       "Error" (when the caption is empty) and "Close" with the
 //                   close icon; without a platform window the message goes

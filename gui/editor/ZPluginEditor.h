@@ -30,9 +30,10 @@
 //   OnSwitchAB       A/B compare: the current values into the active slot,
 //                    the other slot active, its values recalled and
 //                    announced; both buttons run it
-//   OnCopyAB(mods)   Ctrl (0x10): save a settings file; else Alt (0x20):
-//                    load one; else the active slot copied into the other;
-//                    errors shown (ZMessageBox::ShowError)
+//   OnCopyAB(mods)   Ctrl (0x10): save a settings file; else Alt (0x20)
+//                    or Shift (0x40, where the window manager keeps
+//                    Alt+click): load one; else the active slot copied
+//                    into the other; errors shown (ZMessageBox::ShowError)
 //   OnRandom(mods)   one undo step, then every randomizable public macro
 //                    control a new value; with Ctrl within 0.1 of the old
 //   StepPreset(step, control)  the next or previous preset of the preset

@@ -9,6 +9,9 @@ namespace editor_actions {
 
 constexpr uint8_t kCtrl = 0x10;
 constexpr uint8_t kAlt = 0x20;
+// Shift loads as Alt does: most window managers (openbox, xfwm, KWin) take
+// Alt+click to move the window, so Alt alone would never reach the button.
+constexpr uint8_t kShift = 0x40;
 // The publisher's support address, for a descriptor without "email".
 const char16_t kSupportMail[] = u"support@solmerion.com";
 
@@ -69,7 +72,7 @@ void ZPluginEditor::OnCopyAB(uint8_t modifiers) {
   try {
     if ((modifiers & editor_actions::kCtrl) != 0) {
       SaveSettingsFile();
-    } else if ((modifiers & editor_actions::kAlt) != 0) {
+    } else if ((modifiers & (editor_actions::kAlt | editor_actions::kShift)) != 0) {
       LoadSettingsFile();
     } else {
       plugin_->CopyABSlot();

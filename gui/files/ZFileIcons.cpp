@@ -60,8 +60,11 @@ const ZBitmap* BuiltInIcon(ZFile::FileIcon kind) {
     }
   }
   if (mask->Width() == 0 || mask->Height() == 0) return nullptr;
-  // Kept by the mask for its one colour.
-  return mask->GetColoredBitmap(ZColor(kBuiltInIconColour));
+  // Kept by the mask for its one colour; shown at the window's scale (its
+  // pixel size at 100 %), as the standard icons beside it are.
+  ZBitmap* bitmap = mask->GetColoredBitmap(ZColor(kBuiltInIconColour));
+  if (bitmap != nullptr) bitmap->SetHighResolution(true, 1);
+  return bitmap;
 }
 
 }  // namespace
@@ -79,6 +82,7 @@ const ZBitmap* ZFileIcons::GetFileIcon(const ZString& path) {
     try {
       picture->LoadPNGFile(choice.picture);
       if (picture->Width() <= 0 || picture->Height() <= 0) picture.reset();
+      else picture->SetHighResolution(true, 1);
     } catch (const ZException&) {
       picture.reset();
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,8 @@
 //     icons ("user", "report", "download", "layout", "directory", "audio",
 //     "eye", "list"; 13 x 13) in one colour, made once per kind;
 //   - any other file gets none (null).
+// Each picture is shown at the window's scale: its pixel size at 100 %,
+// twice that in an editor zoomed to 200 % (the drawer's scale).
 // Every picture stays owned by the process-wide cache until ClearCache, so
 // a list of thousands of files of one kind holds one picture. Never
 // raises.

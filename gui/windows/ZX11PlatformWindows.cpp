@@ -219,6 +219,8 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
       }
       // Placed where asked (window managers honour a program's position).
       SetNormalHints(display_, window, control, embedded ? nullptr : &position);
+      if (!embedded) data->Requested = ZRect{position.x, position.y, position.x + std::max(width, 1) - 1,
+                                             position.y + std::max(height, 1) - 1};
       XSaveContext(display_, window, windowContext_, reinterpret_cast<XPointer>(&control));
       SelectTouchEvents(window);
       XFlush(display_);
@@ -398,6 +400,9 @@ void ZX11WindowSystem::SetWindowPosition(ZControl& control, ZPoint position) {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
     SetOverrideRedirect(control, *data);
     XMoveWindow(display_, static_cast<Window>(data->Window), position.x, position.y);
+    if (!data->Mapped && !data->Embedded && data->Host == 0 && !data->Requested.IsEmpty())
+      data->Requested = ZRect{position.x, position.y, position.x + data->Requested.Width() - 1,
+                              position.y + data->Requested.Height() - 1};
     XFlush(display_);
   }
   ZWindowClient::Of(control).WindowPosition = position;
@@ -423,6 +428,7 @@ void ZX11WindowSystem::SetWindowRect(ZControl& control, const ZRect& rect) {
       XResizeWindow(display_, window, width, height);
     else
       XMoveResizeWindow(display_, window, rect.left, rect.top, width, height);
+    if (free && !data->Mapped) data->Requested = rect;
     XFlush(display_);
   }
   UpdateDpiScale(control);
@@ -432,6 +438,9 @@ ZRect ZX11WindowSystem::GetWindowRect(ZControl& control) {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetWindowRect");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return ZRect();
+  // Not mapped yet: our last request, which the window manager may not
+  // have applied (read back now, the old place would be asked for again).
+  if (!data->Mapped && !data->Requested.IsEmpty()) return data->Requested;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   const Window window = static_cast<Window>(data->Window);
   Window root = 0;
@@ -458,6 +467,7 @@ void ZX11WindowSystem::MaximizeWindow(ZControl& control) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   XMoveResizeWindow(display_, static_cast<Window>(data->Window), area.left, area.top,
                     static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
+  if (!data->Mapped && !data->Requested.IsEmpty()) data->Requested = area;
   XFlush(display_);
 }
 
@@ -479,6 +489,7 @@ void ZX11WindowSystem::RestoreWindow(ZControl& control) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   XMoveResizeWindow(display_, static_cast<Window>(data->Window), saved.left, saved.top,
                     static_cast<unsigned>(saved.Width()), static_cast<unsigned>(saved.Height()));
+  if (!data->Mapped && !data->Requested.IsEmpty()) data->Requested = saved;
   XFlush(display_);
 }
 
@@ -530,6 +541,9 @@ void ZX11WindowSystem::ShowWindow(ZControl& control) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   if (!data->Embedded && data->Host == 0 && !data->Mapped) SetDesktopHints(control, *data);
   data->Mapped = true;
+  // Mapped, the server's place is the window's (the window manager's
+  // frame, a user's drag).
+  data->Requested = ZRect();
   XMapRaised(display_, static_cast<Window>(data->Window));
   XFlush(display_);
   if (popupGrab_ == &control) {

@@ -50,6 +50,11 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   bool InTaskbar = false;
   bool Mapped = false;
   bool OverrideRedirect = false;
+  // A free window's rectangle as we last asked for it while unmapped
+  // (empty: none asked since it was last mapped). The window manager takes
+  // those requests and applies them when it gets to them; until then the
+  // server still holds the old place, so this is where the window will map.
+  ZRect Requested;
   // The window manager's maximised state as last read from _NET_WM_STATE:
   // its maximise is undone once as it arrives, not again at every other
   // change of the states.

@@ -1,6 +1,6 @@
 // The hosts' key coding made control events: the character and key code
-// rules with and without Shift, the virtual key table and the keys that
-// are not passed on.
+// rules with and without Shift, the virtual key table, the function keys
+// and the keys that are not passed on.
 #include <gtest/gtest.h>
 
 #include "hosts/ZVSTKeys.h"
@@ -36,7 +36,13 @@ TEST(VstKeys, CharactersAndVirtualKeysBecomeTheFrameworksEvents) {
       {0, 23, 0, true, 1, 13, 47, 0, 0},            // help
       {0, 7, 0, true, 1, 15, ' ', 0, 0},            // the space key as its character
       {'x', 32, 0, true, 1, 15, ' ', 0, 0},         // virtual key 32 makes a blank
-      {0, 24, 0, true, 0, 0, 0, 0, 0},              // keypad and above: not passed on
+      {0, 40, 0, true, 1, 13, 0x70, 0, 0},          // F1, as a host passes it on
+      {0, 40, 0, false, 1, 14, 0x70, 0, 0},
+      {0, 51, 0, true, 1, 13, 0x7B, 0, 0},          // F12
+      {0, 24, 0, true, 0, 0, 0, 0, 0},              // the keypad: not passed on
+      {0, 39, 0, true, 0, 0, 0, 0, 0},
+      {0, 52, 0, true, 0, 0, 0, 0, 0},              // num lock and the modifiers
+      {0, 54, 0, true, 0, 0, 0, 0, 0},
       {0, 3, 0, true, 0, 0, 0, 0, 0},               // clear
       {0, 0, 0, true, 0, 0, 0, 0, 0},
   };

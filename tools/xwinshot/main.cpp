@@ -27,6 +27,8 @@
 //   xwinshot focus <window>               the keyboard focus given to the
 //                                         window (as a window manager gives it
 //                                         to the window clicked)
+//   xwinshot focused                      the window with the keyboard focus:
+//                                         id and class (none: "0x0")
 //   xwinshot compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]
 //                                         exit 0 when every channel of every
 //                                         pixel is within tolerance (default 2),
@@ -261,7 +263,7 @@ int Usage() {
                "usage: xwinshot list | find <class> [<wait-s>] | gone <class> [<wait-s>] | close <window>\n"
                "       | place <window> | top <window> | shot <window> <out.png>\n"
                "       | click <x> <y> [<count> [<button>]] | drag <x> <y> <dx> <dy> <steps> | key <keysym> [<modifier>]\n"
-               "       | point <x> <y> | keydown <keysym> | keyup <keysym> | focus <window>\n"
+               "       | point <x> <y> | keydown <keysym> | keyup <keysym> | focus <window> | focused\n"
                "       | compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]\n");
   return 2;
 }
@@ -362,6 +364,13 @@ int main(int argc, char** argv) {
       if (modifier != 0) XTestFakeKeyEvent(d, modifier, False, CurrentTime);
       XSync(d, False);
     }
+  } else if (command == "focused") {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    // PointerRoot (1) and None (0) name no window.
+    if (focus > 1) std::printf("0x%lx %s\n", focus, ClassOf(d, focus).c_str());
+    else std::printf("0x0\n");
   } else if (command == "focus" && argc > 2) {
     XSetInputFocus(d, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)), RevertToParent, CurrentTime);
     XSync(d, False);

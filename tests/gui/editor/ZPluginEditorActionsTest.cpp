@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t kCtrl = 0x10;
 constexpr uint8_t kAlt = 0x20;
+constexpr uint8_t kShift = 0x40;
 
 struct Dialogs {
   static inline std::optional<std::string> answer;
@@ -90,6 +91,15 @@ TEST_F(EditorActions, ASavedSettingsFileIsOneDollarLineAndLoadsEveryMacroBack) {
   EXPECT_EQ(Dialogs::titles.at(1), "Load settings|SaveSettings|Settings files|settings");
   const std::vector<double> loaded = MacroValues();
   for (size_t i = 0; i < kValues.size(); ++i) EXPECT_NEAR(loaded[i], kValues[i], 1e-6) << i;
+  // Shift loads as Alt does, where a window manager takes Alt+click; Ctrl
+  // still wins over it.
+  SetMacros(kOther);
+  Run("copyab", kShift);
+  ASSERT_TRUE(Dialogs::errors.empty()) << Dialogs::errors.front();
+  EXPECT_EQ(Dialogs::titles.at(2), "Load settings|SaveSettings|Settings files|settings");
+  EXPECT_EQ(MacroValues(), loaded);
+  Run("copyab", kCtrl | kShift);
+  EXPECT_EQ(Dialogs::titles.at(3), "Save settings|SaveSettings|Settings files|settings");
 }
 
 TEST_F(EditorActions, ASettingsFileWrittenAsXmlTextLoads) {

@@ -20,15 +20,21 @@
 #include <vector>
 
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/editor/templates/ZUnitsTemplate.h"
+#include "gui/files/ZDirectoryTree.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "gui/editor/templates/ZMenuTemplate.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "hosts/vst3/Vst3PlugView.h"
+#include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/gui/binding/x11/ZVst3TestFrame.h"
+#include "tests/support/ZGoldenImage.h"
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -337,27 +343,100 @@ TEST_F(ProductEditorDesktop, AModeBoxListOpensUnderItsBox) {
   EXPECT_TRUE(WaitFor([&] { return Shown<ZMenu>() == nullptr; })) << "Escape left the list";
 }
 
-// The two dialogs: the settings file dialog (a Ctrl+click on the copy
-// button) and the help box (F1 over Width's knob).
+// The value entry (a double click on In's value box) opens under its box,
+// each time: also right after the host's window was moved, while the
+// window manager may still be telling us where the editor went.
+TEST_F(ProductEditorDesktop, TheValueEntryOpensUnderItsBoxEveryTimeAlsoAfterTheHostsWindowMoved) {
+  ZControl* box = nullptr;
+  {
+    ZUserInterfaceGuard ui;
+    ZParameterBase* in = host.Product().HostParameterAt(testsupport::kInRow);
+    for (const ZPluginEditor::Placement& p : Editor()->Placements())
+      if (auto* units = dynamic_cast<ZUnitsTemplate*>(p.control); units != nullptr && units->FindBoundParameter() == in)
+        box = units;
+  }
+  ASSERT_NE(box, nullptr) << "In's value box";
+  // The host's window at a few places, moved by the window manager as a
+  // user's drag moves it.
+  const ZPoint places[] = {{260, 140}, {40, 300}, {380, 60}};
+  int opened = 0;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    SCOPED_TRACE(attempt);
+    if (attempt > 0 && attempt % 5 == 0) {
+      const ZPoint to = places[attempt / 5 - 1];
+      XMoveWindow(client, hostWindow, to.x, to.y);
+      XSync(client, False);
+      ASSERT_TRUE(WaitFor([&] {
+        const ZRect r = ScreenRectOf(hostWindow);
+        return std::abs(r.left - to.x) <= 40 && std::abs(r.top - to.y) <= 40 && (r.left != editor.left || r.top != editor.top);
+      })) << "the window manager never moved the host's window";
+      editor = ScreenRectOf(hostWindow);
+    }
+    ZRect at;
+    {
+      ZUserInterfaceGuard ui;
+      const ZRect r = box->RectInWindow();
+      at = ZRect{editor.left + r.left, editor.top + r.top, editor.left + r.right, editor.top + r.bottom};
+    }
+    // Past the double-click time of the last try's clicks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(550));
+    const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
+    XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+    for (int i = 0; i < 2; ++i) {
+      XTestFakeButtonEvent(client, 1, True, CurrentTime);
+      XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    }
+    XSync(client, False);
+    ZTextEditorWindow* entry = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (entry = Shown<ZTextEditorWindow>()) != nullptr; })) << "no value entry";
+    const ::Window window = XWindowOf(*entry);
+    ASSERT_TRUE(WaitFor([&] { return Viewable(window); }));
+    // Where the window manager put it once it has framed it.
+    ZRect shown;
+    WaitFor([&] {
+      shown = ScreenRectOf(window);
+      return HasProperty(window, "WM_STATE") && shown.top > at.top;
+    });
+    const ZPoint under{(at.left + at.right + 1) / 2 - shown.Width() / 2, at.bottom + 1};
+    const ZPoint expected = KeptInside(under, shown.Width(), shown.Height(), WorkArea(under));
+    const bool placed = std::abs(shown.left - expected.x) <= 2 && std::abs(shown.top - expected.y) <= 2;
+    EXPECT_TRUE(placed) << "at " << shown.left << ", " << shown.top << " for " << expected.x << ", " << expected.y;
+    opened += placed ? 1 : 0;
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return Shown<ZTextEditorWindow>() == nullptr; })) << "Escape left the value entry";
+  }
+  EXPECT_EQ(opened, 20);
+}
+
+// The dialogs: the settings file dialog, saving (a Ctrl+click on the copy
+// button) and loading (a Shift+click: the window manager takes Alt+click
+// to move the window), and the help box (F1 over Width's knob).
 struct Dialog {
   const char* name;
-  bool help;
+  KeySym modifier;  // 0: F1 over Width's knob
+  const char* caption;
 };
-const Dialog kDialogs[] = {{"SettingsFileDialog", false}, {"HelpBox", true}};
+const Dialog kDialogs[] = {{"SaveSettings", XK_Control_L, "Save settings"},
+                           {"LoadSettings", XK_Shift_L, "Load settings"},
+                           {"HelpBox", 0, "Help"}};
 
 TEST_F(ProductEditorDesktop, TheDialogsAreTransientForTheHostsWindowCentredOverTheEditorAndStayAboveIt) {
   for (const Dialog& dialog : kDialogs) {
     SCOPED_TRACE(dialog.name);
     Pace();
-    if (dialog.help) {
+    if (dialog.modifier == 0) {
       XTestFakeMotionEvent(client, 0, editor.left + kWidthKnobX, editor.top + kWidthKnobY, CurrentTime);
       Pump();
       Key(XK_F1);
     } else {
-      ClickAt(editor.left + kCopyX, editor.top + kCopyY, 1, XK_Control_L);
+      ClickAt(editor.left + kCopyX, editor.top + kCopyY, 1, dialog.modifier);
     }
     ZControl* shown = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (shown = ShownModal()) != nullptr; })) << "no dialog";
+    {
+      ZUserInterfaceGuard ui;
+      EXPECT_EQ(zplatform::ToUtf8(shown->Caption), dialog.caption);
+    }
     const ::Window window = XWindowOf(*shown);
     // Mapped by the window manager, in its frame.
     ASSERT_TRUE(WaitFor([&] { return HasProperty(window, "WM_STATE") && Viewable(window); }));
@@ -387,6 +466,162 @@ TEST_F(ProductEditorDesktop, TheDialogsAreTransientForTheHostsWindowCentredOverT
     {
       ZUserInterfaceGuard ui;
       shown->EndModal(2);
+    }
+    EXPECT_TRUE(WaitFor([&] { return ShownModal() == nullptr && ModalLoops() == 0; })) << "the dialog stayed";
+  }
+}
+
+// At 200 % the help box of Width would be wider than the screen: it wraps
+// its text to fit the work area and opens centred over the editor, kept
+// inside the screen, its text whole.
+TEST_F(ProductEditorDesktop, AtTwiceTheSizeTheHelpBoxWrapsToFitTheScreenCentredOverTheEditor) {
+  {
+    ZUserInterfaceGuard ui;
+    Editor()->CarryOutMainMenu(4);  // "200%"
+  }
+  // The host gives its window the size the view asked for.
+  ASSERT_FALSE(frame->resized.empty());
+  const ViewRect asked = frame->resized.back();
+  XResizeWindow(client, hostWindow, static_cast<unsigned>(asked.getWidth()), static_cast<unsigned>(asked.getHeight()));
+  XSync(client, False);
+  ASSERT_TRUE(WaitFor([&] {
+    editor = ScreenRectOf(hostWindow);
+    return editor.Width() == 1200;
+  })) << "the host's window never took the editor's new size: " << editor.Width();
+  Pace();
+  XTestFakeMotionEvent(client, 0, editor.left + 2 * kWidthKnobX, editor.top + 2 * kWidthKnobY, CurrentTime);
+  Pump();
+  Key(XK_F1);
+  ZControl* shown = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (shown = ShownModal()) != nullptr; })) << "no help box";
+  const ::Window window = XWindowOf(*shown);
+  ASSERT_TRUE(WaitFor([&] { return HasProperty(window, "WM_STATE") && Viewable(window); }));
+  const ZRect at = ScreenRectOf(window);
+  const ZPoint centre{(editor.left + editor.right + 1) / 2, (editor.top + editor.bottom + 1) / 2};
+  const ZRect area = WorkArea(centre);
+  EXPECT_LT(at.Width(), area.Width()) << "as wide as the screen: cut at its edges, pushed off the editor's centre";
+  EXPECT_LE(at.Height(), area.Height()) << "taller than the screen";
+  const ZPoint expected =
+      KeptInside(ZPoint{centre.x - at.Width() / 2, centre.y - at.Height() / 2}, at.Width(), at.Height(), area);
+  EXPECT_LE(std::abs(at.left - expected.x), 2) << at.left << " for the editor's " << editor.left << ".." << editor.right;
+  EXPECT_LE(std::abs(at.top - expected.y), 2) << at.top << " for the editor's " << editor.top << ".." << editor.bottom;
+  {
+    ZUserInterfaceGuard ui;
+    system->InvalidateRect(*shown, ZRect{0, 0, shown->Width() - 1, shown->Height() - 1});
+  }
+  Pump();
+  {
+    ZUserInterfaceGuard ui;
+    ZBitmap shot;
+    EXPECT_TRUE(system->GetScreenshot(*shown, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "editor-help-200.png", 2);
+    shown->EndModal(2);
+  }
+  EXPECT_TRUE(WaitFor([&] { return ShownModal() == nullptr && ModalLoops() == 0; })) << "the help box stayed";
+}
+
+// The settings dialog's folder tree at the editor's zoom, on both
+// drawers: its file icons (the blue folder before "/") take the zoom as the
+// dialog's text and standard icons do, twice their 100 % size at 200 %.
+struct IconCase {
+  const char* name;
+  int64_t sizeEntry;  // of the main menu: 2 100 %, 4 200 %
+  int32_t zoom;
+  bool openGL;
+};
+const IconCase kIconCases[] = {{"Software100", 2, 1, false}, {"Software200", 4, 2, false}, {"OpenGL200", 4, 2, true}};
+
+// A pixel of the file icons' blue (0x6A9AC8), also where it blends into
+// the dark background: far more blue than red, not the selection's cyan
+// nor the scroll bar's pale blue.
+bool Bluish(uint32_t pixel) {
+  const int32_t r = static_cast<int32_t>(pixel >> 16 & 0xFF), g = static_cast<int32_t>(pixel >> 8 & 0xFF),
+                b = static_cast<int32_t>(pixel & 0xFF);
+  return b > r + 40 && b > g + 20 && b > 90 && g < 200;
+}
+
+// The box round the pixels of the file icons' blue in a rectangle.
+ZRect IconBox(const ZBitmap& shot, const ZRect& in) {
+  ZRect box{in.right, in.bottom, in.left - 1, in.top - 1};
+  for (int32_t y = std::max(in.top, 0); y <= std::min(in.bottom, shot.Height() - 1); ++y)
+    for (int32_t x = std::max(in.left, 0); x <= std::min(in.right, shot.Width() - 1); ++x)
+      if (Bluish(shot.Pixel(x, y))) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+ZControl* FindTree(ZControl& in) {
+  for (ZControl* child : in.Children()) {
+    if (dynamic_cast<ZDirectoryTree*>(child) != nullptr) return child;
+    if (ZControl* found = FindTree(*child)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(ProductEditorDesktop, TheSettingsDialogsFileIconsTakeTheEditorsZoomOnBothDrawers) {
+  struct Restore {
+    ~Restore() {
+      ZGuiSettings::OpenGLMode = 0;
+      ZGuiSettings::GpuOnSoftwareRenderer = false;
+    }
+  } restore;
+  ZSize atOne;
+  for (const IconCase& c : kIconCases) {
+    SCOPED_TRACE(c.name);
+    {
+      ZUserInterfaceGuard ui;
+      Editor()->CarryOutMainMenu(c.sizeEntry);
+    }
+    // The host gives its window the size the view asked for (none asked at
+    // the size it has).
+    XResizeWindow(client, hostWindow, static_cast<unsigned>(600 * c.zoom), static_cast<unsigned>(600 * c.zoom));
+    XSync(client, False);
+    ASSERT_TRUE(WaitFor([&] {
+      editor = ScreenRectOf(hostWindow);
+      return editor.Width() == 600 * c.zoom;
+    }));
+    // The dialog made now draws through the drawer asked for (the server's
+    // renderer is a software one: asked for all the same).
+    ZGuiSettings::OpenGLMode = c.openGL ? 1 : 0;
+    ZGuiSettings::GpuOnSoftwareRenderer = c.openGL;
+    Pace();
+    ClickAt(editor.left + c.zoom * kCopyX, editor.top + c.zoom * kCopyY, 1, XK_Control_L);
+    ZControl* shown = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (shown = ShownModal()) != nullptr; })) << "no dialog";
+    ASSERT_TRUE(WaitFor([&] { return Viewable(XWindowOf(*shown)); }));
+    ZRect tree;
+    {
+      ZUserInterfaceGuard ui;
+      if (c.openGL && !system->DrawsWithOpenGL(*shown)) {
+        shown->EndModal(2);
+        ADD_FAILURE() << "the dialog draws in software";
+        continue;
+      }
+      auto* control = dynamic_cast<ZDirectoryTree*>(FindTree(*shown));
+      ASSERT_NE(control, nullptr) << "no folder tree";
+      // The row of "/", under the root's, left half.
+      const ZRect r = control->RectInWindow();
+      tree = ZRect{r.left, r.top + control->ItemHeight, (r.left + r.right) / 2, r.top + 2 * control->ItemHeight - 1};
+      system->InvalidateRect(*shown, ZRect{0, 0, shown->Width() - 1, shown->Height() - 1});
+    }
+    Pump();
+    {
+      ZUserInterfaceGuard ui;
+      ZBitmap shot;
+      EXPECT_TRUE(system->GetScreenshot(*shown, shot));
+      const ZRect icon = IconBox(shot, tree);
+      shown->EndModal(2);
+      ASSERT_FALSE(icon.IsEmpty()) << "no file icon in the tree";
+      if (c.zoom == 1) {
+        atOne = ZSize{icon.Width(), icon.Height()};
+      } else {
+        EXPECT_LE(std::abs(icon.Width() - c.zoom * atOne.cx), 2) << icon.Width() << " for " << atOne.cx << " at 100 %";
+        EXPECT_LE(std::abs(icon.Height() - c.zoom * atOne.cy), 2) << icon.Height() << " for " << atOne.cy << " at 100 %";
+      }
     }
     EXPECT_TRUE(WaitFor([&] { return ShownModal() == nullptr && ModalLoops() == 0; })) << "the dialog stayed";
   }

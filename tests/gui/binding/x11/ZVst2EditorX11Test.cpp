@@ -22,6 +22,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductModule.h"
+#include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/support/TempFolder.h"
@@ -182,6 +183,39 @@ TEST_F(Vst2EditorX11, EscapeIsAnsweredNotHandledAndLeavesTheEditorShown) {
   for (int32_t y = 0; y < after.Height(); ++y)
     for (int32_t x = 0; x < after.Width(); ++x) off += after.Pixel(x, y) != before.Pixel(x, y) ? 1 : 0;
   EXPECT_EQ(off, 0) << "painted as before";
+  host.Dispatch(effEditClose);
+}
+
+// F1 passed on by the host (effEditKeyDown with the virtual key 40, as
+// Ardour sends it once its plug-in window takes the keys) over Width's knob
+// opens Width's help box, as the key does over the editor's own window: the
+// call answers that the key was used and returns with the box open. Opened
+// and pointed at, the editor took no keyboard focus from the host.
+TEST_F(Vst2EditorX11, F1PassedOnByTheHostOpensTheHelpBoxOfTheControlUnderThePointer) {
+  ASSERT_EQ(host.Dispatch(effEditOpen, 0, 0, HostHandle()), 1);
+  XSetInputFocus(client, hostWindow, RevertToParent, CurrentTime);
+  XTestFakeMotionEvent(client, 0, 40 + 150, 40 + 431, CurrentTime);
+  Idle();
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(client, &focus, &revert);
+  EXPECT_EQ(focus, hostWindow) << "the editor took the focus";
+  const auto shownModal = [] {
+    ZControl* found = nullptr;
+    for (ZControl* window : ZWindows::Instance()->Windows)
+      if (window->Modal && window->IsPlatformWindowVisible()) found = window;
+    return found;
+  };
+  constexpr VstIntPtr kF1 = 40;  // the VST2 virtual key
+  EXPECT_EQ(host.Dispatch(effEditKeyDown, 0, kF1), 1);
+  Idle();
+  ZControl* box = shownModal();
+  ASSERT_NE(box, nullptr) << "no help box";
+  EXPECT_EQ(zplatform::ToUtf8(box->Caption), "Help");
+  host.Dispatch(effEditKeyUp, 0, kF1);
+  box->EndModal(2);
+  Idle();
+  EXPECT_EQ(shownModal(), nullptr) << "the help box stayed";
   host.Dispatch(effEditClose);
 }
 
