@@ -155,13 +155,15 @@ void* CurrentTsanFiber() {
 ZGuiFibers::ZGuiFibers(ZCriticalSection& lock) : lock_(lock) {}
 
 ZGuiFibers::~ZGuiFibers() {
+  // The fibers whose frames are never resumed (abandoned, or suspended
+  // where a teardown could not unwind them): their records and stacks stay,
+  // unused, listed here for the process's life.
+  static std::vector<Fiber*>* const kept = new std::vector<Fiber*>;
   for (std::unique_ptr<Fiber>& fiber : fibers_) {
-    if (fiber->state == Fiber::State::kIdle) {
+    if (fiber->state == Fiber::State::kIdle)
       End(*fiber);
-    } else {
-      // Its frames are never resumed: the stack stays mapped, unused.
-      static_cast<void>(fiber.release());
-    }
+    else
+      kept->push_back(fiber.release());
   }
 }
 

@@ -104,7 +104,8 @@ TEST_F(X11EditorModalRunsTest, AnEditorsTeardownEndsItsOwnRunsInnermostFirstAndN
 // loop keeps waiting until the inner one has ended, so the two end
 // innermost first.
 TEST_F(X11EditorModalRunsTest, AnOuterRunReturnsOnlyAfterItsEditorsInnerRunHasEnded) {
-  ZControl editor, outer, inner, other, otherEditor;
+  // Owners first: each window goes before the one that owns it.
+  ZControl editor, otherEditor, outer, inner, other;
   Own(outer, editor);
   Own(inner, outer);
   Own(other, otherEditor);
