@@ -4,7 +4,9 @@
 // dialog belongs to the editor that opened it: A's teardown (its view
 // removed on the user-interface thread, its view and instance released,
 // its view removed from another thread) leaves B's window open with what
-// the user typed in it, and only B's own teardown ends it as Cancel.
+// the user typed in it, and only B's own teardown ends it as Cancel. The
+// host's calls that leave B's view open (a state load, a zoom, a resize)
+// leave B's window open too; closing and reopening the view ends it.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -495,6 +497,102 @@ TEST_F(HostTwoEditors, ItsOwnEditorsTeardownEndsTheWindowAsCancelAndLeavesTheOth
     EXPECT_TRUE(loop->Call([] {}));
     Release(b, true);
     Release(a, true);
+  }
+}
+
+// The host's calls while one of B's windows waits, each from a thread of
+// the host's other than the user-interface one (the view's own calls on
+// it): a state load with other settings, a zoom to 200 %, a resize; the
+// window stays through them and Escape then ends it, leaving nothing of
+// ours on the screen; the view closed and reopened ends it as Cancel
+// instead, and the new view opens its windows again. Save settings: its
+// Ok after the calls writes the file under the name typed before them.
+enum class HostCall { kStateLoad, kZoom, kResize, kViewReopened };
+struct HostCallCase {
+  const char* name;
+  HostCall call;
+};
+const HostCallCase kHostCalls[] = {{"StateLoad", HostCall::kStateLoad},
+                                   {"Zoom", HostCall::kZoom},
+                                   {"Resize", HostCall::kResize},
+                                   {"ViewClosedAndReopened", HostCall::kViewReopened}};
+
+TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
+  for (const WindowCase& window : kWindows) {
+    for (const HostCallCase& call : kHostCalls) {
+      SCOPED_TRACE(std::string(window.name) + " / " + call.name);
+      ASSERT_NO_FATAL_FAILURE(Open(b, 0));
+      std::vector<uint8_t> other;
+      ASSERT_TRUE(b.session->SaveState(other));
+      b.session->Controller()->setParamNormalized(0, 0.9);
+      ASSERT_NO_FATAL_FAILURE(OpenInB(window.window));
+      const int32_t loopsOpen = modalLoops();
+      IPlugView* view = b.view;
+      switch (call.call) {
+        case HostCall::kStateLoad:
+          EXPECT_TRUE(b.session->LoadState(other));
+          break;
+        case HostCall::kZoom:
+          ASSERT_TRUE(loop->Call([view] {
+            void* face = nullptr;
+            if (view->queryInterface(IPlugViewContentScaleSupport::iid, &face) == kResultOk && face != nullptr) {
+              auto* scale = static_cast<IPlugViewContentScaleSupport*>(face);
+              scale->setContentScaleFactor(2.0f);
+              scale->release();
+            }
+          }));
+          break;
+        case HostCall::kResize:
+          ASSERT_TRUE(loop->Call([view] {
+            ViewRect size{0, 0, 500, 500};
+            view->onSize(&size);
+          }));
+          break;
+        case HostCall::kViewReopened:
+          ASSERT_TRUE(loop->Call([view] {
+            view->removed();
+            view->release();
+          }));
+          b.view = nullptr;
+          EXPECT_EQ(modalLoops(), 0) << "the window outlived its view";
+          EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "a window of ours stayed";
+          ASSERT_TRUE(loop->Call([this] {
+            b.view = b.session->Controller()->createView("editor");
+            if (b.view == nullptr) return;
+            b.view->setFrame(loop);
+            b.view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(b.hostWindow)),
+                             kPlatformTypeX11EmbedWindowID);
+          }));
+          ASSERT_NE(b.view, nullptr);
+          ASSERT_TRUE(WaitFor([this] { return !testsupport::MappedChildWindows(client, b.hostWindow).empty(); }));
+          // The new view's windows open again.
+          ASSERT_NO_FATAL_FAILURE(OpenInB(window.window));
+          break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(modalLoops(), loopsOpen) << "the window ended with the host's call";
+      EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window went with the host's call";
+      if (window.window == Window::kSettingsDialog && call.call != HostCall::kViewReopened) {
+        testsupport::SendKey(client, XK_Return);
+        EXPECT_TRUE(WaitFor([this] { return SettingsFilesWritten() == 1; }))
+            << "Ok wrote no settings file named as typed";
+        std::error_code ignored;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder.Root(), ignored);
+             !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+          if (it->path().filename().string().find(settingsName) == 0) {
+            std::filesystem::remove(it->path(), ignored);
+            break;
+          }
+      } else {
+        testsupport::SendKey(client, XK_Escape);
+      }
+      EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+          << "a window of ours stayed after its close";
+      EXPECT_FALSE(testsupport::MappedChildWindows(client, b.hostWindow).empty()) << "the editor went";
+      Release(b, true);
+      ASSERT_EQ(modalLoops(), 0);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
