@@ -208,7 +208,7 @@ struct Instance {
 };
 
 // The window of B's that waits for the user, and how a user opens it.
-enum class Window { kSettingsDialog, kMainMenu, kValueEntry, kHelpBox };
+enum class Window { kSettingsDialog, kMainMenu, kValueEntry, kHelpBox, kMessageBoxOverDialog };
 struct WindowCase {
   const char* name;
   Window window;
@@ -216,7 +216,8 @@ struct WindowCase {
 const WindowCase kWindows[] = {{"SaveSettings", Window::kSettingsDialog},
                                {"MainMenu", Window::kMainMenu},
                                {"ValueEntry", Window::kValueEntry},
-                               {"HelpBox", Window::kHelpBox}};
+                               {"HelpBox", Window::kHelpBox},
+                               {"MessageBoxOverSaveSettings", Window::kMessageBoxOverDialog}};
 
 // How A goes while B's window is open.
 enum class Teardown { kEditorClosed, kInstanceReleased, kRemovedFromAnotherThread };
@@ -388,6 +389,14 @@ class HostTwoEditors : public ::testing::Test {
         testsupport::SendText(client, "3");
         break;
       }
+      case Window::kMessageBoxOverDialog:
+        // A name that is no plain file name, and Enter: the message box
+        // over the dialog, two runs of B's editor.
+        ASSERT_NO_FATAL_FAILURE(OpenInB(Window::kSettingsDialog));
+        testsupport::SendText(client, "/a/b");
+        testsupport::SendKey(client, XK_Return);
+        ASSERT_TRUE(WaitFor([this] { return modalLoops() == 2; })) << "no message box over Save settings";
+        break;
       case Window::kHelpBox:
         XTestFakeMotionEvent(client, 0, testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y,
                              CurrentTime);
@@ -585,6 +594,12 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
           }
       } else {
         testsupport::SendKey(client, XK_Escape);
+        if (window.window == Window::kMessageBoxOverDialog) {
+          // The message box first, then the dialog under it.
+          EXPECT_TRUE(WaitFor([this] { return modalLoops() == 1; })) << "Escape ended not the message box alone";
+          Pause();
+          testsupport::SendKey(client, XK_Escape);
+        }
       }
       EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
           << "a window of ours stayed after its close";
