@@ -22,11 +22,12 @@
 //   TickIntervalMs the GUI tick's period (25 ms at 40 frames a second)
 //   WindowExists   whether a host's window id names a window now (asking
 //                  is safe for any id)
-//   EndModalLoops  before a view goes: every modal window open (a menu, a
-//                  dialog) ends with Cancel, and the loops of other
-//                  threads have unwound when it returns
 //
-// User-interface thread.
+// Pump and Run come on the host's user-interface thread; GetDescriptors,
+// TickIntervalMs and WindowExists on any thread that holds or takes the
+// user-interface lock. A view's teardown (on whichever thread the host
+// makes it) ends its editor's menus and dialogs through the editor
+// (ZPluginEditorWindow::EndModalWindows), not through the pump.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +42,6 @@ class ZHostEventPump {
   virtual bool Run(const std::function<void()>& work) = 0;
   virtual int32_t TickIntervalMs() const = 0;
   virtual bool WindowExists(uint64_t window) = 0;
-  virtual void EndModalLoops() = 0;
 
   // The pump of the process, or null; Install(null) removes it.
   static ZHostEventPump* Current() { return current_; }

@@ -23,9 +23,10 @@
 //                       next open makes new ones) [nothing]
 //   UnregisterWindow    out of the GUI module's list of open windows
 //                       [nothing]
-//   EndModalWindows     every menu and dialog open ends as Cancel and has
-//                       unwound (ZWindowSystem::EndModalLoops): before the
-//                       window and what it shows go [nothing]
+//   EndModalWindows     every menu and dialog of this editor ends as Cancel
+//                       and has unwound (ZWindowSystem::EndModalLoops),
+//                       other editors' left open: before the window and
+//                       what it shows go [nothing]
 //
 // A host's view of the window (the format adapters reach the editor only
 // through these; sizes in window pixels)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The plug-in of a built tree in Ardour 7: its editor against the product's
 # editor golden (tools/ardour-editor.sh), its menus and dialogs through
-# Ardour's views and teardowns (tools/ardour-modal.sh) and F1 over the
-# editor (tools/ardour-keys.sh), side by side (each on a server of its own;
-# they wait for Ardour most of their minute), each one's output printed
+# Ardour's views and teardowns (tools/ardour-modal.sh), F1 over the
+# editor (tools/ardour-keys.sh) and two instances' editors, one removed
+# while the other's dialog is open (tools/ardour-two-editors.sh), side by
+# side (each on a server of its own; all wait for Ardour most of their
+# minute), each one's output printed
 # whole; or a line saying why they cannot run here.
 #   tools/ardour-check.sh [build-dir]
 set -uo pipefail
@@ -25,9 +27,13 @@ modal=$!
 "$here/tools/ardour-keys.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
   "$here/$dir/ardour-keys" >"$logs/keys.log" 2>&1 &
 keys=$!
+"$here/tools/ardour-two-editors.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
+  "$here/$dir/ardour-two-editors" >"$logs/two.log" 2>&1 &
+two=$!
 status=0
 wait "$editor" || status=1
 wait "$modal" || status=1
 wait "$keys" || status=1
-cat "$logs/editor.log" "$logs/modal.log" "$logs/keys.log"
+wait "$two" || status=1
+cat "$logs/editor.log" "$logs/modal.log" "$logs/keys.log" "$logs/two.log"
 exit "$status"

@@ -208,9 +208,10 @@ void ZControl::CloseWindow() {
 
 int32_t ZControl::ShowModal() {
   if (!HasPlatformWindow()) return 2;
-  // A teardown ends every modal window as Cancel: one opened while it
-  // unwinds them (the code after a cancelled one) is cancelled at once.
-  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && system->ModalLoopsEnding()) {
+  // An editor's teardown ends its modal windows as Cancel: one of its
+  // opened while they unwind (the code after a cancelled one) is cancelled
+  // at once.
+  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && system->ModalLoopsEnding(*this)) {
     ModalResult = 2;
     return ModalResult;
   }

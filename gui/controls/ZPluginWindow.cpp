@@ -75,7 +75,7 @@ bool ZPluginWindow::EmbedInHost(uint64_t parent) {
 }
 
 void ZPluginWindow::EndModalWindows() {
-  if (ZWindowSystem* system = ZControlWindowSystem()) system->EndModalLoops();
+  if (ZWindowSystem* system = ZControlWindowSystem()) system->EndModalLoops(this);
 }
 
 void ZPluginWindow::ReleaseHostParent() {

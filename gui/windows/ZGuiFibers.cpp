@@ -46,7 +46,9 @@ struct ZGuiFibers::Fiber {
     void* caught = nullptr;
     unsigned int uncaught = 0;
   };
-  enum class State { kIdle, kRunning, kSuspended, kEnded };
+  // kAbandoned: given up by its own work (ZGuiFibers::Abandon), never
+  // resumed.
+  enum class State { kIdle, kRunning, kSuspended, kAbandoned, kEnded };
 
   ZCriticalSection* lock = nullptr;
   ucontext_t context{};  // where the fiber goes on
@@ -59,8 +61,9 @@ struct ZGuiFibers::Fiber {
   State state = State::kIdle;
   bool quit = false;
   // What the fiber is once it has left (its state stays kRunning until the
-  // code that resumed it has the lock back and says so), the thread it runs
-  // on, the fiber that resumed it (null: a thread's own stack), and the
+  // code that resumed it has the lock back and says so), the thread its
+  // work runs on (from Run until the work ends: only that thread resumes
+  // it), the fiber that resumed it (null: a thread's own stack), and the
   // levels of the lock the fiber holds while set aside (left).
   State leaving = State::kIdle;
   int64_t thread = 0;
@@ -83,12 +86,16 @@ namespace {
 
 thread_local ZGuiFibers::Fiber* tCurrent = nullptr;
 thread_local intptr_t tThreadLocals[ZGuiFibers::kStackLocals] = {};
+// Raised while a work runs on the caller's own stack because no fiber
+// stack could be had (Run).
+thread_local int32_t tStacklessWorks = 0;
 constinit std::atomic<int32_t> gNextLocal{0};
 
 // The thread-local accesses of the switches, each a call of its own that
 // no compiler folds into its caller or merges with another (the empty
-// volatile statement has effects it cannot see): code that a fiber resumes
-// on another thread reaches that thread's storage.
+// volatile statement has effects it cannot see): an idle fiber (no work's
+// frames, only Start's) may take its next work on another thread, and its
+// switches then reach that thread's storage.
 __attribute__((noinline)) ZGuiFibers::Fiber* CurrentFiber() {
   asm volatile("");
   return tCurrent;
@@ -148,13 +155,15 @@ void* CurrentTsanFiber() {
 ZGuiFibers::ZGuiFibers(ZCriticalSection& lock) : lock_(lock) {}
 
 ZGuiFibers::~ZGuiFibers() {
+  // The fibers whose frames are never resumed (abandoned, or suspended
+  // where a teardown could not unwind them): their records and stacks stay,
+  // unused, listed here for the process's life.
+  static std::vector<Fiber*>* const kept = new std::vector<Fiber*>;
   for (std::unique_ptr<Fiber>& fiber : fibers_) {
-    if (fiber->state == Fiber::State::kIdle) {
+    if (fiber->state == Fiber::State::kIdle)
       End(*fiber);
-    } else {
-      // Its frames are never resumed: the stack stays mapped, unused.
-      static_cast<void>(fiber.release());
-    }
+    else
+      kept->push_back(fiber.release());
   }
 }
 
@@ -172,16 +181,15 @@ int32_t ZGuiFibers::NewStackLocal() {
   return slot;
 }
 
-int32_t ZGuiFibers::RunningElsewhereCount() const {
-  const auto self = static_cast<int64_t>(gettid());
-  return static_cast<int32_t>(std::count_if(fibers_.begin(), fibers_.end(), [self](const auto& f) {
-    return f->state == Fiber::State::kRunning && f->thread != self;
-  }));
-}
+ZGuiFibers::Fiber* ZGuiFibers::Current() { return CurrentFiber(); }
+
+bool ZGuiFibers::InStacklessWork() { return tStacklessWorks > 0; }
 
 int32_t ZGuiFibers::SuspendedCount() const {
-  return static_cast<int32_t>(std::count_if(fibers_.begin(), fibers_.end(),
-                                            [](const auto& f) { return f->state == Fiber::State::kSuspended; }));
+  const auto self = static_cast<int64_t>(gettid());
+  return static_cast<int32_t>(std::count_if(fibers_.begin(), fibers_.end(), [self](const auto& f) {
+    return f->state == Fiber::State::kSuspended && f->thread == self;
+  }));
 }
 
 ZGuiFibers::Fiber* ZGuiFibers::IdleFiber() {
@@ -223,10 +231,18 @@ bool ZGuiFibers::Run(std::function<void()> work) {
   }
   Fiber* fiber = IdleFiber();
   if (fiber == nullptr) {
+    // No stack (the address space limited, strict overcommit): the work
+    // runs here, and a modal window it opens fails to open rather than
+    // holding the caller's thread in a nested loop (InStacklessWork).
+    ++tStacklessWorks;
+    struct Lower {
+      ~Lower() { --tStacklessWorks; }
+    } lower;
     work();
     return true;
   }
   fiber->work = std::move(work);
+  fiber->thread = static_cast<int64_t>(gettid());
   std::fill(std::begin(fiber->locals), std::end(fiber->locals), 0);
   Resume(*fiber);
   if (fiber->state == Fiber::State::kSuspended) {
@@ -234,26 +250,51 @@ bool ZGuiFibers::Run(std::function<void()> work) {
     return false;
   }
   Trim();
-  return true;
+  return fiber->state != Fiber::State::kAbandoned;
 }
 
 void ZGuiFibers::ResumeSuspended() {
   // A copy: a work resumed may start others (they wait behind it).
   const std::vector<Fiber*> waiting = waiting_;
-  for (size_t i = waiting.size(); i-- > 0;) {
-    Fiber* fiber = waiting[i];
-    if (fiber->state != Fiber::State::kSuspended) continue;
-    Resume(*fiber);
-    if (fiber->state != Fiber::State::kSuspended)
-      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), fiber), waiting_.end());
-  }
+  for (size_t i = waiting.size(); i-- > 0;) GoOn(*waiting[i]);
   Trim();
+}
+
+bool ZGuiFibers::ResumeFiber(Fiber* fiber) {
+  if (fiber == nullptr || std::find(waiting_.begin(), waiting_.end(), fiber) == waiting_.end()) return false;
+  const bool resumed = GoOn(*fiber);
+  Trim();
+  return resumed;
+}
+
+bool ZGuiFibers::TakeOver(Fiber* fiber) {
+  if (fiber == nullptr || fiber->state != Fiber::State::kSuspended) return false;
+  fiber->thread = static_cast<int64_t>(gettid());
+  return true;
+}
+
+bool ZGuiFibers::GoOn(Fiber& fiber) {
+  // Only the thread the work runs on: a frame may keep a thread-local's
+  // address (errno's, a thread_local's) across the call that suspends it.
+  if (fiber.state != Fiber::State::kSuspended || fiber.thread != static_cast<int64_t>(gettid())) return false;
+  Resume(fiber);
+  if (fiber.state != Fiber::State::kSuspended)
+    waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), &fiber), waiting_.end());
+  return true;
 }
 
 void ZGuiFibers::Suspend() {
   Fiber* fiber = CurrentFiber();
   if (fiber == nullptr) return;
   Leave(*fiber, static_cast<int>(Fiber::State::kSuspended));
+}
+
+void ZGuiFibers::Abandon() {
+  Fiber* fiber = CurrentFiber();
+  if (fiber == nullptr) return;
+  Leave(*fiber, static_cast<int>(Fiber::State::kAbandoned));
+  // Never resumed.
+  std::abort();
 }
 
 // Each side of a switch holds only its own levels of the lock: the
@@ -268,7 +309,6 @@ void ZGuiFibers::Resume(Fiber& fiber) {
   fiber.resumer = CurrentFiber();
   fiber.tsanResumer = CurrentTsanFiber();
   fiber.state = Fiber::State::kRunning;
-  fiber.thread = static_cast<int64_t>(gettid());
   ExchangeExceptions(fiber.resumerExceptions, fiber.exceptions);
   SetCurrentFiber(&fiber);
   const int32_t levels = lock_.ReleaseAll();
@@ -289,7 +329,7 @@ void ZGuiFibers::Leave(Fiber& fiber, int leaving) {
   SetCurrentFiber(fiber.resumer);
   BeforeSwitch(&fiber.fakeStack, fiber.resumerBottom, fiber.resumerBytes, fiber.tsanResumer);
   swapcontext(&fiber.context, &fiber.back);
-  // Resumed, perhaps on another thread: only calls from here on.
+  // Resumed, on the thread the work runs on.
   AfterSwitch(fiber.fakeStack, &fiber.resumerBottom, &fiber.resumerBytes);
   TakeOwnLevels(fiber);
 }

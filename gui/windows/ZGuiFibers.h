@@ -5,35 +5,43 @@
 // The host's pump runs the GUI's messages on a fiber; a modal loop there
 // suspends the fiber after each step (Suspend) and the pump returns to the
 // host; the host's next timer, descriptor or idle call resumes it
-// (ResumeSuspended) for its next step. A teardown resumes every suspended
-// fiber at once, its windows ended as Cancel, so that each unwinds before
-// its windows go.
+// (ResumeSuspended) for its next step. The rules of the modal windows on
+// top of this are in gui/README.md "Threads".
 //
 //   Run         work on a fiber of the set (one kept idle, else a new one);
 //               from code already on a fiber, at once on that fiber. True
 //               when the work ended before Run returned; false when it
-//               waits in a modal loop, to go on at a later resume. A stack
-//               that cannot be had runs the work here instead (its modal
-//               loops then wait as loops nested in the caller do)
-//   ResumeSuspended  each suspended fiber once, the most recently
-//               suspended work first, on the calling thread
+//               waits in a modal loop, to go on at a later resume, or
+//               abandoned its fiber. A stack
+//               that cannot be had runs the work here, InStacklessWork
+//               true meanwhile (a modal window then fails to open)
+//   ResumeSuspended  each fiber suspended on the calling thread once, the
+//               most recently suspended work first
+//   ResumeFiber one fiber, when it is suspended on the calling thread;
+//               whether it was resumed
+//   TakeOver    a suspended fiber made the calling thread's: the one
+//               exception to the rule below, for a teardown whose host
+//               holds the fiber's own thread waiting for it (false when
+//               it is not suspended)
 //   Suspend     from code on a fiber: back to the code that ran or resumed
 //               it; returns when the fiber is resumed. Nothing off a fiber
-//   OnFiber     whether the calling code runs on a fiber
+//   Abandon     from code on a fiber: back as Suspend goes, never to
+//               return (its frames refer to what is gone); its stack
+//               stays. Nothing off a fiber
+//   OnFiber, Current  whether the calling code runs on a fiber; which
 //
-// A fiber runs on whichever thread resumes it: the pump's thread, and a
-// teardown's thread when the host tears down from another one. That is
-// sound because what a thread keeps for the code it runs is the fiber's own
-// while the fiber runs: the levels of the user-interface lock the fiber
-// holds are left when it is set aside and taken again when it goes on (the
-// resuming code leaving its own meanwhile; every work runs under the lock);
-// the C++ runtime's exception state
-// (the exceptions being handled, a modal window opened in a catch block) is
-// exchanged at every switch; and the GUI's own per-thread counters are kept
-// per stack (ZStackLocal), read through a call the compiler cannot merge
-// across the switch, so a frame that a fiber suspends in reads the right
-// copy on another thread. Frames below a suspension point hold no other
-// thread-local state across the call that suspends them.
+// A work's fiber is resumed only on the thread that ran it (or took it
+// over): a compiler may
+// keep the address of a thread-local (errno's, a thread_local of ours)
+// across the call that suspends, and the OpenGL context and the locale are
+// per thread too, so a frame resumed elsewhere would read the other
+// thread's. A resume from another thread leaves it suspended. Each side of
+// a switch holds only its own levels of the user-interface lock (the fiber
+// leaves its own while set aside, the resuming code its own while the
+// fiber runs; every work runs under the lock), so a host call from another
+// thread may come in between two steps. The C++ runtime's exception state
+// (a modal window opened in a catch block) is exchanged at every switch,
+// and the GUI's own per-thread counters are kept per stack (ZStackLocal).
 //
 // Each stack is 8 MB of address space with a guard page below it; only the
 // pages a fiber touches are memory. Switches tell AddressSanitizer and
@@ -66,14 +74,20 @@ class ZGuiFibers {
   ZGuiFibers(const ZGuiFibers&) = delete;
   ZGuiFibers& operator=(const ZGuiFibers&) = delete;
 
+  // One fiber: opaque outside this class's source.
+  struct Fiber;
+
   bool Run(std::function<void()> work);
   void ResumeSuspended();
+  bool ResumeFiber(Fiber* fiber);
+  bool TakeOver(Fiber* fiber);
   static void Suspend();
+  static void Abandon();
   static bool OnFiber();
+  static Fiber* Current();
+  static bool InStacklessWork();
+  // The fibers suspended on the calling thread.
   int32_t SuspendedCount() const;
-  // Fibers running on another thread than the caller's now (between the
-  // steps of a work resumed there, or waiting for the lock).
-  int32_t RunningElsewhereCount() const;
   // The fibers made and not ended (idle, running or suspended).
   int32_t FiberCount() const { return static_cast<int32_t>(fibers_.size()); }
 
@@ -82,11 +96,10 @@ class ZGuiFibers {
   static intptr_t& StackLocal(int32_t slot);
   static int32_t NewStackLocal();
 
-  // One fiber: opaque outside this class's source.
-  struct Fiber;
-
  private:
   void Resume(Fiber& fiber);
+  // The fiber resumed when it is suspended on the calling thread.
+  bool GoOn(Fiber& fiber);
   // The fiber's side of a switch out: what it is once it has left (a
   // Fiber state), its levels of the lock left until it is resumed.
   static void Leave(Fiber& fiber, int leaving);

@@ -26,13 +26,16 @@
 //                    a host's pump): the call returns when the loop ends
 //   EndModal         sets the result unless one is set, and posts the
 //                    control's WM_USER so the loop wakes
-//   EndModalLoops    every modal loop running ends with Cancel (2); those
-//                    of other threads have unwound when it returns (the
-//                    caller's lock left meanwhile, at most 5 s), so the
-//                    caller may destroy their windows. A loop of the
-//                    caller's own thread ends when the call returns to it
-//   ModalLoopsEnding true while EndModalLoops runs: a window shown modally
-//                    meanwhile ends as Cancel at once (ZControl::ShowModal)
+//   EndModalLoops    the modal loops of one editor (the top-level window
+//                    their windows' owners lead to; null: every editor's)
+//                    end with Cancel (2), innermost first, and have
+//                    unwound when it returns, so the caller may destroy
+//                    the editor; other editors' loops go on. A loop nested
+//                    below the call ends when the call returns to it
+//                    (gui/README.md "Threads")
+//   ModalLoopsEnding true while EndModalLoops ends the modal window's
+//                    editor: a window shown modally meanwhile ends as
+//                    Cancel at once (ZControl::ShowModal)
 //   MainLoop         until WM_QUIT; Quit posts it
 //
 // The platform windows: a top-level control owns one while it is open,
@@ -160,8 +163,8 @@ class ZWindowSystem {
   virtual int32_t ProcessPendingMessages() = 0;
   virtual void ModalLoop(ZControl& modal) = 0;
   virtual void EndModal(ZControl& modal, int32_t result) = 0;
-  virtual void EndModalLoops() {}
-  virtual bool ModalLoopsEnding() const { return false; }
+  virtual void EndModalLoops(const ZControl* /*editor*/) {}
+  virtual bool ModalLoopsEnding(const ZControl& /*modal*/) { return false; }
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 

@@ -46,7 +46,7 @@ ZWindows::~ZWindows() {
   if (ZPresetsWindowMaker::Current() == &ZGuiPresetsWindowMaker::Instance()) ZPresetsWindowMaker::Install(nullptr);
   ZStyleSchemeSource::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
-  if (windowSystem_ != nullptr) windowSystem_->EndModalLoops();
+  if (windowSystem_ != nullptr) windowSystem_->EndModalLoops(nullptr);
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;
   createdWindowSystem_ = nullptr;

@@ -18,7 +18,6 @@ class ZX11WindowSystem::HostPump final : public ZHostEventPump {
   bool Run(const std::function<void()>& work) override;
   int32_t TickIntervalMs() const override;
   bool WindowExists(uint64_t window) override;
-  void EndModalLoops() override { system_.EndModalLoops(); }
 
  private:
   ZX11WindowSystem& system_;

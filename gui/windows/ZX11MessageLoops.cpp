@@ -2,11 +2,16 @@
 // messages (any thread: a mutex and an eventfd to wake the loop), timer
 // expiries, X events, in that order of preference. A waiting loop sleeps in
 // poll on the eventfd and the connection until the next due time, with
-// every level of the user-interface lock left for the poll alone: a loop
-// runs nested below host calls and ticks that hold it, and the host's
-// other threads (and its nested calls) must get through while a modal
-// window waits for the user. Every Xlib call, XFlush and XPending
-// included, stays under the lock.
+// every level of the user-interface lock left for the poll alone. Every
+// Xlib call, XFlush and XPending included, stays under the lock.
+//
+// The modal loop has two forms: on a GUI fiber (a host's pump ran the work
+// that opened the window) it takes one step a host call and suspends the
+// fiber, so the host's thread is never held; off one (a program of its
+// own, a test's thread) it waits nested in its caller, and lets the host's
+// other threads in after each step. Each run is listed with the editor it
+// belongs to; an editor's teardown ends only that editor's runs (the rules:
+// gui/README.md "Threads").
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sched.h>
@@ -17,6 +22,9 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
@@ -154,7 +162,7 @@ int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
   int32_t run = 0;
-  while (dispatched < kMaxDispatchedPerPump && endingModalLoops_ == 0) {
+  while (dispatched < kMaxDispatchedPerPump && !EndingFor(nullptr)) {
     if (modal != nullptr && (ZWindowClient::Of(*modal).ModalResult != 0 || RunEnded(*modal)))
       break;
     ZWindowMessage posted;
@@ -194,6 +202,46 @@ bool ZX11WindowSystem::IsInnermostRun(const ZControl& modal) {
   return !modalRuns_.empty() && modalRuns_.back().modal == &modal;
 }
 
+bool ZX11WindowSystem::HasInnerRun(const ZControl& modal) {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  for (size_t i = modalRuns_.size(); i-- > 0;) {
+    if (modalRuns_[i].modal == &modal) return false;
+    if (modalRuns_[i].editor == EditorOf(modal)) return true;
+  }
+  return false;
+}
+
+const ZControl* ZX11WindowSystem::EditorOf(const ZControl& window) {
+  const ZControl* top = &window;
+  while (const ZControl* owner = ZWindowClient::Of(*top).OwnerOfWindow) top = owner;
+  return top;
+}
+
+bool ZX11WindowSystem::EndingFor(const ZControl* editor) const {
+  return std::any_of(endingEditors_.begin(), endingEditors_.end(),
+                     [editor](const ZControl* e) { return e == nullptr || e == editor; });
+}
+
+bool ZX11WindowSystem::ModalLoopsEnding(const ZControl& modal) {
+  if (!EndingFor(EditorOf(modal))) return false;
+  // An opener that asks again after each Cancel (a loop until it gets an
+  // answer) would spin here and hold the teardown: past a few such opens
+  // its fiber is set aside for good, its frames never run again.
+  if (ZGuiFibers::Fiber* fiber = ZGuiFibers::Current()) {
+    int32_t& opens = cancelledOpens_[fiber];
+    if (++opens > kCancelledOpensKept) {
+      cancelledOpens_.erase(fiber);
+      {
+        std::lock_guard<std::mutex> guard(modalRunsLock_);
+        std::erase_if(modalRuns_, [fiber](const ModalRun& r) { return r.fiber == fiber; });
+      }
+      modalRunEnded_.notify_all();
+      ZGuiFibers::Abandon();
+    }
+  }
+  return true;
+}
+
 bool ZX11WindowSystem::TakeModalEnd(const ZWindowMessage& posted) {
   if (posted.message != kUserMessage && posted.message != kQuitMessage) return false;
   std::lock_guard<std::mutex> guard(modalRunsLock_);
@@ -210,15 +258,28 @@ bool ZX11WindowSystem::TakeModalEnd(const ZWindowMessage& posted) {
 
 void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ModalStartMs = NowMs();
+  if (ZGuiFibers::InStacklessWork()) {
+    // Inside a host's call with no stack of its own: a loop here would
+    // hold the host's thread until the user answers.
+    ZWindowClient::Of(modal).ModalResult = 2;
+    if (!reportingStackless_) {
+      reportingStackless_ = true;
+      ZShowErrorMessage(ZString("Sorry, your system is out of resources.\n\nInformation: Could not open a window: "
+                                "no memory for its stack."));
+      reportingStackless_ = false;
+    }
+    return;
+  }
   // The loop drives the GUI's timers itself, the one driver while it runs:
   // the service thread takes none of them during its waits.
   ZHostViewCount driver;
   driver.Open();
-  // Listed while it runs, so that a teardown can end it and wait for it.
-  const bool onFiber = ZGuiFibers::OnFiber();
+  // Listed while it runs, with the editor it belongs to, so that the
+  // editor's teardown can end it and wait for it.
+  ZGuiFibers::Fiber* const fiber = ZGuiFibers::Current();
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
-    modalRuns_.push_back({&modal, onFiber ? 0 : static_cast<int64_t>(gettid()), false});
+    modalRuns_.push_back({&modal, EditorOf(modal), fiber, static_cast<int64_t>(gettid()), false});
   }
   struct Unlist {
     ZX11WindowSystem& system;
@@ -242,7 +303,7 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
       });
     }
   } unlist{*this, &modal};
-  if (onFiber)
+  if (fiber != nullptr)
     SuspendingModalLoop(modal);
   else
     NestedModalLoop(modal);
@@ -251,13 +312,17 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
 // One step a call of the host's: the innermost loop takes the messages
 // waiting, every loop looks at its result, and the fiber goes back to the
 // host. The step holds the lock as any pump does; the fiber holds none of it
-// while it is set aside.
+// while it is set aside. A loop whose result came returns only once the
+// inner windows of its editor have ended (they may run on other fibers: a
+// key passed on while a dialog is open), so its opener never goes on under
+// a window still shown.
 void ZX11WindowSystem::SuspendingModalLoop(ZControl& modal) {
   ZWindowClient& client = ZWindowClient::Of(modal);
+  const auto done = [&] { return (client.ModalResult != 0 || RunEnded(modal)) && !HasInnerRun(modal); };
   for (;;) {
-    if (client.ModalResult != 0 || RunEnded(modal)) return;
+    if (done()) return;
     if (IsInnermostRun(modal)) RunMessages(&modal);
-    if (client.ModalResult != 0 || RunEnded(modal) || endingModalLoops_ > 0) return;
+    if (done()) return;
     ZGuiFibers::Suspend();
   }
 }
@@ -267,7 +332,7 @@ void ZX11WindowSystem::NestedModalLoop(ZControl& modal) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // The result is looked at before each wait, so no message is taken and
   // then dropped because the result came meanwhile.
-  while (ZWindowClient::Of(modal).ModalResult == 0 && !RunEnded(modal) && endingModalLoops_ == 0) {
+  while (ZWindowClient::Of(modal).ModalResult == 0 && !RunEnded(modal)) {
     ZWindowMessage posted;
     const Source source = NextSource(true, posted);
     if (source == kPosted && TakeModalEnd(posted)) continue;
@@ -289,7 +354,7 @@ ZControl& ZX11WindowSystem::KeyTarget(ZControl& control) {
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     for (const ModalRun& run : modalRuns_)
-      if (run.thread == 0 || run.thread == self) innermost = run.modal;
+      if (run.thread == self) innermost = run.modal;
   }
   if (innermost == nullptr || innermost == &control) return control;
   // Only a modal window whose own window is still there.
@@ -301,53 +366,90 @@ int32_t ZX11WindowSystem::ModalLoopCount() const {
   return static_cast<int32_t>(modalRuns_.size());
 }
 
-void ZX11WindowSystem::EndModalLoops() {
+int32_t ZX11WindowSystem::ModalLoopCountOf(const ZControl& editor) const {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  return static_cast<int32_t>(
+      std::count_if(modalRuns_.begin(), modalRuns_.end(), [&editor](const ModalRun& r) { return r.editor == &editor; }));
+}
+
+// The editor's runs end innermost first, each as Cancel. A run on this
+// thread (its fiber suspended here, or a nested loop below this call)
+// unwinds here: its fiber is resumed at once, before the editor's controls
+// go. A run of another thread's (a teardown off the user-interface thread)
+// is ended and its window hidden here, and unwinds on its own thread, at
+// that thread's next pump, while this call waits with the lock left. A
+// host whose user-interface thread waits for this very teardown never
+// pumps again: past kOtherThreadWaitMs the fiber is taken over and
+// resumed here, the one resume off its thread, so that no frame is left
+// holding the editor or a lock after the editor goes.
+void ZX11WindowSystem::EndModalLoops(const ZControl* editor) {
   ZCriticalSection& lock = ZTickService::Lock();
   ZLockRefGuard ui(lock);
   const int64_t self = static_cast<int64_t>(gettid());
-  ++endingModalLoops_;
+  endingEditors_.push_back(editor);
   struct Ending {
-    int32_t& depth;
-    ~Ending() { --depth; }
-  } ending{endingModalLoops_};
-  // Innermost first, as a user would close them; then the loops suspended
-  // on fibers go on here and unwind (what they open meanwhile ends at
-  // once). A work that goes on from one fiber's end to another modal window
-  // is ended again, a bounded number of times.
-  // A fiber that another thread runs now (its step under way, or between
-  // its lock and the switch) is waited for, the lock left meanwhile: it
-  // sees its end and unwinds there, or is set aside and goes on here.
-  const auto start = std::chrono::steady_clock::now();
-  for (int32_t round = 0; round < 8; ++round) {
+    ZX11WindowSystem& system;
+    ~Ending() {
+      system.endingEditors_.pop_back();
+      if (system.endingEditors_.empty()) system.cancelledOpens_.clear();
+    }
+  } ending{*this};
+  const auto mine = [editor](const ModalRun& r) { return editor == nullptr || r.editor == editor; };
+  const auto listed = [&] {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
     std::vector<ModalRun> runs;
-    {
-      std::lock_guard<std::mutex> guard(modalRunsLock_);
-      runs = modalRuns_;
-    }
-    for (size_t i = runs.size(); i-- > 0;) EndModal(*runs[i].modal, 2);
-    if (fibers_ == nullptr) break;
-    while (fibers_->RunningElsewhereCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-      ZLockReleaseAll out(lock);
-      const timespec pause{0, 1000000};
-      nanosleep(&pause, nullptr);
-    }
-    if (fibers_->SuspendedCount() == 0) break;
-    fibers_->ResumeSuspended();
-  }
-  const auto othersRunning = [this, self] {
-    return std::any_of(modalRuns_.begin(), modalRuns_.end(),
-                       [self](const ModalRun& r) { return r.thread != 0 && r.thread != self; });
+    std::copy_if(modalRuns_.begin(), modalRuns_.end(), std::back_inserter(runs), mine);
+    return runs;
   };
-  std::unique_lock<std::mutex> guard(modalRunsLock_);
-  if (!othersRunning()) return;
-  guard.unlock();
+  // A work that goes on from one window's Cancel to another window of the
+  // editor is ended again, a bounded number of times.
+  for (int32_t round = 0; round < 8; ++round) {
+    const std::vector<ModalRun> runs = listed();
+    if (runs.empty()) return;
+    bool resumed = false;
+    for (size_t i = runs.size(); i-- > 0;) {
+      EndModal(*runs[i].modal, 2);
+      if (runs[i].thread != self) {
+        HideWindow(*runs[i].modal);
+      } else if (fibers_ != nullptr && runs[i].fiber != nullptr) {
+        resumed = fibers_->ResumeFiber(runs[i].fiber) || resumed;
+      }
+    }
+    if (resumed) continue;
+    const bool othersListed = std::any_of(runs.begin(), runs.end(), [self](const ModalRun& r) { return r.thread != self; });
+    // A loop nested below this call ends when the call returns to it.
+    if (!othersListed) return;
+    if (!WaitForOtherThreadsRuns(mine, self)) TakeOverFibers(mine, self);
+  }
+}
+
+bool ZX11WindowSystem::WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& mine, int64_t self) {
+  const auto othersRunning = [&] {
+    return std::any_of(modalRuns_.begin(), modalRuns_.end(),
+                       [&](const ModalRun& r) { return r.thread != self && mine(r); });
+  };
   // The other thread's loop needs the lock to see its end and unwind.
-  ZLockReleaseAll unlocked(lock);
-  guard.lock();
-  modalRunEnded_.wait_for(guard, std::chrono::seconds(5), [&othersRunning] { return !othersRunning(); });
-  // Left before the lock is taken back: a loop that holds the lock reads the
-  // list (KeyTarget) under this guard.
+  ZLockReleaseAll unlocked(ZTickService::Lock());
+  std::unique_lock<std::mutex> guard(modalRunsLock_);
+  const bool ended = modalRunEnded_.wait_for(guard, std::chrono::milliseconds(kOtherThreadWaitMs),
+                                             [&othersRunning] { return !othersRunning(); });
+  // Left before the lock is taken back: a loop that holds the lock reads
+  // the list (KeyTarget) under this guard.
   guard.unlock();
+  return ended;
+}
+
+void ZX11WindowSystem::TakeOverFibers(const std::function<bool(const ModalRun&)>& mine, int64_t self) {
+  if (fibers_ == nullptr) return;
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  for (ModalRun& r : modalRuns_) {
+    if (r.thread == self || !mine(r) || r.fiber == nullptr) continue;
+    if (fibers_->TakeOver(r.fiber)) {
+      // Every run on that fiber is this thread's from now on.
+      for (ModalRun& same : modalRuns_)
+        if (same.fiber == r.fiber) same.thread = self;
+    }
+  }
 }
 
 void ZX11WindowSystem::PumpForHost() {

@@ -41,16 +41,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZWindowSystem.h"
 
 struct _XDisplay;
 union _XEvent;
-class ZGuiFibers;
 class ZTimerQueue;
 class ZX11Clipboard;
 class ZX11WindowData;
@@ -87,13 +88,15 @@ class ZX11WindowSystem : public ZWindowSystem {
   // its caller.
   void ModalLoop(ZControl& modal) override;
   void EndModal(ZControl& modal, int32_t result) override;
-  // Also resumes every fiber suspended in a modal loop, on the calling
-  // thread, so that each unwinds before the call returns; meanwhile no new
-  // modal loop runs (ModalLoopsEnding).
-  void EndModalLoops() override;
-  bool ModalLoopsEnding() const override { return endingModalLoops_ > 0; }
-  // The modal loops running now, on any thread.
+  // The rules: gui/README.md "Threads" (ZX11MessageLoops.cpp).
+  void EndModalLoops(const ZControl* editor) override;
+  bool ModalLoopsEnding(const ZControl& modal) override;
+  // The modal loops running now, on any thread; those of one editor.
   int32_t ModalLoopCount() const;
+  int32_t ModalLoopCountOf(const ZControl& editor) const;
+  // The editor (the top-level window of ours, free or in a host's) that a
+  // window belongs to: the last of its chain of owners, or itself.
+  static const ZControl* EditorOf(const ZControl& window);
   // What the host's pump runs: the fibers suspended in modal loops resumed
   // (the innermost loop takes the messages waiting), else the messages
   // waiting on a fiber of the GUI's own. From code on a fiber (a host's
@@ -364,11 +367,14 @@ class ZX11WindowSystem : public ZWindowSystem {
   void SuspendingModalLoop(ZControl& modal);
   void NestedModalLoop(ZControl& modal);
 
-  // The modal loops running, innermost last: each its control, its thread
-  // (0 for a loop on a fiber, which any thread may resume) and whether its
-  // end message was taken.
+  // The modal loops running, innermost last: each its control, the editor
+  // it belongs to, its fiber (null: a loop nested in its caller), the
+  // thread it runs on (a fiber's never changes) and whether its end
+  // message was taken.
   struct ModalRun {
     ZControl* modal;
+    const ZControl* editor;
+    ZGuiFibers::Fiber* fiber;
     int64_t thread;
     bool ended;
   };
@@ -376,11 +382,30 @@ class ZX11WindowSystem : public ZWindowSystem {
   ModalRun* FindRun(const ZControl* modal);
   bool RunEnded(const ZControl& modal);
   bool IsInnermostRun(const ZControl& modal);
+  // A run of the same editor listed after the modal's (opened over it).
+  bool HasInnerRun(const ZControl& modal);
+  // Whether an EndModalLoops under way ends the editor's runs (null: one
+  // that ends every editor's).
+  bool EndingFor(const ZControl* editor) const;
+  // The runs of other threads that `mine` picks, ended already: waited
+  // for with the lock left, at most kOtherThreadWaitMs; whether they
+  // unwound. Past it, their suspended fibers become this thread's.
+  bool WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& mine, int64_t self);
+  void TakeOverFibers(const std::function<bool(const ModalRun&)>& mine, int64_t self);
+  static constexpr int64_t kOtherThreadWaitMs = 500;
+  // The windows an opener may open as Cancel at once while its editor ends
+  // before its fiber is set aside (an opener that asks until it gets an
+  // answer).
+  static constexpr int32_t kCancelledOpensKept = 8;
   mutable std::mutex modalRunsLock_;
   std::condition_variable modalRunEnded_;
   std::vector<ModalRun> modalRuns_;
-  // Raised while EndModalLoops runs (under the user-interface lock).
-  int32_t endingModalLoops_ = 0;
+  // The editors whose EndModalLoops runs now (null: every editor), under
+  // the user-interface lock; the opens each fiber had cancelled meanwhile.
+  std::vector<const ZControl*> endingEditors_;
+  std::map<ZGuiFibers::Fiber*, int32_t> cancelledOpens_;
+  // Set while the message that a modal window could not open is shown.
+  bool reportingStackless_ = false;
   std::unique_ptr<ZGuiFibers> fibers_;
 
   _XDisplay* display_ = nullptr;

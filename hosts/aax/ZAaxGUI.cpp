@@ -68,9 +68,10 @@ void ZAAXGUI::DeleteViewContainer() {
     hostView_.Close();
     if (adapter_ == nullptr) return;
     ZUserInterfaceGuard ui;
-    // No loop of a menu or dialog may outlive the windows it shows.
-    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
+    // No loop of this editor's menus and dialogs may outlive the windows
+    // it shows; other instances' stay open.
     ZAudioPlugin& plugin = *adapter_->Plugin();
+    if (plugin.EditorWindow != nullptr) plugin.EditorWindow->EndModalWindows();
     if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
   } catch (const ZException&) {
   } catch (...) {

@@ -79,8 +79,10 @@ bool ZAudioPluginVSTEditor::open(void* window) {
 void ZAudioPluginVSTEditor::close() {
   ZUserInterfaceGuard ui;
   try {
-    // No loop of a menu or dialog may outlive the windows it shows.
-    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
+    // No loop of this editor's menus and dialogs may outlive the windows
+    // it shows; other instances' stay open.
+    ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
+    if (plugin.EditorWindow != nullptr) plugin.EditorWindow->EndModalWindows();
   } catch (...) {
     ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::close");
   }

@@ -106,9 +106,10 @@ ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
   if (attachedEditor_) {
     attachedEditor_ = false;
     try {
-      // No loop of a menu or dialog may outlive the windows it shows.
-      if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
+      // No loop of this editor's menus and dialogs may outlive the windows
+      // it shows; other instances' stay open.
       ZAudioPlugin& plugin = *controller_.Plugin();
+      if (plugin.EditorWindow != nullptr) plugin.EditorWindow->EndModalWindows();
       if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
     } catch (const ZException&) {
     } catch (...) {
@@ -253,8 +254,10 @@ tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
   ZUserInterfaceGuard ui;
   attachedEditor_ = false;
   try {
-    // No loop of a menu or dialog may outlive the windows it shows.
-    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
+    // No loop of this editor's menus and dialogs may outlive the windows
+    // it shows; other instances' stay open.
+    ZAudioPlugin& plugin = *controller_.Plugin();
+    if (plugin.EditorWindow != nullptr) plugin.EditorWindow->EndModalWindows();
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::removed");
   }

@@ -1,0 +1,164 @@
+// The X11 window system's modal runs belong to editors: each run on a GUI
+// fiber is listed with the top-level window its owners lead to, an
+// editor's teardown ends that editor's runs alone (innermost first, each
+// unwound before the call returns) and leaves the others' suspended as
+// they were, an outer run returns only once its editor's inner runs have
+// ended, and an opener that asks again after each Cancel is set aside
+// rather than spin. The controls stand in for editors and their windows:
+// the rules need no platform window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ZLock.h"
+#include "gui/controls/ZControl.h"
+#include "gui/windows/ZGuiFibers.h"
+#include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
+#include "tests/support/ZGuiModuleScope.h"
+
+namespace x11_editor_modal_runs_test {
+namespace {
+
+class X11EditorModalRunsTest : public ::testing::Test {
+ protected:
+  X11EditorModalRunsTest() { system.Init(scope.Gui()); }
+
+  // A modal window owned by the window given (its editor, or a window of
+  // the editor's).
+  static void Own(ZControl& window, ZControl& owner) { window.SetOwnerWindow(&owner); }
+
+  // The work opens the window's modal loop on a fiber of the GUI's and
+  // records the result once the loop returns; false: it waits.
+  bool OpenOnFiber(ZControl& window, const std::string& name) {
+    return system.Fibers()->Run([this, &window, name] {
+      window.ModalResult = 0;
+      system.ModalLoop(window);
+      ended.push_back(name + "=" + std::to_string(window.ModalResult));
+    });
+  }
+
+  // The test is the host's user-interface thread.
+  ZUserInterfaceGuard ui_;
+  testsupport::GuiModuleScope scope;
+  ZX11WindowSystem system;
+  std::vector<std::string> ended;
+};
+
+// A's teardown, B's teardown, the GUI's end: which runs end, in which
+// order, and which stay suspended.
+TEST_F(X11EditorModalRunsTest, AnEditorsTeardownEndsItsOwnRunsInnermostFirstAndNoOthers) {
+  struct Case {
+    const char* name;
+    int ends;  // 0: A's editor, 1: B's, 2: every editor (the GUI's end)
+    std::vector<std::string> ended;
+    int32_t leftOfA;
+    int32_t leftOfB;
+  };
+  const Case cases[] = {
+      {"A's teardown", 0, {"a-inner=2", "a=2"}, 0, 2},
+      {"B's teardown", 1, {"b-inner=2", "b=2"}, 2, 0},
+      {"the GUI's end", 2, {"b-inner=2", "a-inner=2", "b=2", "a=2"}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ended.clear();
+    ZControl editorA, editorB, a, aInner, b, bInner;
+    Own(a, editorA);
+    Own(aInner, a);
+    Own(b, editorB);
+    Own(bInner, b);
+    ASSERT_EQ(ZX11WindowSystem::EditorOf(aInner), &editorA);
+    // Each window on a fiber of its own, interleaved as two instances'
+    // users open them.
+    ASSERT_FALSE(OpenOnFiber(a, "a"));
+    ASSERT_FALSE(OpenOnFiber(b, "b"));
+    ASSERT_FALSE(OpenOnFiber(aInner, "a-inner"));
+    ASSERT_FALSE(OpenOnFiber(bInner, "b-inner"));
+    ASSERT_EQ(system.ModalLoopCountOf(editorA), 2);
+    ASSERT_EQ(system.ModalLoopCountOf(editorB), 2);
+    system.EndModalLoops(c.ends == 0 ? &editorA : c.ends == 1 ? &editorB : nullptr);
+    EXPECT_EQ(ended, c.ended);
+    EXPECT_EQ(system.ModalLoopCountOf(editorA), c.leftOfA);
+    EXPECT_EQ(system.ModalLoopCountOf(editorB), c.leftOfB);
+    // What stayed is untouched: no result, still waiting; then the rest
+    // ends for the test's next case.
+    if (c.leftOfA > 0) {
+      EXPECT_EQ(a.ModalResult, 0);
+      EXPECT_EQ(aInner.ModalResult, 0);
+    }
+    if (c.leftOfB > 0) {
+      EXPECT_EQ(b.ModalResult, 0);
+      EXPECT_EQ(bInner.ModalResult, 0);
+    }
+    system.EndModalLoops(nullptr);
+    EXPECT_EQ(system.ModalLoopCount(), 0);
+    EXPECT_EQ(system.Fibers()->SuspendedCount(), 0);
+  }
+}
+
+// The outer window's result comes first (its Ok clicked through a host's
+// key, say) while a window over it still runs on another fiber: the outer
+// loop keeps waiting until the inner one has ended, so the two end
+// innermost first.
+TEST_F(X11EditorModalRunsTest, AnOuterRunReturnsOnlyAfterItsEditorsInnerRunHasEnded) {
+  // Owners first: each window goes before the one that owns it.
+  ZControl editor, otherEditor, outer, inner, other;
+  Own(outer, editor);
+  Own(inner, outer);
+  Own(other, otherEditor);
+  ASSERT_FALSE(OpenOnFiber(outer, "outer"));
+  ASSERT_FALSE(OpenOnFiber(inner, "inner"));
+  // Another editor's later window holds nothing up.
+  ASSERT_FALSE(OpenOnFiber(other, "other"));
+  system.EndModal(outer, 1);
+  for (int i = 0; i < 3; ++i) system.PumpForHost();
+  EXPECT_TRUE(ended.empty()) << "the outer run returned under the inner window";
+  system.EndModal(other, 1);
+  for (int i = 0; i < 3; ++i) system.PumpForHost();
+  EXPECT_EQ(ended, (std::vector<std::string>{"other=1"}));
+  system.EndModal(inner, 1);
+  for (int i = 0; i < 3; ++i) system.PumpForHost();
+  EXPECT_EQ(ended, (std::vector<std::string>{"other=1", "inner=1", "outer=1"}));
+  EXPECT_EQ(system.ModalLoopCount(), 0);
+}
+
+// An opener that asks again after each Cancel (until it gets an answer)
+// while its editor ends: the teardown returns, the opener's fiber is set
+// aside after a few opens, and its runs leave the list.
+TEST_F(X11EditorModalRunsTest, AnOpenerThatAsksAgainAfterEachCancelIsSetAsideNotSpun) {
+  ZControl editor, window;
+  Own(window, editor);
+  int32_t opens = 0;
+  int32_t cancelledAtOnce = 0;
+  ASSERT_FALSE(system.Fibers()->Run([&] {
+    // ShowModal's shape: cancelled at once while the editor ends, else the
+    // loop; asked again until the answer is Ok.
+    for (;;) {
+      ++opens;
+      if (system.ModalLoopsEnding(window)) {
+        ++cancelledAtOnce;
+        continue;
+      }
+      window.ModalResult = 0;
+      system.ModalLoop(window);
+      if (window.ModalResult == 1) break;
+    }
+    ended.push_back("answered");
+  }));
+  system.EndModalLoops(&editor);
+  EXPECT_TRUE(ended.empty());
+  EXPECT_LE(cancelledAtOnce, 9) << "the opener spun";
+  EXPECT_GT(cancelledAtOnce, 0);
+  EXPECT_EQ(system.ModalLoopCountOf(editor), 0);
+  EXPECT_EQ(system.Fibers()->SuspendedCount(), 0);
+  // Set aside for good: no pump resumes it.
+  const int32_t before = opens;
+  for (int i = 0; i < 3; ++i) system.PumpForHost();
+  EXPECT_EQ(opens, before);
+}
+
+}  // namespace
+}  // namespace x11_editor_modal_runs_test

@@ -1,0 +1,615 @@
+// Two instances of the built product in one process, each editor in a
+// host window of its own and one user-interface thread that turns the run
+// loop for both, as every host that runs several instances does. A menu or
+// dialog belongs to the editor that opened it: A's teardown (its view
+// removed on the user-interface thread, its view and instance released,
+// its view removed from another thread) leaves B's window open with what
+// the user typed in it, and only B's own teardown ends it as Cancel. The
+// host's calls that leave B's view open (a state load, a zoom, a resize)
+// leave B's window open too; closing and reopening the view ends it.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/vst3/Vst3PlugView.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZSanitizer.h"
+#include "tools/vst3host/ZVst3HostModule.h"
+#include "tools/vst3host/ZVst3HostObjects.h"
+#include "tools/vst3host/ZVst3HostSession.h"
+// Xlib last: its macros would rename the interfaces' names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "tests/support/ZX11UserInput.h"
+
+namespace host_two_editors_test {
+namespace {
+
+using namespace vst3;
+using namespace zvst3host;
+using Clock = std::chrono::steady_clock;
+
+// Only turns a hang into a failure (the sanitizers slow every thread).
+constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 20 : 5);
+
+bool WaitFor(const std::function<bool()>& condition, Clock::duration bound = kHang) {
+  const Clock::time_point end = Clock::now() + bound;
+  while (!condition()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The host's frame and run loop, turned by its user-interface thread,
+// which also runs the tasks handed to it (the host's own view calls).
+class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRunLoop {
+ public:
+  HostLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~HostLoop() override { close(wake_); }
+
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (obj == nullptr) return kInvalidArgument;
+    *obj = nullptr;
+    if (IsSameUid(iid, IPlugFrame::iid) || IsSameUid(iid, FUnknown::iid)) {
+      IPlugFrame* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    if (IsSameUid(iid, Linux::IRunLoop::iid)) {
+      Linux::IRunLoop* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    return kNoInterface;
+  }
+  uint32 addRef() override { return AddRef(); }
+  uint32 release() override { return Release(); }
+  tresult resizeView(IPlugView* view, ViewRect* size) override {
+    return view != nullptr && size != nullptr ? view->onSize(size) : kInvalidArgument;
+  }
+  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    handler->addRef();
+    events_.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    std::erase_if(events_, [handler](const Event& e) {
+      if (e.handler == handler) e.handler->release();
+      return e.handler == handler;
+    });
+    return kResultOk;
+  }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    handler->addRef();
+    timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now()});
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    std::erase_if(timers_, [handler](const Timer& t) {
+      if (t.handler == handler) t.handler->release();
+      return t.handler == handler;
+    });
+    return kResultOk;
+  }
+
+  void Start() { thread_ = std::thread([this] { Run(); }); }
+  void Stop() {
+    stop_.store(true);
+    Wake();
+    if (thread_.joinable()) thread_.join();
+  }
+  // The task run on the user-interface thread; false when it did not end
+  // within the bound.
+  bool Call(std::function<void()> task) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      tasks_.push_back([task, done] {
+        task();
+        done->store(true);
+      });
+    }
+    Wake();
+    return WaitFor([&done] { return done->load(); });
+  }
+
+ private:
+  struct Event {
+    Linux::IEventHandler* handler;
+    Linux::FileDescriptor fd;
+  };
+  struct Timer {
+    Linux::ITimerHandler* handler;
+    std::chrono::milliseconds interval;
+    Clock::time_point due;
+  };
+  void Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+  }
+  void Run() {
+    while (!stop_.load()) {
+      std::vector<std::function<void()>> tasks;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        tasks.swap(tasks_);
+      }
+      for (auto& task : tasks) task();
+      std::vector<Event> events;
+      std::vector<Timer> timers;
+      {
+        std::lock_guard<std::mutex> guard(listLock_);
+        events = events_;
+        for (const Event& e : events) e.handler->addRef();
+        const Clock::time_point now = Clock::now();
+        for (Timer& t : timers_)
+          if (now >= t.due) {
+            t.due = now + t.interval;
+            timers.push_back(t);
+            t.handler->addRef();
+          }
+      }
+      std::vector<pollfd> fds{{wake_, POLLIN, 0}};
+      for (const Event& e : events) fds.push_back({e.fd, POLLIN, 0});
+      if (poll(fds.data(), fds.size(), timers.empty() ? 10 : 0) > 0) {
+        if ((fds[0].revents & POLLIN) != 0) {
+          uint64_t count = 0;
+          [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
+        }
+        for (size_t i = 1; i < fds.size(); ++i)
+          if ((fds[i].revents & POLLIN) != 0) events[i - 1].handler->onFDIsSet(events[i - 1].fd);
+      }
+      for (const Timer& t : timers) t.handler->onTimer();
+      for (const Event& e : events) e.handler->release();
+      for (const Timer& t : timers) t.handler->release();
+    }
+  }
+
+  std::mutex listLock_;
+  std::vector<Event> events_;
+  std::vector<Timer> timers_;
+  int wake_;
+  std::mutex mutex_;
+  std::vector<std::function<void()>> tasks_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// One instance with its editor in a host window of its own at (x, 0).
+struct Instance {
+  std::unique_ptr<ZVst3HostSession> session;
+  IPlugView* view = nullptr;
+  ::Window hostWindow = 0;
+};
+
+// The window of B's that waits for the user, and how a user opens it.
+enum class Window { kSettingsDialog, kMainMenu, kValueEntry, kHelpBox, kMessageBoxOverDialog };
+struct WindowCase {
+  const char* name;
+  Window window;
+};
+const WindowCase kWindows[] = {{"SaveSettings", Window::kSettingsDialog},
+                               {"MainMenu", Window::kMainMenu},
+                               {"ValueEntry", Window::kValueEntry},
+                               {"HelpBox", Window::kHelpBox},
+                               {"MessageBoxOverSaveSettings", Window::kMessageBoxOverDialog}};
+
+// How A goes while B's window is open.
+enum class Teardown { kEditorClosed, kInstanceReleased, kRemovedFromAnotherThread };
+struct TeardownCase {
+  const char* name;
+  Teardown teardown;
+};
+const TeardownCase kTeardowns[] = {{"EditorClosed", Teardown::kEditorClosed},
+                                   {"InstanceReleased", Teardown::kInstanceReleased},
+                                   {"RemovedFromAnotherThread", Teardown::kRemovedFromAnotherThread}};
+
+class HostTwoEditors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char* here = getcwd(nullptr, 0);
+    if (here != nullptr) {
+      workingFolder = here;
+      std::free(here);
+    }
+    ASSERT_EQ(chdir(folder.Path("home").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p '" + folder.Path("data/Dravenko") + "'").c_str()), 0);
+    std::ofstream(folder.Path("data/Dravenko/GPU.xml")) << "<GPU Enable=\"0\"/>\n";
+    client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    XSetErrorHandler(&testsupport::CountClientXError);
+    std::string error;
+    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
+    modalLoops = reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"));
+    controlRect =
+        reinterpret_cast<bool (*)(const char*, uint64_t*, int32_t*)>(module.Symbol("SolmerionProbeControlRect"));
+    auto forgetFolders = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"));
+    ASSERT_TRUE(modalLoops != nullptr && controlRect != nullptr && forgetFolders != nullptr);
+    forgetFolders();
+    loop = new HostLoop;
+    loop->Start();
+  }
+  void TearDown() override {
+    for (Instance* instance : {&a, &b}) Release(*instance, true);
+    if (loop != nullptr) {
+      loop->Stop();
+      loop->release();
+    }
+    module.Unload(false);
+    if (client != nullptr) XCloseDisplay(client);
+    if (!workingFolder.empty()) {
+      EXPECT_EQ(chdir(workingFolder.c_str()), 0);
+    }
+  }
+
+  void Open(Instance& instance, int x) {
+    std::string error;
+    instance.session = std::make_unique<ZVst3HostSession>(module);
+    const std::vector<ZVst3ClassEntry> classes = instance.session->Classes();
+    ASSERT_FALSE(classes.empty());
+    ASSERT_TRUE(instance.session->Create(classes[0], error)) << error;
+    ASSERT_TRUE(instance.session->Setup(48000.0, 256, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+    ViewRect size{};
+    ASSERT_TRUE(loop->Call([&] {
+      instance.view = instance.session->Controller()->createView("editor");
+      if (instance.view != nullptr) instance.view->getSize(&size);
+    }));
+    ASSERT_NE(instance.view, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    instance.hostWindow = XCreateWindow(client, DefaultRootWindow(client), x, 0,
+                                        static_cast<unsigned>(size.right - size.left),
+                                        static_cast<unsigned>(size.bottom - size.top), 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(client, instance.hostWindow);
+    XSync(client, False);
+    tresult attached = kResultFalse;
+    ASSERT_TRUE(loop->Call([&] {
+      instance.view->setFrame(loop);
+      attached = instance.view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(instance.hostWindow)),
+                                         kPlatformTypeX11EmbedWindowID);
+    }));
+    ASSERT_EQ(attached, kResultTrue);
+    ASSERT_TRUE(WaitFor([&] { return !testsupport::MappedChildWindows(client, instance.hostWindow).empty(); }));
+  }
+
+  // The view removed (unless it was) and released, the instance torn down
+  // and released, all on the user-interface thread.
+  void Release(Instance& instance, bool removeView) {
+    if (instance.view != nullptr) {
+      IPlugView* view = instance.view;
+      EXPECT_TRUE(loop->Call([view, removeView] {
+        if (removeView) view->removed();
+        view->release();
+      }));
+      instance.view = nullptr;
+    }
+    if (instance.session) {
+      EXPECT_TRUE(loop->Call([&instance] { instance.session->Teardown(); }));
+      instance.session.reset();
+    }
+    if (instance.hostWindow != 0) {
+      XDestroyWindow(client, instance.hostWindow);
+      XSync(client, False);
+      instance.hostWindow = 0;
+    }
+  }
+
+  // A's teardown as the case says, while B's window is open.
+  void TearDownA(Teardown teardown) {
+    switch (teardown) {
+      case Teardown::kEditorClosed: {
+        IPlugView* view = a.view;
+        ASSERT_TRUE(loop->Call([view] { view->removed(); }));
+        break;
+      }
+      case Teardown::kInstanceReleased:
+        // The host releases the view without removing it, then the
+        // instance.
+        Release(a, false);
+        return;
+      case Teardown::kRemovedFromAnotherThread:
+        // The test's thread is not the user-interface thread.
+        a.view->removed();
+        break;
+    }
+    ASSERT_TRUE(loop->Call([this] { a.view->release(); }));
+    a.view = nullptr;
+  }
+
+  // The windows of ours that stand free: every mapped child of the root
+  // other than the two host windows.
+  int32_t FreeWindowsOfOurs() {
+    const std::vector<::Window> all = testsupport::MappedChildWindows(client, DefaultRootWindow(client));
+    return static_cast<int32_t>(std::count_if(all.begin(), all.end(), [this](::Window w) {
+      return w != a.hostWindow && w != b.hostWindow;
+    }));
+  }
+  bool WindowOpen() {
+    return WaitFor([this] { return modalLoops() > 0 && FreeWindowsOfOurs() > 0; });
+  }
+  void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+  void Click(int x, int y, unsigned button) { testsupport::SendClick(client, x, y, button); }
+
+  // B's window opened as a user opens it (B's editor at the screen's
+  // origin), with what the user types in it.
+  void OpenInB(Window window) {
+    Pause();
+    switch (window) {
+      case Window::kSettingsDialog: {
+        testsupport::SendKeyHeld(client, XK_Control_L, true);
+        Click(testsupport::kEditorCopyButton.x, testsupport::kEditorCopyButton.y, 1);
+        const bool shown = WindowOpen();
+        testsupport::SendKeyHeld(client, XK_Control_L, false);
+        ASSERT_TRUE(shown) << "no Save settings dialog";
+        uint64_t dialog = 0;
+        int32_t rect[4] = {};
+        ASSERT_TRUE(controlRect("File_SaveSettings", &dialog, rect)) << "the window shown is not Save settings";
+        Pause();
+        testsupport::SendText(client, settingsName);
+        break;
+      }
+      case Window::kMainMenu:
+        Click(testsupport::kEditorBackground.x, testsupport::kEditorBackground.y, 3);
+        ASSERT_TRUE(WindowOpen()) << "no main menu";
+        break;
+      case Window::kValueEntry: {
+        const KeyCode shift = XKeysymToKeycode(client, XK_Shift_L);
+        XTestFakeKeyEvent(client, shift, True, CurrentTime);
+        Click(75, 333, 1);
+        XTestFakeKeyEvent(client, shift, False, CurrentTime);
+        XSync(client, False);
+        ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "no value entry";
+        Pause();
+        testsupport::SendText(client, "3");
+        break;
+      }
+      case Window::kMessageBoxOverDialog:
+        // A name that is no plain file name, and Enter: the message box
+        // over the dialog, two runs of B's editor.
+        ASSERT_NO_FATAL_FAILURE(OpenInB(Window::kSettingsDialog));
+        testsupport::SendText(client, "/a/b");
+        testsupport::SendKey(client, XK_Return);
+        ASSERT_TRUE(WaitFor([this] { return modalLoops() == 2; })) << "no message box over Save settings";
+        break;
+      case Window::kHelpBox:
+        XTestFakeMotionEvent(client, 0, testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y,
+                             CurrentTime);
+        testsupport::SendKey(client, XK_F1);
+        ASSERT_TRUE(WindowOpen()) << "no help box";
+        break;
+    }
+  }
+
+  // The settings files under the temporary folders that carry the name
+  // typed.
+  int32_t SettingsFilesWritten() {
+    int32_t count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder.Root(), error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+      if (it->is_regular_file(error) && it->path().filename().string().find(settingsName) == 0 &&
+          it->file_size(error) > 0)
+        ++count;
+    return count;
+  }
+
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders folders{folder};
+  std::string workingFolder;
+  Display* client = nullptr;
+  ZVst3HostModule module;
+  int32_t (*modalLoops)() = nullptr;
+  bool (*controlRect)(const char*, uint64_t*, int32_t*) = nullptr;
+  HostLoop* loop = nullptr;
+  Instance a;
+  Instance b;
+  const std::string settingsName = "kept by b";
+};
+
+// Each of B's windows against each of A's teardowns: B's window stays
+// open with its loop and what was typed; Return then answers it (Save
+// settings writes the file under the typed name) or, for the rest, B's
+// own view removed ends it as Cancel and leaves nothing of ours on the
+// screen.
+TEST_F(HostTwoEditors, AnotherEditorsTeardownLeavesTheWindowOpenUntilItsOwnEditorGoes) {
+  for (const WindowCase& window : kWindows) {
+    for (const TeardownCase& teardown : kTeardowns) {
+      SCOPED_TRACE(std::string(window.name) + " / " + teardown.name);
+      // B last: its editor has the keyboard's focus, F1 is B's.
+      ASSERT_NO_FATAL_FAILURE(Open(a, 660));
+      ASSERT_NO_FATAL_FAILURE(Open(b, 0));
+      ASSERT_NO_FATAL_FAILURE(OpenInB(window.window));
+      const int32_t loopsOpen = modalLoops();
+      const int32_t windowsOpen = FreeWindowsOfOurs();
+      ASSERT_NO_FATAL_FAILURE(TearDownA(teardown.teardown));
+      // A's teardown is over once its window is gone; B's has had time to
+      // go if it were going to.
+      EXPECT_TRUE(WaitFor([this] { return a.hostWindow == 0 || testsupport::MappedChildWindows(client, a.hostWindow).empty(); }))
+          << "A's editor stayed";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      EXPECT_EQ(modalLoops(), loopsOpen) << "B's window ended with A's editor";
+      EXPECT_EQ(FreeWindowsOfOurs(), windowsOpen) << "B's window went with A's editor";
+      if (window.window == Window::kSettingsDialog) {
+        // Ok: the name typed before A went is written.
+        testsupport::SendKey(client, XK_Return);
+        EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+            << "Save settings stayed open after Return";
+        EXPECT_TRUE(WaitFor([this] { return SettingsFilesWritten() == 1; }))
+            << "Return wrote no settings file named as typed";
+        std::error_code ignored;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder.Root(), ignored);
+             !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+          if (it->path().filename().string().find(settingsName) == 0) {
+            std::filesystem::remove(it->path(), ignored);
+            break;
+          }
+      } else {
+        // B's own view goes: its window ends as Cancel.
+        IPlugView* view = b.view;
+        ASSERT_TRUE(loop->Call([view] { view->removed(); }));
+        EXPECT_EQ(modalLoops(), 0) << "B's window outlived B's view";
+        EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "a window of B's stayed";
+      }
+      Release(a, true);
+      Release(b, true);
+      ASSERT_EQ(modalLoops(), 0);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// B's own teardown ends B's Save settings dialog as Cancel, on the
+// user-interface thread and from another thread, while A's editor stays
+// open and answering: nothing is written.
+TEST_F(HostTwoEditors, ItsOwnEditorsTeardownEndsTheWindowAsCancelAndLeavesTheOtherEditor) {
+  for (const bool fromAnotherThread : {false, true}) {
+    SCOPED_TRACE(fromAnotherThread ? "from another thread" : "on the user-interface thread");
+    ASSERT_NO_FATAL_FAILURE(Open(a, 660));
+    ASSERT_NO_FATAL_FAILURE(Open(b, 0));
+    ASSERT_NO_FATAL_FAILURE(OpenInB(Window::kSettingsDialog));
+    IPlugView* view = b.view;
+    if (fromAnotherThread)
+      view->removed();
+    else
+      ASSERT_TRUE(loop->Call([view] { view->removed(); }));
+    EXPECT_EQ(modalLoops(), 0) << "B's dialog outlived B's view";
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "B's dialog stayed on the screen";
+    EXPECT_EQ(SettingsFilesWritten(), 0) << "Cancel wrote the file";
+    EXPECT_FALSE(testsupport::MappedChildWindows(client, a.hostWindow).empty()) << "A's editor went";
+    // A's editor still opens its own windows.
+    EXPECT_TRUE(loop->Call([] {}));
+    Release(b, true);
+    Release(a, true);
+  }
+}
+
+// The host's calls while one of B's windows waits, each from a thread of
+// the host's other than the user-interface one (the view's own calls on
+// it): a state load with other settings, a zoom to 200 %, a resize; the
+// window stays through them and Escape then ends it, leaving nothing of
+// ours on the screen; the view closed and reopened ends it as Cancel
+// instead, and the new view opens its windows again. Save settings: its
+// Ok after the calls writes the file under the name typed before them.
+enum class HostCall { kStateLoad, kZoom, kResize, kViewReopened };
+struct HostCallCase {
+  const char* name;
+  HostCall call;
+};
+const HostCallCase kHostCalls[] = {{"StateLoad", HostCall::kStateLoad},
+                                   {"Zoom", HostCall::kZoom},
+                                   {"Resize", HostCall::kResize},
+                                   {"ViewClosedAndReopened", HostCall::kViewReopened}};
+
+TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
+  for (const WindowCase& window : kWindows) {
+    for (const HostCallCase& call : kHostCalls) {
+      SCOPED_TRACE(std::string(window.name) + " / " + call.name);
+      ASSERT_NO_FATAL_FAILURE(Open(b, 0));
+      std::vector<uint8_t> other;
+      ASSERT_TRUE(b.session->SaveState(other));
+      b.session->Controller()->setParamNormalized(0, 0.9);
+      ASSERT_NO_FATAL_FAILURE(OpenInB(window.window));
+      const int32_t loopsOpen = modalLoops();
+      IPlugView* view = b.view;
+      switch (call.call) {
+        case HostCall::kStateLoad:
+          EXPECT_TRUE(b.session->LoadState(other));
+          break;
+        case HostCall::kZoom:
+          ASSERT_TRUE(loop->Call([view] {
+            void* face = nullptr;
+            if (view->queryInterface(IPlugViewContentScaleSupport::iid, &face) == kResultOk && face != nullptr) {
+              auto* scale = static_cast<IPlugViewContentScaleSupport*>(face);
+              scale->setContentScaleFactor(2.0f);
+              scale->release();
+            }
+          }));
+          break;
+        case HostCall::kResize:
+          ASSERT_TRUE(loop->Call([view] {
+            ViewRect size{0, 0, 500, 500};
+            view->onSize(&size);
+          }));
+          break;
+        case HostCall::kViewReopened:
+          ASSERT_TRUE(loop->Call([view] {
+            view->removed();
+            view->release();
+          }));
+          b.view = nullptr;
+          EXPECT_EQ(modalLoops(), 0) << "the window outlived its view";
+          EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "a window of ours stayed";
+          ASSERT_TRUE(loop->Call([this] {
+            b.view = b.session->Controller()->createView("editor");
+            if (b.view == nullptr) return;
+            b.view->setFrame(loop);
+            b.view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(b.hostWindow)),
+                             kPlatformTypeX11EmbedWindowID);
+          }));
+          ASSERT_NE(b.view, nullptr);
+          ASSERT_TRUE(WaitFor([this] { return !testsupport::MappedChildWindows(client, b.hostWindow).empty(); }));
+          // The new view's windows open again.
+          ASSERT_NO_FATAL_FAILURE(OpenInB(window.window));
+          break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(modalLoops(), loopsOpen) << "the window ended with the host's call";
+      EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window went with the host's call";
+      if (window.window == Window::kSettingsDialog && call.call != HostCall::kViewReopened) {
+        testsupport::SendKey(client, XK_Return);
+        EXPECT_TRUE(WaitFor([this] { return SettingsFilesWritten() == 1; }))
+            << "Ok wrote no settings file named as typed";
+        std::error_code ignored;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder.Root(), ignored);
+             !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+          if (it->path().filename().string().find(settingsName) == 0) {
+            std::filesystem::remove(it->path(), ignored);
+            break;
+          }
+      } else {
+        testsupport::SendKey(client, XK_Escape);
+        if (window.window == Window::kMessageBoxOverDialog) {
+          // The message box first, then the dialog under it.
+          EXPECT_TRUE(WaitFor([this] { return modalLoops() == 1; })) << "Escape ended not the message box alone";
+          Pause();
+          testsupport::SendKey(client, XK_Escape);
+        }
+      }
+      EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+          << "a window of ours stayed after its close";
+      EXPECT_FALSE(testsupport::MappedChildWindows(client, b.hostWindow).empty()) << "the editor went";
+      Release(b, true);
+      ASSERT_EQ(modalLoops(), 0);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host_two_editors_test
