@@ -628,8 +628,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // move anywhere (host value, ramp, macro link, load, reset) drops it
   // where the move is made and the next block is processed again, which
   // keeps the mark again only once the module rests neutral (a glide in
-  // progress is not at rest). While it holds, the plain hosted road runs
-  // the copy in place of the module's set-up, hook and processing calls.
+  // progress is not at rest). Every block the module runs drops it first,
+  // so a mark is never older than the last block the module ran. While it
+  // holds, the plain hosted road runs the copy in place of the module's
+  // set-up, hook and processing calls.
   // Only a module that keeps the base's block set-up and start hook, reads
   // no meter of its own and whose neutral block is CopyChannelsIfDistinct
   // of two channels may keep it.
