@@ -630,16 +630,18 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // move anywhere (host value, ramp, macro link, load, reset) drops it
   // where the move is made and the next block is processed again, which
   // keeps the mark again only once the module rests neutral (a glide in
-  // progress is not at rest). While it holds, the plain hosted road runs
-  // the copy in place of the module's set-up, hook and processing calls.
+  // progress is not at rest). Every block the module runs drops it first,
+  // so a mark is never older than the last block the module ran. While it
+  // holds, the plain hosted road runs the copy in place of the module's
+  // set-up, hook and processing calls.
   // Only a module that keeps the base's block set-up and start hook, reads
   // no meter of its own and whose neutral block is CopyChannelsIfDistinct
   // of two channels may keep it.
   void KeepNeutralMark() {
-    neutralMark_ = true;
-    neutralMoves_ = ProcessingMoves();
+    NeutralMarkKept = true;
+    NeutralMarkMoves = ProcessingMoves();
   }
-  bool NeutralMarkHolds() const { return neutralMark_ && neutralMoves_ == ProcessingMoves(); }
+  bool NeutralMarkHolds() const { return NeutralMarkKept && NeutralMarkMoves == ProcessingMoves(); }
   // Off the audio thread: the delay lines follow the latency, and the host
   // is told it when it changed since the last report (or when forced);
   // true when it was told.
@@ -871,6 +873,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t HostChannelCount = 2;
   BlockLayout BlockLayoutTaken{2, 2};
   bool BlockLayoutKept = false;
+  // The neutral mark and the count of moves it was kept at (audio thread;
+  // KeepNeutralMark): among the fields every block reads, so the plain
+  // road's test of an unmarked module costs no line of its own.
+  bool NeutralMarkKept = false;
+  uint32_t NeutralMarkMoves = 0;
   bool IsChild = false;
   bool Offline = false;
   // Atomic: the audio thread writes it under the processing lock, editing
@@ -1220,7 +1227,4 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t meterPowerSamples_ = -1;
   // Set by the first refused state; hosts may load states on two threads.
   std::atomic<bool> loadRefusalShown_{false};
-  // The neutral mark and the count of moves it was kept at (audio thread).
-  bool neutralMark_ = false;
-  uint32_t neutralMoves_ = 0;
 };

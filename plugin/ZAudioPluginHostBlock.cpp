@@ -385,6 +385,10 @@ namespace {
     // A copy of samples another module's block clamped needs no clamp.
     if (!inputsClamped) ClampWrittenOutputs(outputs, samples, 1, 2, stride);
   } else {
+    // Every block the module runs asks it again: only a block that finds
+    // it neutral keeps the mark, so a mark is never older than the last
+    // block the module ran, whatever made it other than neutral since.
+    m.NeutralMarkKept = false;
     try {
       zplugin::RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
     } catch (const ZException&) {
@@ -415,6 +419,10 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
                                      const ZTransportInfo* transport, bool inputsClamped) {
   if (ParentPlugin == nullptr || &ProcessingLock() != &ParentPlugin->ProcessingLock() ||
       &SettingsLock() != &ParentPlugin->SettingsLock()) {
+    // Every road but the plain one drops the neutral mark (see
+    // ProcessPlainChildBlock); a block there that finds the module neutral
+    // keeps it again.
+    NeutralMarkKept = false;
     ProcessHostBlock(inputs, outputs, samples, transport);
     return;
   }
@@ -422,6 +430,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
   // PassesChildBlock's own first tests, inline: a module not bypassed (the
   // usual one) does not make the call.
   if (BypassState && PassesChildBlock(inputs, outputs)) {
+    NeutralMarkKept = false;
     PassChildBlock(inputs, outputs, samples, transport);
     return;
   }
@@ -429,6 +438,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
     ProcessPlainChildBlock(*this, inputs, outputs, samples, transport, inputsClamped);
     return;
   }
+  NeutralMarkKept = false;
   EndLatencyRecheck(ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));
 }
 
