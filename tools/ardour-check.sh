@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The plug-in of a built tree in Ardour 7: its editor against the product's
 # editor golden (tools/ardour-editor.sh), its menus and dialogs through
-# Ardour's views and teardowns (tools/ardour-modal.sh), F1 over the
-# editor (tools/ardour-keys.sh) and two instances' editors, one removed
-# while the other's dialog is open (tools/ardour-two-editors.sh), side by
-# side (each on a server of its own; all wait for Ardour most of their
-# minute), each one's output printed
-# whole; or a line saying why they cannot run here.
+# Ardour's views and teardowns (tools/ardour-modal.sh), F1 over the editor
+# (tools/ardour-desktop.sh), two instances' editors, one removed while the
+# other's dialog is open (tools/ardour-two-editors.sh), and an export after
+# edits made while stopped against the export of the reloaded session
+# (tools/ardour-export.sh, headless), side by side (the others each on a
+# server of its own; all wait for Ardour most of their minute), each one's
+# output printed whole; or a line saying why they cannot run here.
 #   tools/ardour-check.sh [build-dir]
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,22 +19,23 @@ if ! command -v ardour >/dev/null 2>&1 || ! command -v ardour7-lua >/dev/null 2>
 fi
 logs="$(mktemp -d "${TMPDIR:-/tmp}/ardour-check-XXXXXX")"
 trap 'rm -rf "$logs"' EXIT
-"$here/tools/ardour-editor.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
+bundle="$here/$dir/product/Solmerion.vst3"
+xwinshot="$here/$dir/tools/xwinshot/xwinshot"
+"$here/tools/ardour-editor.sh" "$bundle" "$xwinshot" \
   "$here/tests/golden/editor-product-600.png" "$here/$dir/ardour-editor" >"$logs/editor.log" 2>&1 &
 editor=$!
-"$here/tools/ardour-modal.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
-  "$here/$dir/ardour-modal" >"$logs/modal.log" 2>&1 &
+"$here/tools/ardour-modal.sh" "$bundle" "$xwinshot" "$here/$dir/ardour-modal" >"$logs/modal.log" 2>&1 &
 modal=$!
-"$here/tools/ardour-keys.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
-  "$here/$dir/ardour-keys" >"$logs/keys.log" 2>&1 &
-keys=$!
-"$here/tools/ardour-two-editors.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
-  "$here/$dir/ardour-two-editors" >"$logs/two.log" 2>&1 &
+"$here/tools/ardour-desktop.sh" "$bundle" "$xwinshot" "$here/$dir/ardour-desktop" >"$logs/desktop.log" 2>&1 &
+desktop=$!
+"$here/tools/ardour-two-editors.sh" "$bundle" "$xwinshot" "$here/$dir/ardour-two-editors" >"$logs/two.log" 2>&1 &
 two=$!
+"$here/tools/ardour-export.sh" "$dir" >"$logs/export.log" 2>&1 &
+export_run=$!
 status=0
-wait "$editor" || status=1
-wait "$modal" || status=1
-wait "$keys" || status=1
-wait "$two" || status=1
-cat "$logs/editor.log" "$logs/modal.log" "$logs/keys.log" "$logs/two.log"
+for pid in "$editor" "$modal" "$desktop" "$two" "$export_run"; do
+  wait "$pid" || status=1
+done
+cat "$logs/editor.log" "$logs/modal.log" "$logs/desktop.log" "$logs/two.log"
+grep -E '^(ardour-export|VST3|LXVST)' "$logs/export.log"
 exit "$status"

@@ -55,14 +55,14 @@ run() {
 # programs, which wait for ticks much of their run.
 lane_threads() {
   run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*:ZParameterRampBusyLock.*:ZParameterRamp.PendingHostValuesPostedWhileTheSetGrowsAreNotLost'
-  run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:HostEditsKept.SavesRightAfterAnEditLeaveEveryPlayingBlockProcessed:HostEditsKept.EditsOffTheAudioThreadLeaveEveryRealTimeBlockProcessed:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks:HostEditsKept.EveryVst3EditBesideTheTickReadsBackAndSavesAsSet:HostEditsKept.EveryVst2EditBesideTheTickReadsBackAndSavesAsSet:Vst2AdapterTest.AValueThatMetABusyTableReachesItsRowAtATickWithoutABlock:Vst2AdapterTest.ATickWithNothingWaitingLeavesTheTableFree'
+  run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:HostEditsKept.SavesRightAfterAnEditLeaveEveryPlayingBlockProcessed:HostEditsKept.EditsOffTheAudioThreadLeaveEveryRealTimeBlockProcessed:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks:HostEditsKept.EveryVst3EditBesideTheTickReadsBackAndSavesAsSet:HostEditsKept.EveryVst2EditBesideTheTickReadsBackAndSavesAsSet:Vst2AdapterTest.AValueThatMetABusyTableReachesItsRowAtATickWithoutABlock:Vst2AdapterTest.ATickWithNothingWaitingLeavesTheTableFree:NewestValueWins.*'
   run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
   run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched:ZRoomOffer.*'
   run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
   run "$here/$dir/tests/analysis_display_tests" --gtest_filter='ZEqDisplayThreads.*:ZSonogram.FramesFromAnotherThread*:ZSonogram.TenSeconds*'
   run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
   run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
-  run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'
+  run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*:NewestValueTest.*'
   # editor_tests runs whole: its longest case here, the rest in the second
   # GUI lane (the filters given through the environment: the build reads only
   # the command lines' filters, and this program is built whole).

@@ -244,6 +244,8 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
     // processCalls_ when it was set: the call then running and the next
     // may carry a value the host queued before it.
     uint32_t callsAtSet;
+    // A block in the window after the set carried other values for it.
+    bool overtaken = false;
   };
 
   vst3::BusList* AudioList(vst3::BusDirection dir);
@@ -256,6 +258,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   // Every point of every changed parameter, and the controller's values
   // the block settles.
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples, uint32_t call);
+  void EndOvertakenHostValues(uint32_t call);
   void ForgetHostValue(vst3::ParamID id);
   // The controller's edits that no block has carried, as the save writes
   // them (ZSavedValues.h); the plug-in's rows are read, nothing is set.
@@ -285,6 +288,9 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   std::atomic<int32_t> droppedEvents_{0};
   std::vector<HostValue> pendingHostValues_;
   ZCriticalSection hostValueLock_;
+  // Set when an entry was marked overtaken, so that a call with none looks
+  // no further.
+  std::atomic<bool> overtakenHostValues_{false};
   // process() calls begun (it wraps; only differences are read).
   std::atomic<uint32_t> processCalls_{0};
   bool processingFlag_ = false;

@@ -89,10 +89,11 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
       if (pending.id == id) {
         pending.value = value;
         pending.callsAtSet = processCalls_.load(std::memory_order_acquire);
+        pending.overtaken = false;
         return result;
       }
     }
-    pendingHostValues_.push_back({id, value, processCalls_.load(std::memory_order_acquire)});
+    pendingHostValues_.push_back({id, value, processCalls_.load(std::memory_order_acquire), false});
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::setParamNormalized");

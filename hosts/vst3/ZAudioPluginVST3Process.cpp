@@ -36,6 +36,7 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
     if (samples > 0 || !Plugin()->AudioThreadMarked()) Plugin()->MarkAudioThread();
     ActivateForBlock();
     if (data.inputParameterChanges != nullptr) ApplyParameterChanges(data.inputParameterChanges, samples, call);
+    EndOvertakenHostValues(call);
     // A call without samples is a flush: hosts deliver edits and events
     // with it while the transport is stopped. Only the audio work (and the
     // transport, which belongs to a block) is skipped.
@@ -95,24 +96,30 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
 // what the host queued before the set; so a block that carries points for
 // a parameter the controller holds a value of settles it thus:
 //  - a point equal to the controller's value is its delivery: the entry
-//    ends, and the points after it in the queue's sample order are newer,
-//    so the plug-in ends the block at the queue's last point;
+//    ends, and the plug-in ends the block at the queue's last point (the
+//    points after the delivery in the queue's sample order are newer);
 //  - from the second block after the set on, any point is newer than the
 //    set (automation that replaced the edit): the entry ends the same way;
 //  - otherwise (the block or the next one after the set, carrying only
-//    other values) the points may be older than the set: the entry stays,
-//    and the plug-in is brought to the controller's value at the block's
-//    end, after those points.
-// In each case the value the controller answers, the one a save stores and
-// the one the plug-in plays from the block's end on are the same: the
-// entry stays only where the plug-in is set to its value, and ends only
-// where the plug-in holds the queue's last point, which the plug-in then
-// answers. The list is only tried (the user-interface thread holds it for
-// a few loads): held elsewhere, its entries stay until a later block and
-// the points are applied as they come. Every point of every changed
-// parameter is applied, however many parameters the block carries; the
-// plug-in's locks are taken once for all. No allocation: entries are only
-// removed.
+//    other values) the points may be older than the set or newer: the
+//    entry stays for the host's delivery of its value, marked as overtaken,
+//    and the plug-in plays the points as the host sent them.
+// An overtaken entry ends at the first call from the second after the set
+// on, whether or not that call carries the parameter: the host delivered
+// other values and never the edit, so the plug-in's value (the last one it
+// played) is what the host reads back and saves from then on. So once the
+// window of the two blocks that may carry older values has passed, the
+// controller answers, and a save stores, the value the plug-in plays,
+// except where no block carried the parameter at all (the edit the host has
+// not delivered yet, which a save holds as the newest). The plug-in's sound
+// is never moved from the points the host sent: hosts set the controller
+// from their automation as it plays (Ardour does), and a rule that played
+// the controller's value instead of the points put every such block at an
+// older value. The list is only tried (the user-interface thread holds it
+// for a few loads): held elsewhere, its entries stay until a later block.
+// Every point of every changed parameter is applied, however many
+// parameters the block carries; the plug-in's locks are taken once for
+// all. No allocation: entries are only removed.
 void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, int32_t samples, uint32_t call) {
   ZAudioPluginBase::HostValueBatch batch(*Plugin());
   const bool listHeld = hostValueLock_.Lock(false, 1, false);
@@ -141,12 +148,26 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
       ApplyParameterChange(id, offset, value, batch);
     }
     if (entry == pendingHostValues_.end() || !anyPoint) continue;
-    if (delivered || call - entry->callsAtSet >= 2)
+    if (delivered || call - entry->callsAtSet >= 2) {
       pendingHostValues_.erase(entry);
-    else
-      ApplyParameterChange(id, std::max(samples, 0), entry->value, batch);
+    } else {
+      entry->overtaken = true;
+      overtakenHostValues_.store(true, std::memory_order_relaxed);
+    }
   }
   if (listHeld) hostValueLock_.Unlock(1);
+}
+
+// The overtaken entries whose window has passed end (a load when none is
+// marked).
+void ZAudioPluginVST3Adapter::EndOvertakenHostValues(uint32_t call) {
+  if (!overtakenHostValues_.load(std::memory_order_relaxed) || !hostValueLock_.Lock(false, 1, false)) return;
+  std::erase_if(pendingHostValues_,
+                [call](const HostValue& pending) { return pending.overtaken && call - pending.callsAtSet >= 2; });
+  const bool left = std::any_of(pendingHostValues_.begin(), pendingHostValues_.end(),
+                                [](const HostValue& pending) { return pending.overtaken; });
+  overtakenHostValues_.store(left, std::memory_order_relaxed);
+  hostValueLock_.Unlock(1);
 }
 
 // A point that is not finite is ignored: the parameter keeps its value.

@@ -367,9 +367,10 @@ TEST_F(NewestValueWins, AHostValueSetBeforeAStateLoadNeverOverwritesIt) {
 // The controller's Width set to 0.8, then a block carrying other points for
 // it: a newer automation point in the block right after the edit, the edit
 // delivered with a newer point after it, a point the host queued before
-// the edit, or a newer point two blocks on. Whichever value the host then
-// reads back is the one its save holds and the one the instance plays:
-// after eight quiet blocks it sounds nearer to an instance restored with
+// the edit, or a newer point two blocks on. Once the blocks that may carry
+// what the host queued before the edit have passed (eight quiet blocks),
+// whichever value the host reads back is the one its save holds and the
+// one the instance plays: it sounds nearer to an instance restored with
 // that value than to one with the other value the block could have left
 // (the edit's or the block's last point).
 TEST_F(NewestValueWins, AVst3ControllerEditAndTheNextBlocksPointsEndInAgreement) {
@@ -426,13 +427,12 @@ TEST_F(NewestValueWins, AVst3ControllerEditAndTheNextBlocksPointsEndInAgreement)
     block.changes = nullptr;
     changes->Release();
 
+    for (int32_t i = 0; i < 8; ++i) edited->Process(block);
     const double readBack = controller->getParamNormalized(width);
     ZHostState state;
     ASSERT_TRUE(SaveHostState(*edited, state));
     ASSERT_TRUE(RestoreHostState(*reloaded, state));
     EXPECT_NEAR(reloaded->Controller()->getParamNormalized(width), readBack, 1e-9);
-    for (int32_t i = 0; i < 8; ++i) edited->Process(block);
-    EXPECT_NEAR(controller->getParamNormalized(width), readBack, 1e-9);
     // The other value the block could have left: the edit's, or the
     // block's last point.
     const double other = std::fabs(readBack - 0.8) < 1e-9 ? c.points.back().second : 0.8;
