@@ -7,11 +7,7 @@
 // large or broken listed as empty and left byte-identical by a change.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +24,7 @@
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZMessageCapture.h"
 #include "tests/support/ZRecordedPopupMenu.h"
+#include "tests/support/ZUnprivileged.h"
 
 namespace favourites_test {
 
@@ -54,36 +51,19 @@ std::vector<std::string> Listed() {
 
 using RecordedMenu = testsupport::RecordedPopupMenu;
 
-// A folder no one may write into while it lives: read-only for a user,
-// immutable for root (whom permissions do not stop). Ready() is false where
-// the file system cannot do either.
+// A folder made read-only while it lives (a super-user, whom no mode
+// stops, writes in it through testsupport::RunWhereModesBind).
 class ReadOnlyFolder {
  public:
   explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
-    if (geteuid() != 0) {
-      ready_ = chmod(folder_.c_str(), 0555) == 0;
-      return;
-    }
-    fd_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags_) != 0) return;
-    int on = flags_ | FS_IMMUTABLE_FL;
-    ready_ = ioctl(fd_, FS_IOC_SETFLAGS, &on) == 0;
+    EXPECT_EQ(chmod(folder_.c_str(), 0555), 0) << folder_;
   }
-  ~ReadOnlyFolder() {
-    if (geteuid() != 0) chmod(folder_.c_str(), 0755);
-    if (fd_ < 0) return;
-    if (ready_) ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
-    close(fd_);
-  }
+  ~ReadOnlyFolder() { chmod(folder_.c_str(), 0755); }
   ReadOnlyFolder(const ReadOnlyFolder&) = delete;
   ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-  bool Ready() const { return ready_; }
 
  private:
   std::string folder_;
-  int fd_ = -1;
-  int flags_ = 0;
-  bool ready_ = false;
 };
 
 std::vector<std::string> Entries(const std::string& folder) {
@@ -223,15 +203,16 @@ TEST_F(Favourites, AReadOnlyFolderShowsTheErrorAndLeavesTheOldFileWithoutAStagin
     Messages().clear();
     {
       ReadOnlyFolder readOnly(folder);
-      if (!readOnly.Ready()) GTEST_SKIP() << "the file system cannot make " << folder << " read-only";
-      if (file == paths) {
-        LoadFavouritePaths(shown);
-        EXPECT_FALSE(AddFavouritePath(nullptr, ZString("/new"), shown));
-        EXPECT_EQ(Messages().size(), 1u) << "the error box";
-      } else {
-        ZFavouriteDirectories favourites(dirs);
-        EXPECT_THROW(favourites.Create(ZString("New.wav"), true), ZException);
-      }
+      testsupport::RunWhereModesBind(scope_.Temp().Root(), [&] {
+        if (file == paths) {
+          LoadFavouritePaths(shown);
+          EXPECT_FALSE(AddFavouritePath(nullptr, ZString("/new"), shown));
+          EXPECT_EQ(Messages().size(), 1u) << "the error box";
+        } else {
+          ZFavouriteDirectories favourites(dirs);
+          EXPECT_THROW(favourites.Create(ZString("New.wav"), true), ZException);
+        }
+      });
     }
     EXPECT_EQ(Entries(folder), before) << "no staging file left in " << folder;
   }

@@ -23,6 +23,7 @@
 #include "system/ZFile.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZUnprivileged.h"
 
 namespace file_ops_test {
 
@@ -245,19 +246,21 @@ TEST_F(ZFileOpsTest, CreatePathNamesThePrefixThatFailedAndWhatIsWrongThere) {
 }
 
 // A folder whose mode refuses the process: mkdir in it and a listing of
-// it each say so (not as the super-user, whom no mode refuses).
+// it each say so (a super-user, whom no mode refuses, runs it unprivileged).
 TEST_F(ZFileOpsTest, AFolderWithoutPermissionIsNamedAsSuch) {
-  if (geteuid() == 0) GTEST_SKIP() << "the super-user passes every mode";
   ZFile::CreatePath(Path("locked"));
   ASSERT_EQ(chmod(U8(Path("locked")).c_str(), 0), 0);
-  EXPECT_EQ(MessageOf([&] { ZFile::CreatePath(Path("locked/a")); }),
-            "Could not create path \"" + U8(Path("locked/a")) + "\". There is no permission to create it in \"" +
-                U8(Path("locked")) + "\".");
-  EXPECT_EQ(MessageOf([&] { ZFile::RequireListableFolder(Path("locked")); }),
-            "Could not read folder \"" + U8(Path("locked")) + "\". There is no permission to list it.");
-  chmod(U8(Path("locked")).c_str(), 0700);
-  ZFile::RequireListableFolder(Path("locked"));
-  ZFile::RequireListableFolder(Path("missing"));
+  testsupport::RunWhereModesBind(folder_.Root(), [&] {
+    EXPECT_EQ(MessageOf([&] { ZFile::CreatePath(Path("locked/a")); }),
+              "Could not create path \"" + U8(Path("locked/a")) + "\". There is no permission to create it in \"" +
+                  U8(Path("locked")) + "\".");
+    EXPECT_EQ(MessageOf([&] { ZFile::RequireListableFolder(Path("locked")); }),
+              "Could not read folder \"" + U8(Path("locked")) + "\". There is no permission to list it.");
+    ASSERT_EQ(chmod(U8(Path("locked")).c_str(), 0700), 0);
+    ZFile::RequireListableFolder(Path("locked"));
+    ZFile::RequireListableFolder(Path("missing"));
+  });
+  EXPECT_FALSE(ZFile::FileExists(Path("locked/a")));
 }
 
 TEST_F(ZFileOpsTest, DeleteRemovesReadOnlyFiles) {

@@ -28,6 +28,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/ZFileSizeLimit.h"
 #include "tests/support/ZPlantedFiles.h"
+#include "tests/support/ZUnprivileged.h"
 
 namespace file_stream_test {
 
@@ -265,14 +266,16 @@ TEST_F(ZFileStreamTest, CreateFailsWhereTheFolderTakesNoFile) {
   EXPECT_NE(Message(onFolder).find("Is a directory"), std::string::npos);
 }
 
+// A super-user, whom no mode refuses, runs the create unprivileged.
 TEST_F(ZFileStreamTest, ReadOnlyFolderKeepsItsFileWhenCreateIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
   ASSERT_EQ(mkdir(Native("locked").c_str(), 0700), 0);
   WriteFile("locked/keep.txt", "precious");
   ASSERT_EQ(chmod(Native("locked").c_str(), 0500), 0);
-  const ZException e =
-      Raised([&] { ZFileStream s(Path("locked/keep.txt"), ZFileStream::kWrite | ZFileStream::kCreate); });
-  EXPECT_EQ(e.Code(), kErrorOpenCreate);
+  testsupport::RunWhereModesBind(root_, [&] {
+    const ZException e =
+        Raised([&] { ZFileStream s(Path("locked/keep.txt"), ZFileStream::kWrite | ZFileStream::kCreate); });
+    EXPECT_EQ(e.Code(), kErrorOpenCreate);
+  });
   EXPECT_EQ(ReadFile("locked/keep.txt"), "precious");
   EXPECT_EQ(Names("locked"), std::set<std::string>{"keep.txt"});
 }
@@ -568,15 +571,17 @@ TEST_F(ZFileStreamTest, OutsideFilesThatAreNoSmallRegularFileAreRefusedAtOnce) {
   EXPECT_EQ(ReadFile("copy"), std::string(16, 'b'));
 }
 
+// A super-user, whom no mode refuses, runs the reads unprivileged.
 TEST_F(ZFileStreamTest, AnUnreadableOutsideFileIsRefusedWithTheSystemsReason) {
-  if (geteuid() == 0) GTEST_SKIP() << "no file's mode refuses the superuser (the host test runs its host unprivileged)";
   ASSERT_EQ(testsupport::Plant(PlantedKind::kUnreadable, Native("closed")), "");
-  ZFileStream stream;
-  EXPECT_EQ(Message(Raised([&] { stream.OpenRegularFile(Path("closed"), 1 << 20); })),
-            "File \"" + Native("closed") +
-                "\" could not be opened. Make sure that it exists.\nError: \"Permission denied\".");
-  EXPECT_EQ(ZFile::GetFileSize(Path("closed")), -1);
-  EXPECT_THROW(ZFile::Copy(Path("closed"), Path("copy")), ZException);
+  testsupport::RunWhereModesBind(root_, [&] {
+    ZFileStream stream;
+    EXPECT_EQ(Message(Raised([&] { stream.OpenRegularFile(Path("closed"), 1 << 20); })),
+              "File \"" + Native("closed") +
+                  "\" could not be opened. Make sure that it exists.\nError: \"Permission denied\".");
+    EXPECT_EQ(ZFile::GetFileSize(Path("closed")), -1);
+    EXPECT_THROW(ZFile::Copy(Path("closed"), Path("copy")), ZException);
+  });
   EXPECT_FALSE(Exists("copy"));
 }
 

@@ -24,6 +24,7 @@
 #include "system/ZPlatformText.h"
 #include "core/ZStringArray.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZUnprivileged.h"
 
 namespace folder_listing_test {
 
@@ -412,12 +413,14 @@ TEST_F(ZFolderListingTest, FinderOnAPathThatIsNoFolderRaises) {
             "Could not access path \"" + Native("file.txt") + "\" to get file list.");
 }
 
+// A super-user, whom no mode refuses, lists unprivileged here and below.
 TEST_F(ZFolderListingTest, FinderWithoutAccessGivesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Make({"f/", "f/a.txt"});
   Lock("f", 0300);
-  ZFileFinder finder(Path("f"), true, true, nullptr);
-  EXPECT_EQ(Listing(finder), Names{});
+  testsupport::RunWhereModesBind(folder_.Root(), [&] {
+    ZFileFinder finder(Path("f"), true, true, nullptr);
+    EXPECT_EQ(Listing(finder), Names{});
+  });
 }
 
 TEST_F(ZFolderListingTest, FinderOnTheEmptyPathGivesTheRootThenThePlaces) {
@@ -527,10 +530,11 @@ TEST_F(ZFolderListingTest, FileListOfAFileOrAMissingPath) {
 }
 
 TEST_F(ZFolderListingTest, FileListSkipsWhatItCannotRead) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Make({"f/", "f/a.txt", "f/closed/", "f/closed/hidden.txt", "f/open/", "f/open/b.txt"});
   Lock("f/closed", 0);
-  EXPECT_EQ(FileList(true, true, "f", "f", true), (Names{"a.txt", "closed", "open", "open/b.txt"}));
+  testsupport::RunWhereModesBind(folder_.Root(), [&] {
+    EXPECT_EQ(FileList(true, true, "f", "f", true), (Names{"a.txt", "closed", "open", "open/b.txt"}));
+  });
 }
 
 TEST_F(ZFolderListingTest, FileListFollowsLinksButEndsLinkLoops) {
@@ -665,11 +669,12 @@ TEST_F(ZFolderListingTest, DeleteTreeFailures) {
 }
 
 TEST_F(ZFolderListingTest, DeleteTreeStopsAtTheFirstFailure) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Make({"t/", "t/locked/", "t/locked/stuck.txt"});
   Lock("t/locked", 0500);
-  EXPECT_EQ(MessageOf([&] { ZFile::DeleteTree(Path("t")); }),
-            "Could not delete file \"" + Native("t/locked/stuck.txt") + "\". " + std::strerror(EACCES));
+  testsupport::RunWhereModesBind(folder_.Root(), [&] {
+    EXPECT_EQ(MessageOf([&] { ZFile::DeleteTree(Path("t")); }),
+              "Could not delete file \"" + Native("t/locked/stuck.txt") + "\". " + std::strerror(EACCES));
+  });
   EXPECT_TRUE(Exists("t/locked/stuck.txt"));
   EXPECT_TRUE(Exists("t"));
 }

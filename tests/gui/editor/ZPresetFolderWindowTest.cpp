@@ -37,6 +37,7 @@
 #include "system/ZStagingFiles.h"
 #include "tests/product/ZProductPresetFixture.h"
 #include "tests/support/ZRecordedWindowsScope.h"
+#include "tests/support/ZUnprivileged.h"
 
 namespace preset_folder_window_test {
 
@@ -266,14 +267,15 @@ TEST_F(FolderWindow, ADamagedPresetChangesNothingAndAnUnreadableFolderListsNothi
   EXPECT_EQ(Items(w.PresetList()), (Names{"Broken", "Init", "Wide Pad"})) << "the list is shown again";
 
   // A folder that cannot be listed shows an empty list: one without
-  // permissions (where the test is not run by root, who lists any), and one
-  // gone from under its listed name (a link to nothing).
-  if (geteuid() != 0) {
-    chmod((Folder() + "/Pads").c_str(), 0);
+  // permissions (listed unprivileged by a super-user, who lists any), and
+  // one gone from under its listed name (a link to nothing).
+  ASSERT_EQ(chmod((Folder() + "/Pads").c_str(), 0), 0);
+  testsupport::RunWhereModesBind(folder.Root(), [&] {
     SelectFolder("Pads");
     EXPECT_EQ(Items(w.PresetList()), Names{});
-    chmod((Folder() + "/Pads").c_str(), 0755);
-  }
+    EXPECT_EQ(answers.errors.size(), 1u);
+  });
+  chmod((Folder() + "/Pads").c_str(), 0755);
   fs::rename(Folder() + "/Pads", Folder() + "/Pads.moved");
   fs::create_directory_symlink(Folder() + "/nowhere", Folder() + "/Pads");
   SelectFolder("Pads");
@@ -472,6 +474,8 @@ TEST_F(FolderWindow, APresetFolderThatIsNoFolderOpensNoWindowAndTheMessageNamesW
     const char* name;
     std::function<void()> plant;
     std::string message;
+    // Whether the case needs the folder's mode to bind the window.
+    bool byMode = false;
   } cases[] = {
       {"a dangling link", [&] { fs::create_symlink(nowhere, folder); },
        "Could not create path \"" + folder + "\". It is a link to \"" + nowhere + "\", which does not exist."},
@@ -482,19 +486,25 @@ TEST_F(FolderWindow, APresetFolderThatIsNoFolderOpensNoWindowAndTheMessageNamesW
          fs::create_directories(folder);
          chmod(folder.c_str(), 0);
        },
-       "Could not read folder \"" + folder + "\". There is no permission to list it."},
+       "Could not read folder \"" + folder + "\". There is no permission to list it.", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // The super-user lists any folder.
-    if (std::string(c.name) == "a folder without permission" && geteuid() == 0) continue;
     fs::remove_all(folder);
     fs::create_directories(fs::path(folder).parent_path());
     c.plant();
     answers.errors.clear();
-    plugin->TogglePresetFolderWindow(&editor, ZString());
-    EXPECT_EQ(plugin->PresetFolderWindow(), nullptr);
-    EXPECT_EQ(answers.errors, Names{c.message});
+    const auto toggle = [&] {
+      plugin->TogglePresetFolderWindow(&editor, ZString());
+      EXPECT_EQ(plugin->PresetFolderWindow(), nullptr);
+      EXPECT_EQ(answers.errors, Names{c.message});
+    };
+    // A super-user, whom no mode refuses, opens the window unprivileged.
+    if (c.byMode) {
+      testsupport::RunWhereModesBind(this->folder.Root(), toggle);
+    } else {
+      toggle();
+    }
     EXPECT_FALSE(fs::exists(nowhere));
     chmod(folder.c_str(), 0755);
   }

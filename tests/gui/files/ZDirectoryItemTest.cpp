@@ -14,6 +14,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZNodeKeys.h"
+#include "tests/support/ZUnprivileged.h"
 
 namespace directory_item_test {
 
@@ -73,12 +74,12 @@ TEST_F(DirectoryItems, ClosingForgetsTheChildrenAndOpeningListsAgain) {
   EXPECT_EQ(Captions(root), (std::vector<std::string>{"a", "c"})) << "a folder made meanwhile appears";
 }
 
+// A super-user, who reads every folder, lists it unprivileged.
 TEST_F(DirectoryItems, AFolderThatCannotBeReadShowsAToggleAndOpensEmpty) {
-  if (geteuid() == 0) GTEST_SKIP() << "the super-user reads every folder";
   Make("locked");
   Make("locked/inside");
-  chmod(temp_.Path("locked").c_str(), 0);
-  {
+  ASSERT_EQ(chmod(temp_.Path("locked").c_str(), 0), 0);
+  testsupport::RunWhereModesBind(temp_.Root(), [&] {
     ZDirectoryItem root(Root(), true);
     root.EnsureChildren();
     ASSERT_EQ(root.ChildCount(), 1);
@@ -86,7 +87,7 @@ TEST_F(DirectoryItems, AFolderThatCannotBeReadShowsAToggleAndOpensEmpty) {
     EXPECT_FALSE(locked.IsLeaf()) << "a toggle box";
     locked.EnsureChildren();
     EXPECT_EQ(locked.ChildCount(), 0) << "opens empty";
-  }
+  });
   chmod(temp_.Path("locked").c_str(), 0755);
 }
 

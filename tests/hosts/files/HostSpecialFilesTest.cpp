@@ -20,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <ftw.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,6 +45,7 @@
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZPlantedFiles.h"
 #include "tests/support/ZSanitizer.h"
+#include "tests/support/ZUnprivileged.h"
 // Xlib last: its macros would rename other headers' names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -70,8 +69,6 @@ constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 60 : 20);
 // session; a session that read the planted huge file, or any large part of
 // it, reads at least this much more than the one with no file.
 constexpr int64_t kReadMargin = testsupport::kPlantedHugeBytes / 8;
-// The user the host runs as when the test is the super-user.
-constexpr uid_t kUnprivileged = 65534;
 
 // Where a step of the session ends: the editor's window with the view in
 // it, a window of the editor's own, the host's exit.
@@ -143,25 +140,17 @@ struct Account {
 
 Account HostAccount() {
   Account account;
-  if (geteuid() == 0) {
-    account.uid = kUnprivileged;
-    account.gid = kUnprivileged;
+  if (testsupport::IsSuperUser()) {
+    account.uid = testsupport::kUnprivilegedUid;
+    account.gid = testsupport::kUnprivilegedGid;
     account.dropped = true;
   }
   return account;
 }
 
-uid_t gChownUid = 0;
-gid_t gChownGid = 0;
 // The case's folder given to the account (links as links).
 bool GiveFolder(const std::string& root, const Account& account) {
-  if (!account.dropped) return true;
-  gChownUid = account.uid;
-  gChownGid = account.gid;
-  return nftw(
-             root.c_str(),
-             [](const char* path, const struct stat*, int, FTW*) { return lchown(path, gChownUid, gChownGid); }, 16,
-             FTW_PHYS) == 0;
+  return !account.dropped || testsupport::GiveTree(root, account.uid, account.gid);
 }
 
 // The test host in a process of its own, as the account, its output and
@@ -180,9 +169,7 @@ class HostProcess {
       const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-      if (account.dropped && (setgroups(0, nullptr) != 0 || setresgid(account.gid, account.gid, account.gid) != 0 ||
-                              setresuid(account.uid, account.uid, account.uid) != 0))
-        _exit(126);
+      if (account.dropped && !testsupport::DropTo(account.uid, account.gid)) _exit(126);
       execv(argv[0], argv.data());
       _exit(127);
     }
