@@ -2,7 +2,7 @@
 # The plug-in of a built tree in Ardour 7: its editor against the product's
 # editor golden (tools/ardour-editor.sh), its menus and dialogs through
 # Ardour's views and teardowns (tools/ardour-modal.sh) and F1 over the
-# editor (tools/ardour-keys.sh), side by side (each on a server of its own;
+# editor (tools/ardour-desktop.sh), side by side (each on a server of its own;
 # they wait for Ardour most of their minute), each one's output printed
 # whole; or a line saying why they cannot run here.
 #   tools/ardour-check.sh [build-dir]
@@ -21,12 +21,12 @@ editor=$!
 "$here/tools/ardour-modal.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
   "$here/$dir/ardour-modal" >"$logs/modal.log" 2>&1 &
 modal=$!
-"$here/tools/ardour-keys.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
-  "$here/$dir/ardour-keys" >"$logs/keys.log" 2>&1 &
-keys=$!
+"$here/tools/ardour-desktop.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
+  "$here/$dir/ardour-desktop" >"$logs/desktop.log" 2>&1 &
+desktop=$!
 status=0
 wait "$editor" || status=1
 wait "$modal" || status=1
-wait "$keys" || status=1
-cat "$logs/editor.log" "$logs/modal.log" "$logs/keys.log"
+wait "$desktop" || status=1
+cat "$logs/editor.log" "$logs/modal.log" "$logs/desktop.log"
 exit "$status"
