@@ -3,14 +3,21 @@
 // editor's teardown ends that editor's runs alone (innermost first, each
 // unwound before the call returns) and leaves the others' suspended as
 // they were, an outer run returns only once its editor's inner runs have
-// ended, and an opener that asks again after each Cancel is set aside
-// rather than spin. The controls stand in for editors and their windows:
+// ended, an opener that asks again after each Cancel is set aside rather
+// than spin, and a window opened where no fiber stack could be had fails
+// to open with a message instead of waiting nested in the host's call. The controls stand in for editors and their windows:
 // the rules need no platform window.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/ZException.h"
 #include "core/ZLock.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiFibers.h"
@@ -18,6 +25,7 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZSanitizer.h"
 
 namespace x11_editor_modal_runs_test {
 namespace {
@@ -158,6 +166,54 @@ TEST_F(X11EditorModalRunsTest, AnOpenerThatAsksAgainAfterEachCancelIsSetAsideNot
   const int32_t before = opens;
   for (int i = 0; i < 3; ++i) system.PumpForHost();
   EXPECT_EQ(opens, before);
+}
+
+std::string gShownMessage;
+void KeepMessage(const ZString& text) {
+  const std::u16string wide = text.ToU16();
+  gShownMessage.assign(wide.begin(), wide.end());
+}
+
+// In a child process whose address space leaves no room for an 8 MB
+// stack: the host's pump runs its work in place, and a modal window it
+// opens ends as Cancel at once, telling the user why; no loop runs.
+TEST_F(X11EditorModalRunsTest, AWindowOpenedWhereNoFiberStackCouldBeHadFailsWithAMessage) {
+  if (testsupport::kSanitized) GTEST_SKIP() << "the sanitizers' shadow memory needs the address space";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{2} << 20);
+    const rlimit address{limit, limit};
+    if (pages <= 0 || setrlimit(RLIMIT_AS, &address) != 0) _exit(10);
+    // A loop that waits nested for a user who never comes ends the child.
+    alarm(10);
+    ZSetMessageSink(&KeepMessage);
+    ZControl editor, window;
+    Own(window, editor);
+    int32_t result = -1;
+    int32_t loopsDuring = -1;
+    const bool ended = system.Fibers()->Run([&] {
+      window.ModalResult = 0;
+      system.ModalLoop(window);
+      result = window.ModalResult;
+      loopsDuring = system.ModalLoopCount();
+    });
+    if (!ended) _exit(11);
+    if (result != 2) _exit(12);
+    if (loopsDuring != 0) _exit(13);
+    if (gShownMessage.find("no memory for its stack") == std::string::npos) _exit(14);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the window waited in a loop nested in the host's call";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit set; 11: the work waits; 12: not Cancel; 13: a loop listed; "
+                                       "14: no message";
 }
 
 }  // namespace

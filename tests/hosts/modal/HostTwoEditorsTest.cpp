@@ -208,7 +208,7 @@ struct Instance {
 };
 
 // The window of B's that waits for the user, and how a user opens it.
-enum class Window { kSettingsDialog, kMainMenu, kValueEntry, kHelpBox, kMessageBoxOverDialog };
+enum class Window { kSettingsDialog, kMainMenu, kValueEntry, kHelpBox, kMessageBoxOverDialog, kPresetsWindow };
 struct WindowCase {
   const char* name;
   Window window;
@@ -217,7 +217,8 @@ const WindowCase kWindows[] = {{"SaveSettings", Window::kSettingsDialog},
                                {"MainMenu", Window::kMainMenu},
                                {"ValueEntry", Window::kValueEntry},
                                {"HelpBox", Window::kHelpBox},
-                               {"MessageBoxOverSaveSettings", Window::kMessageBoxOverDialog}};
+                               {"MessageBoxOverSaveSettings", Window::kMessageBoxOverDialog},
+                               {"PresetsWindow", Window::kPresetsWindow}};
 
 // How A goes while B's window is open.
 enum class Teardown { kEditorClosed, kInstanceReleased, kRemovedFromAnotherThread };
@@ -396,6 +397,11 @@ class HostTwoEditors : public ::testing::Test {
         testsupport::SendText(client, "/a/b");
         testsupport::SendKey(client, XK_Return);
         ASSERT_TRUE(WaitFor([this] { return modalLoops() == 2; })) << "no message box over Save settings";
+        break;
+      case Window::kPresetsWindow:
+        // A free window of the editor's, no modal run.
+        Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
+        ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "no presets window";
         break;
       case Window::kHelpBox:
         XTestFakeMotionEvent(client, 0, testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y,
@@ -592,6 +598,10 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
             std::filesystem::remove(it->path(), ignored);
             break;
           }
+      } else if (window.window == Window::kPresetsWindow) {
+        // The preset field's second click closes it.
+        Pause();
+        Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
       } else {
         testsupport::SendKey(client, XK_Escape);
         if (window.window == Window::kMessageBoxOverDialog) {
