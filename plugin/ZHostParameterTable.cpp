@@ -137,15 +137,18 @@ void ZAudioPluginBase::ClearParameters() noexcept {
     hostVisibleCount_ = 0;
     // The waiting host values are kept by row number until the rebuild
     // moves them by parameter; the parameters are kept only while they
-    // still exist (their ID keys are copied now).
-    rowsBeforeRebuild_.clear();
-    rowsBeforeRebuild_.reserve(table_.size());
-    for (int32_t i = 0; i < TableSize(); ++i) {
-      const bool alive = Row(i).EventCount() > 0;
-      rowsBeforeRebuild_.emplace_back(alive ? Row(i).parameter : nullptr,
-                                      alive ? Row(i).parameter->Id() : ZTinyString());
+    // still exist (their ID keys are copied now). A second clear before
+    // the rebuild (an empty table) keeps the rows the first one found.
+    if (!remapPending_ || !table_.empty()) {
+      rowsBeforeRebuild_.clear();
+      rowsBeforeRebuild_.reserve(table_.size());
+      for (int32_t i = 0; i < TableSize(); ++i) {
+        const bool alive = Row(i).EventCount() > 0;
+        rowsBeforeRebuild_.emplace_back(alive ? Row(i).parameter : nullptr,
+                                        alive ? Row(i).parameter->Id() : ZTinyString());
+      }
+      remapPending_ = true;
     }
-    remapPending_ = true;
     {
       ZLockRefGuard settings(SettingsLock());
       tableWhole_.store(false, std::memory_order_release);

@@ -81,9 +81,9 @@
 //                        processing value to its value)
 //
 // Threads: the list is guarded by the plug-in's settings lock. Post,
-// ValueWaiting and ForEachValue run on any thread without a lock; Serve,
-// Supersede and Settle where the plug-in's table lock is held (one serve
-// at a time). Costs: Find is one load for an indexed row (else it
+// ValueWaiting, ForEachValue, ForEachMarkedValue and Forget run on any
+// thread without a lock; Serve, Supersede, Settle and Remap where the
+// plug-in's table lock is held (one serve at a time). Costs: Find is one load for an indexed row (else it
 // walks the pending list); ReleaseAll walks the pending list; AddPoint and
 // Advance walk the record's points; Post, ValueWaiting, Supersede and
 // Settle a few loads and at most two atomic writes; Serve one load per 64

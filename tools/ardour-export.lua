@@ -2,8 +2,10 @@
 -- source (the calling script's "Solmerion Test Noise") on a stereo track, run by Ardour's headless Lua session
 -- tool (ardour7-lua) with the "None (Dummy)" backend:
 --   ardour7-lua tools/ardour-export.lua make <folder> <name> <VST3|LXVST> <plug-in name>
+--   ardour7-lua tools/ardour-export.lua first <folder> <name> <VST3|LXVST> <plug-in name> <preset> <out>
 --   ardour7-lua tools/ardour-export.lua edit|again <folder> <name> <preset> <out>
--- "make" creates and saves the session; "edit" opens it, makes the static
+-- "make" creates and saves the session; "first" creates it and goes on as
+-- "edit" does in that same process; "edit" opens it, makes the static
 -- edits with the transport stopped (Depth 0.5, Height 0, In 0.5, and Width
 -- 0.9 and D Mode 1 before their automation), writes automation on Width and
 -- D Mode, lets the engine run a while, exports the first four seconds in
@@ -12,12 +14,16 @@
 -- values as Ardour holds them. <preset> is the ID of an export
 -- preset (the calling script writes one of 32-bit float WAV).
 local mode = arg[1]
-assert (mode == "make" or mode == "edit" or mode == "again", "usage: ardour-export.lua make|edit|again ...")
+assert (mode == "make" or mode == "first" or mode == "edit" or mode == "again",
+        "usage: ardour-export.lua make|first|edit|again ...")
 local folder, name = arg[2], arg[3]
 local kind, plugin, preset, out
 if mode == "make" then
   kind, plugin = arg[4], arg[5]
   assert (folder and name and kind and plugin, "missing arguments")
+elseif mode == "first" then
+  kind, plugin, preset, out = arg[4], arg[5], arg[6], arg[7]
+  assert (folder and name and kind and plugin and preset and out, "missing arguments")
 else
   preset, out = arg[4], arg[5]
   assert (folder and name and preset and out, "missing arguments")
@@ -56,7 +62,8 @@ local function export ()
   assert (e:run_export (), "the export failed")
 end
 
-if mode == "make" then
+local proc
+if mode == "make" or mode == "first" then
   local types = { VST3 = ARDOUR.PluginType.VST3, LXVST = ARDOUR.PluginType.LXVST }
   assert (types[kind], "unknown plug-in type " .. kind)
   assert (create_session (folder, name, 48000), "cannot create the session in " .. folder)
@@ -66,14 +73,16 @@ if mode == "make" then
   local noise = ARDOUR.LuaAPI.new_luaproc (Session, "Solmerion Test Noise")
   assert (not noise:isnil (), "no noise source")
   assert (track:add_processor_by_index (noise, 0, nil, true) == 0, "the track refused the noise source")
-  local proc = ARDOUR.LuaAPI.new_plugin (Session, plugin, types[kind], "")
+  proc = ARDOUR.LuaAPI.new_plugin (Session, plugin, types[kind], "")
   assert (not proc:isnil (), "Ardour found no " .. kind .. " plug-in named " .. plugin)
   assert (track:add_processor_by_index (proc, 1, nil, true) == 0, "the track refused the plug-in")
-  Session:save_state ("", false, false, false, false, false)
+  if mode == "make" then Session:save_state ("", false, false, false, false, false) end
 elseif mode == "edit" then
   assert (load_session (folder, name), "cannot open the session in " .. folder)
-  local proc = Session:get_remote_nth_route (0):nth_plugin (1)
+  proc = Session:get_remote_nth_route (0):nth_plugin (1)
   assert (not proc:isnil (), "no plug-in on the track")
+end
+if mode == "first" or mode == "edit" then
   report (proc, "opened")
   -- The static edits, made while the transport is stopped: of parameters
   -- the automation leaves alone, and of the two it then plays (whose
@@ -107,7 +116,7 @@ elseif mode == "edit" then
   export ()
   report (proc, "exported")
   Session:save_state ("", false, false, false, false, false)
-else
+elseif mode == "again" then
   assert (load_session (folder, name), "cannot open the session in " .. folder)
   local proc = Session:get_remote_nth_route (0):nth_plugin (1)
   report (proc, "reloaded")

@@ -73,26 +73,40 @@ cat >"$XDG_CONFIG_HOME/ardour7/export/float.preset" <<PRESET
 </ExportPreset>
 PRESET
 
+# Two ways to the first export: in the process that made the session, and
+# in a process that opened it (a user's next day); each against an export
+# after a reload in a new process.
 for kind in VST3 LXVST; do
-  session="$work/$kind"
-  ardour7-lua "$here/tools/ardour-export.lua" make "$session" "$kind" "$kind" "$name" >"$work/$kind-make.log" 2>&1
-  grep -q '^ardour-export: make' "$work/$kind-make.log" || { fail "$kind: no session"; tail -5 "$work/$kind-make.log"; continue; }
-  ardour7-lua "$here/tools/ardour-export.lua" edit "$session" "$kind" "$preset" first >"$work/$kind-edit.log" 2>&1
-  # Each export is the one file in the session's export folder; it is
-  # moved aside before the next.
-  if ! grep -q '^ardour-export: edit' "$work/$kind-edit.log" || ! mv "$session"/export/*.wav "$work/$kind-first.wav"; then
-    fail "$kind: no first export"
-    tail -5 "$work/$kind-edit.log"
-    continue
-  fi
-  ardour7-lua "$here/tools/ardour-export.lua" again "$session" "$kind" "$preset" again >"$work/$kind-again.log" 2>&1
-  if ! grep -q '^ardour-export: again' "$work/$kind-again.log" || ! mv "$session"/export/*.wav "$work/$kind-again.wav"; then
-    fail "$kind: no export after the reload"
-    tail -5 "$work/$kind-again.log"
-    continue
-  fi
-  grep -h '^ardour-export: [a-z]*:' "$work/$kind-edit.log" "$work/$kind-again.log" | sed "s/^ardour-export:/$kind/"
-  python3 "$here/tools/compare-wav.py" "$kind" "$work/$kind-first.wav" "$work/$kind-again.wav" || fail "$kind: the exports differ"
+  for way in first edit; do
+    session="$work/$kind-$way"
+    label="$kind, edited in the $([ "$way" = first ] && echo "session's first process" || echo "process that opened it")"
+    if [ "$way" = first ]; then
+      ardour7-lua "$here/tools/ardour-export.lua" first "$session" "$kind" "$kind" "$name" "$preset" first \
+        >"$work/$kind-$way.log" 2>&1
+    else
+      ardour7-lua "$here/tools/ardour-export.lua" make "$session" "$kind" "$kind" "$name" >"$work/$kind-make.log" 2>&1
+      grep -q '^ardour-export: make' "$work/$kind-make.log" || { fail "$label: no session"; tail -5 "$work/$kind-make.log"; continue; }
+      ardour7-lua "$here/tools/ardour-export.lua" edit "$session" "$kind" "$preset" first >"$work/$kind-$way.log" 2>&1
+    fi
+    # Each export is the one file in the session's export folder; it is
+    # moved aside before the next.
+    if ! grep -q "^ardour-export: $way exported" "$work/$kind-$way.log" ||
+       ! mv "$session"/export/*.wav "$work/$kind-$way-first.wav"; then
+      fail "$label: no first export"
+      tail -5 "$work/$kind-$way.log"
+      continue
+    fi
+    ardour7-lua "$here/tools/ardour-export.lua" again "$session" "$kind" "$preset" again >"$work/$kind-$way-again.log" 2>&1
+    if ! grep -q '^ardour-export: again' "$work/$kind-$way-again.log" ||
+       ! mv "$session"/export/*.wav "$work/$kind-$way-again.wav"; then
+      fail "$label: no export after the reload"
+      tail -5 "$work/$kind-$way-again.log"
+      continue
+    fi
+    grep -h '^ardour-export: [a-z]*:' "$work/$kind-$way.log" "$work/$kind-$way-again.log" | sed "s/^ardour-export:/$kind/"
+    python3 "$here/tools/compare-wav.py" "$label" "$work/$kind-$way-first.wav" "$work/$kind-$way-again.wav" ||
+      fail "$label: the exports differ"
+  done
 done
 [ "$failures" -eq 0 ] || exit 1
 echo "ardour-export: the exports after a reload equal the first ones on both faces"
