@@ -158,12 +158,16 @@ ZGuiFibers::~ZGuiFibers() {
   // The fibers whose frames are never resumed (abandoned, or suspended
   // where a teardown could not unwind them): their records and stacks stay,
   // unused, listed here for the process's life.
-  static std::vector<Fiber*>* const kept = new std::vector<Fiber*>;
+  // Made only when one is kept: a module unloaded after the usual teardown
+  // leaves nothing behind that the leak check could find unreachable.
+  static std::vector<Fiber*>* kept = nullptr;
   for (std::unique_ptr<Fiber>& fiber : fibers_) {
-    if (fiber->state == Fiber::State::kIdle)
+    if (fiber->state == Fiber::State::kIdle) {
       End(*fiber);
-    else
+    } else {
+      if (kept == nullptr) kept = new std::vector<Fiber*>;
       kept->push_back(fiber.release());
+    }
   }
 }
 
