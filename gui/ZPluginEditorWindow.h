@@ -46,8 +46,9 @@
 //   HostKeyEvent(kind, key, character, modifiers)  a key the host passed
 //                       on (kinds 13 down, 14 up, 15 character; the
 //                       modifier byte of control events) to the focused
-//                       control, at the pointer's position: whether it was
-//                       used [false]
+//                       control, or while a menu or dialog of this editor
+//                       waits to the innermost one, at the pointer's
+//                       position: whether it was used [false]
 //   GetHostKeyModifiers  the modifier byte of control events now [0]
 //   HostParameterAt(x, y)  the parameter bound to the innermost control
 //                       under the point, or null [null]

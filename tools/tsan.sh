@@ -88,14 +88,15 @@ lane_gui() {
 }
 # The menus and dialogs of the built editor in a host that runs as hosts do
 # (their loops on fibers that the host's thread and a teardown's thread
-# resume), each program on its own server, with the software drawer (Mesa's
-# software GL hands work to a thread of its own through atomics that are
-# not instrumented), and under a window manager.
+# resume; the VST2 face's keys passed on from a thread other than the one
+# that idles the editor), each program on its own server, with the
+# software drawer (Mesa's software GL hands work to a thread of its own
+# through atomics that are not instrumented), and under a window manager.
 lane_gui_second() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
   GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 \
     run "$here/$dir/tests/editor_tests"
-  run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/hosts_modal_tests" --gtest_filter='Drawers/HostModalWindows.*/Software'
+  run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/hosts_modal_tests" --gtest_filter='Drawers/HostModalWindows.*/Software:HostVst2Keys.*'
   run "$here/tools/xvfb-test.sh" --openbox -- "$here/$dir/tests/gui_binding_wm_tests"
 }
 lanes="$(mktemp -d)"

@@ -108,13 +108,21 @@ bool ZPluginWindow::HostKeyEvent(int32_t kind, int32_t key, char16_t character, 
   event.keyCode = key;
   event.character = character;
   event.modifiers = modifiers;
+  event.control = FocusControl != nullptr ? FocusControl : this;
+  ZControl* target = this;
   if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && HasPlatformWindow()) {
-    const ZPoint at = system->GetCursorPos(*this);
+    // While a menu or dialog of this editor waits, the key is its, as a
+    // key at any window of ours is (Escape closes it; F1 opens no second
+    // help box over the first).
+    if (ZControl* modal = system->InnermostModalOf(*this)) {
+      target = modal;
+      event.control = modal;
+    }
+    const ZPoint at = system->GetCursorPos(*target);
     event.x = at.x;
     event.y = at.y;
   }
-  event.control = FocusControl != nullptr ? FocusControl : this;
-  return DispatchEvent(event) != 0;
+  return target->DispatchEvent(event) != 0;
 }
 
 ZParameterBase* ZPluginWindow::HostParameterAt(int32_t x, int32_t y) {

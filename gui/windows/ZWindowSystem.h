@@ -36,6 +36,9 @@
 //   ModalLoopsEnding true while EndModalLoops ends the modal window's
 //                    editor: a window shown modally meanwhile ends as
 //                    Cancel at once (ZControl::ShowModal)
+//   InnermostModalOf the innermost modal window of the editor's runs whose
+//                    own window is there, or null: where a key the host
+//                    passes on goes, as keys at our windows go to it
 //   MainLoop         until WM_QUIT; Quit posts it
 //
 // The platform windows: a top-level control owns one while it is open,
@@ -165,6 +168,7 @@ class ZWindowSystem {
   virtual void EndModal(ZControl& modal, int32_t result) = 0;
   virtual void EndModalLoops(const ZControl* /*editor*/) {}
   virtual bool ModalLoopsEnding(const ZControl& /*modal*/) { return false; }
+  virtual ZControl* InnermostModalOf(const ZControl& /*editor*/) { return nullptr; }
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 

@@ -361,6 +361,16 @@ ZControl& ZX11WindowSystem::KeyTarget(ZControl& control) {
   return GetNativeWindow(*innermost) != 0 ? *innermost : control;
 }
 
+ZControl* ZX11WindowSystem::InnermostModalOf(const ZControl& editor) {
+  ZControl* innermost = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    for (size_t i = modalRuns_.size(); i-- > 0 && innermost == nullptr;)
+      if (modalRuns_[i].editor == &editor) innermost = modalRuns_[i].modal;
+  }
+  return innermost != nullptr && GetNativeWindow(*innermost) != 0 ? innermost : nullptr;
+}
+
 int32_t ZX11WindowSystem::ModalLoopCount() const {
   std::lock_guard<std::mutex> guard(modalRunsLock_);
   return static_cast<int32_t>(modalRuns_.size());

@@ -91,6 +91,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   // The rules: gui/README.md "Threads" (ZX11MessageLoops.cpp).
   void EndModalLoops(const ZControl* editor) override;
   bool ModalLoopsEnding(const ZControl& modal) override;
+  ZControl* InnermostModalOf(const ZControl& editor) override;
   // The modal loops running now, on any thread; those of one editor.
   int32_t ModalLoopCount() const;
   int32_t ModalLoopCountOf(const ZControl& editor) const;

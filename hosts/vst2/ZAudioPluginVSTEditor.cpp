@@ -1,8 +1,10 @@
 #include "hosts/vst2/ZAudioPluginVSTEditor.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "gui/ZHostEventPump.h"
 #include "gui/ZPluginEditorWindow.h"
 #include "hosts/ZHostDisplay.h"
@@ -65,6 +67,8 @@ bool ZAudioPluginVSTEditor::open(void* window) {
       plugin.SetEditorOpen(true);
       plugin.EditorWindow->ShowHosted();
       hostView_.Open();
+      std::lock_guard<std::mutex> guard(handedLock_);
+      viewThread_ = std::this_thread::get_id();
     }
     if (raised && OwnerAdapter.EditorResizeDepth > 0) --OwnerAdapter.EditorResizeDepth;
     return opened;
@@ -87,6 +91,7 @@ void ZAudioPluginVSTEditor::close() {
     ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::close");
   }
   hostView_.Close();
+  DropHandedKeys();
   try {
     ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
     if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
@@ -101,6 +106,12 @@ void ZAudioPluginVSTEditor::idle() {
     // The pump is read under the lock: the GUI's end removes it under the
     // lock too.
     ZUserInterfaceGuard ui;
+    {
+      std::lock_guard<std::mutex> guard(handedLock_);
+      // The thread that idles an open view is the view's.
+      if (viewThread_ != std::thread::id()) viewThread_ = std::this_thread::get_id();
+    }
+    RunHandedKeys();
     if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
     OwnerAdapter.Plugin()->ProcessUpdate();
   } catch (const ZException&) {
@@ -110,6 +121,13 @@ void ZAudioPluginVSTEditor::idle() {
 }
 
 bool ZAudioPluginVSTEditor::Key(VstKeyCode& keyCode, bool down) {
+  {
+    std::unique_lock<std::mutex> guard(handedLock_);
+    if (viewThread_ != std::thread::id() && viewThread_ != std::this_thread::get_id()) {
+      guard.unlock();
+      return HandKeyToViewThread(keyCode, down);
+    }
+  }
   ZUserInterfaceGuard ui;
   ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
   if (plugin.EditorWindow == nullptr) return false;
@@ -118,3 +136,60 @@ bool ZAudioPluginVSTEditor::Key(VstKeyCode& keyCode, bool down) {
 
 bool ZAudioPluginVSTEditor::onKeyDown(VstKeyCode& keyCode) { return Key(keyCode, true); }
 bool ZAudioPluginVSTEditor::onKeyUp(VstKeyCode& keyCode) { return Key(keyCode, false); }
+
+bool ZAudioPluginVSTEditor::HandKeyToViewThread(const VstKeyCode& keyCode, bool down) {
+  auto handed = std::make_shared<HandedKey>();
+  handed->key = keyCode;
+  handed->down = down;
+  // The view's thread takes the lock to idle: none of it kept here.
+  ZLockReleaseAll out(ZTickService::Lock());
+  std::unique_lock<std::mutex> guard(handedLock_);
+  handed_.push_back(handed);
+  if (!handedChanged_.wait_for(guard, kHandedKeyWait, [&handed] { return handed->taken; })) {
+    std::erase(handed_, handed);
+    return false;
+  }
+  // Taken, it ends within that idle: the key's work returns once it ends
+  // or waits in a window of its own.
+  handedChanged_.wait(guard, [&handed] { return handed->done; });
+  return handed->used;
+}
+
+void ZAudioPluginVSTEditor::RunHandedKeys() {
+  for (;;) {
+    std::shared_ptr<HandedKey> next;
+    {
+      std::lock_guard<std::mutex> guard(handedLock_);
+      if (handed_.empty()) return;
+      next = handed_.front();
+      handed_.pop_front();
+      next->taken = true;
+    }
+    handedChanged_.notify_all();
+    bool used = false;
+    try {
+      ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
+      if (plugin.EditorWindow != nullptr)
+        used = ProcessVSTKeyDown(next->key.character, next->key.virt, *plugin.EditorWindow, next->down);
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::RunHandedKeys");
+    }
+    {
+      std::lock_guard<std::mutex> guard(handedLock_);
+      next->used = used;
+      next->done = true;
+    }
+    handedChanged_.notify_all();
+  }
+}
+
+void ZAudioPluginVSTEditor::DropHandedKeys() {
+  {
+    std::lock_guard<std::mutex> guard(handedLock_);
+    viewThread_ = std::thread::id();
+    for (const std::shared_ptr<HandedKey>& key : handed_) key->taken = key->done = true;
+    handed_.clear();
+  }
+  handedChanged_.notify_all();
+}
