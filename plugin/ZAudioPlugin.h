@@ -637,10 +637,16 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // Only a module that keeps the base's block set-up and start hook, reads
   // no meter of its own and whose neutral block is CopyChannelsIfDistinct
   // of two channels may keep it.
-  void KeepNeutralMark() {
-    NeutralMarkKept = true;
-    NeutralMarkMoves = ProcessingMoves();
+  // The count is taken where the block drops the mark, before the block
+  // reads a value: a move made on another thread while the block runs (an
+  // undo or a menu's reset of a module's row, which do not wait for the
+  // block) then leaves the count other than the one kept, even where the
+  // block read the value from before that move.
+  void DropNeutralMark() {
+    NeutralMarkKept = false;
+    NeutralMarkMoves = ProcessingMovesBeforeReads();
   }
+  void KeepNeutralMark() { NeutralMarkKept = true; }
   bool NeutralMarkHolds() const { return NeutralMarkKept && NeutralMarkMoves == ProcessingMoves(); }
   // Off the audio thread: the delay lines follow the latency, and the host
   // is told it when it changed since the last report (or when forced);

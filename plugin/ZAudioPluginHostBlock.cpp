@@ -388,7 +388,7 @@ namespace {
     // Every block the module runs asks it again: only a block that finds
     // it neutral keeps the mark, so a mark is never older than the last
     // block the module ran, whatever made it other than neutral since.
-    m.NeutralMarkKept = false;
+    m.DropNeutralMark();
     try {
       zplugin::RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
     } catch (const ZException&) {
@@ -422,7 +422,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
     // Every road but the plain one drops the neutral mark (see
     // ProcessPlainChildBlock); a block there that finds the module neutral
     // keeps it again.
-    NeutralMarkKept = false;
+    DropNeutralMark();
     ProcessHostBlock(inputs, outputs, samples, transport);
     return;
   }
@@ -430,7 +430,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
   // PassesChildBlock's own first tests, inline: a module not bypassed (the
   // usual one) does not make the call.
   if (BypassState && PassesChildBlock(inputs, outputs)) {
-    NeutralMarkKept = false;
+    DropNeutralMark();
     PassChildBlock(inputs, outputs, samples, transport);
     return;
   }
@@ -438,7 +438,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
     ProcessPlainChildBlock(*this, inputs, outputs, samples, transport, inputsClamped);
     return;
   }
-  NeutralMarkKept = false;
+  DropNeutralMark();
   EndLatencyRecheck(ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));
 }
 

@@ -55,8 +55,12 @@ class ZParameterHost {
   // either leaves the count other than any a mark was taken at. Meter
   // writes are not counted: nothing that reads a mark reads its meters.
   uint32_t ProcessingMoves() const { return processingMoves_.load(std::memory_order_relaxed); }
+  // The count a block's reads of the values follow: a value written before
+  // a count it finds is one those reads see (the count is stored after the
+  // value, with release; plain moves on this processor).
+  uint32_t ProcessingMovesBeforeReads() const { return processingMoves_.load(std::memory_order_acquire); }
   void NoteProcessingMove() {
-    processingMoves_.store(processingMoves_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    processingMoves_.store(processingMoves_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   }
 
  protected:

@@ -4,7 +4,8 @@
 // played as loaded), a host value set on the audio thread right before a
 // block is heard in that block while saves run beside it, and a newer
 // automation point in the block right after a controller edit leaves the
-// read-back, the save and the sound in agreement. The module is loaded
+// read-back, the save and the sound in agreement; a controller edit with
+// its points is heard by stages that rested neutral. The module is loaded
 // with dlopen and driven as hosts drive it, an audio thread playing blocks
 // in real time beside the host's thread.
 #include <gtest/gtest.h>
@@ -442,6 +443,69 @@ TEST_F(NewestValueWins, AVst3ControllerEditAndTheNextBlocksPointsEndInAgreement)
     edited->Teardown();
     reloaded->Teardown();
   }
+}
+
+// The VST3 road to a neutral stage: the controller moves the In and Out
+// macros from their neutral 0.5 and the next block delivers the same
+// values as points, after blocks in which the product's In and Out stages
+// rested neutral (and copied their input). The instance then plays at the
+// level of one restored with those values, read back and saved as them:
+// a move the stages did not count would leave them copying at the neutral
+// level, about 2 dB away.
+TEST_F(NewestValueWins, AVst3ControllerEditAndItsPointsReachTheNeutralStages) {
+  constexpr double kIn = 0.75, kOut = 0.3;
+  ZVst3Block block;
+  block.samples = kBlock;
+  block.input = StereoNoise();
+  ZVst3Block neutralBlock = block;
+  const auto levelOf = [](const std::vector<std::vector<float>>& sound) {
+    double sum = 0.0;
+    size_t n = 0;
+    for (const std::vector<float>& channel : sound)
+      for (const float x : channel) {
+        sum += double{x} * x;
+        ++n;
+      }
+    return n == 0 ? -999.0 : 10.0 * std::log10(sum / static_cast<double>(n));
+  };
+  std::unique_ptr<ZVst3HostSession> edited = Make();
+  std::unique_ptr<ZVst3HostSession> reloaded = Make();
+  std::unique_ptr<ZVst3HostSession> neutral = Make();
+  ASSERT_TRUE(edited && reloaded && neutral);
+  const ParamID in = IdOf(*edited, "In ("), out = IdOf(*edited, "Out (");
+  IEditController* controller = edited->Controller();
+  ASSERT_NEAR(controller->getParamNormalized(in), 0.5, 1e-9);
+  ASSERT_NEAR(controller->getParamNormalized(out), 0.5, 1e-9);
+  for (int32_t i = 0; i < 8; ++i) {
+    edited->Process(block);
+    neutral->Process(neutralBlock);
+  }
+  ASSERT_EQ(controller->setParamNormalized(in, kIn), kResultOk);
+  ASSERT_EQ(controller->setParamNormalized(out, kOut), kResultOk);
+  edited->ProcessWithPoints(block, {{in, kIn}, {out, kOut}});
+  neutral->Process(neutralBlock);
+  for (int32_t i = 0; i < 16; ++i) {
+    edited->Process(block);
+    neutral->Process(neutralBlock);
+  }
+  const std::vector<std::vector<float>> played = block.output;
+  EXPECT_NEAR(controller->getParamNormalized(in), kIn, 1e-9);
+  EXPECT_NEAR(controller->getParamNormalized(out), kOut, 1e-9);
+  ZHostState state;
+  ASSERT_TRUE(SaveHostState(*edited, state));
+  ASSERT_TRUE(RestoreHostState(*reloaded, state));
+  EXPECT_NEAR(reloaded->Controller()->getParamNormalized(in), kIn, 1e-9);
+  EXPECT_NEAR(reloaded->Controller()->getParamNormalized(out), kOut, 1e-9);
+  for (int32_t i = 0; i < 25; ++i) reloaded->Process(block);
+  const double level = levelOf(played), expected = levelOf(block.output);
+  const double neutralLevel = levelOf(neutralBlock.output);
+  std::printf("[ neutral ] VST3 controller edit and its points: %.3f dB, restored %.3f dB, neutral %.3f dB\n", level,
+              expected, neutralLevel);
+  EXPECT_NEAR(level, expected, 0.05);
+  EXPECT_GT(std::fabs(expected - neutralLevel), 1.0);
+  edited->Teardown();
+  reloaded->Teardown();
+  neutral->Teardown();
 }
 
 // The usual VST2 automation: setParameter on the audio thread right before
