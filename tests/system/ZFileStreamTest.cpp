@@ -241,24 +241,20 @@ TEST_F(ZFileStreamTest, OpenFailuresNameThePathAndTheSystemsReason) {
 }
 
 TEST_F(ZFileStreamTest, CreateFailsWhereTheFolderTakesNoFile) {
-  std::string where;
-  std::string reason;
   WriteFile("plain", "a file, not a folder");
-  if (geteuid() != 0) {
-    ASSERT_EQ(mkdir(Native("locked").c_str(), 0500), 0);
-    where = Native("locked/new.txt");
-    reason = "Permission denied";
-  } else {
-    // Permissions do not stop the superuser: a path under a file does.
-    where = Native("plain/new.txt");
-    reason = "Not a directory";
-  }
-  const ZException e = Raised([&] { ZFileStream s(Text(where), ZFileStream::kWrite | ZFileStream::kCreate); });
-  EXPECT_EQ(Message(e), "File \"" + where +
-                            "\" could not be created. Make sure there is no write-protected file already "
-                            "existing.\nError: \"" +
-                            reason + "\".");
-  EXPECT_EQ(e.Code(), kErrorOpenCreate);
+  ASSERT_EQ(mkdir(Native("locked").c_str(), 0500), 0);
+  const auto refused = [&](const std::string& where, const std::string& reason) {
+    const ZException e = Raised([&] { ZFileStream s(Text(where), ZFileStream::kWrite | ZFileStream::kCreate); });
+    EXPECT_EQ(Message(e), "File \"" + where +
+                              "\" could not be created. Make sure there is no write-protected file already "
+                              "existing.\nError: \"" +
+                              reason + "\".");
+    EXPECT_EQ(e.Code(), kErrorOpenCreate);
+  };
+  refused(Native("plain/new.txt"), "Not a directory");
+  // A super-user, whom no mode stops, tries the read-only folder unprivileged.
+  testsupport::RunWhereModesBind(root_, [&] { refused(Native("locked/new.txt"), "Permission denied"); });
+  EXPECT_FALSE(Exists("locked/new.txt"));
 
   ASSERT_EQ(mkdir(Native("target").c_str(), 0700), 0);
   const ZException onFolder = Raised([&] { ZFileStream s(Path("target"), ZFileStream::kWrite | ZFileStream::kCreate); });
