@@ -849,8 +849,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void SilenceAsLaidOut(float** outputs, int32_t samples, const BlockLayout& laid);
   // A hosted module's block that the bypass copy would leave as it is,
   // the bypass copy taken without the held block's road (ZAudioPluginHostBlock.cpp).
+  // inputsClamped: every input is a lane another module's block clamped.
   bool PassesChildBlock(float* const* inputs, float* const* outputs) const;
-  void PassChildBlock(float* const* inputs, float* const* outputs, int32_t samples, const ZTransportInfo* transport);
+  void PassChildBlock(float* const* inputs, float* const* outputs, int32_t samples, const ZTransportInfo* transport,
+                      bool inputsClamped = false);
   BlockLayout TakenLayout();
   void PublishBlockLayout();
   // --- what every block reads: the road's state, kept together between

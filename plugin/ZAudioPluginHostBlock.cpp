@@ -431,7 +431,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
   // usual one) does not make the call.
   if (BypassState && PassesChildBlock(inputs, outputs)) {
     DropNeutralMark();
-    PassChildBlock(inputs, outputs, samples, transport);
+    PassChildBlock(inputs, outputs, samples, transport, inputsClamped);
     return;
   }
   if (IsPlainChain(*this, inputs, outputs)) {
@@ -465,9 +465,13 @@ bool ZAudioPlugin::PassesChildBlock(float* const* inputs, float* const* outputs)
 // leaves it. Cost: three relaxed stores, the transport copy, a copy per
 // written channel and the clamp's OR over the outputs (about 150
 // instructions for a stereo 32-sample block), without the whole road's
-// code and state fetched again.
+// code and state fetched again. One stereo bus copied from lanes that
+// other modules' blocks clamped (inputsClamped: the run list knows it)
+// holds only clamped samples, as the neutral copy does: the clamp's OR,
+// which would find nothing, is left out (about 40 instructions at 32
+// frames).
 void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, int32_t samples,
-                                  const ZTransportInfo* transport) {
+                                  const ZTransportInfo* transport, bool inputsClamped) {
   const int32_t stride = std::max(BusChannelStride, 1);
   const int32_t handled = std::min(ChannelsHandled, stride);
   const int32_t written = std::min(std::max(HostChannelCount, handled), stride);
@@ -492,6 +496,7 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
     // of the product): the two channels in order, without the loops.
     passChannel(0);
     passChannel(1);
+    if (inputsClamped) return;
   } else {
     // The chain's order: the unprocessed channels first, then the bypass
     // copy of the processed ones (it matters where buffers alias).

@@ -207,7 +207,7 @@ class ZTrimTool : public ZAudioPlugin {
   // The usual block of the product's taps (see the processing file):
   // whether it applies (with the resting volume it found), and its one
   // pass per channel at that volume. Inline in the block.
-  inline bool PlainTap(const float* const* inputs, float* const* outputs, float* volume) const;
+  inline bool PlainTap(const float* const* inputs, float* const* outputs, float* volume);
   inline void PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n, float volume) const;
 
   void RunDCBlocker(float* const* channels, int32_t n);
@@ -253,6 +253,13 @@ class ZTrimTool : public ZAudioPlugin {
   // object each.
   static_assert(kDelayReportLatency < 8 && kSwitchCount <= 16);
   uint64_t switchWords_[2] = {};
+  // The last block whose parameters all rested where the plain tap needs
+  // them: the owner's count of parameter moves then, and the resting
+  // volume found. While the count stays, none of those parameters' values
+  // or mirrors moved, so their tests would answer the same (audio thread).
+  uint32_t plainTapMoves_ = 0;
+  bool plainTapKept_ = false;
+  float plainTapVolume_ = 1.0f;
   // One line per channel (a value record: the array relocates it as bytes).
   ZArray<ZDelayLine> delays_;
   // The rooms grown off the audio thread for the lines (one a channel).

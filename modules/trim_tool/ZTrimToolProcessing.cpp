@@ -41,15 +41,23 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
 // general road copies, multiplies, inverts and swaps in turn. The same
 // values, in the same order per sample (a product, then a sign), so the
 // same bits. Nothing among those steps keeps a state: the tests below read
-// what the general road's steps would have found, and change nothing.
+// what the general road's steps would have found, and change nothing. The
+// parameters' tests (seven values and mirrors, about 60 instructions) are
+// made again only after a move of the module's parameters: the count is
+// read before them, so a move while they run drops what they found.
 [[gnu::always_inline]] inline bool ZTrimTool::PlainTap(const float* const* inputs, float* const* outputs,
-                                                        float* volume) const {
+                                                        float* volume) {
   if (ChannelCount != 2) return false;
   const float* l = inputs[0];
   const float* r = inputs[1];
   float* outL = outputs[0];
   float* outR = outputs[1];
   if (l == outL || l == outR || r == outL || r == outR || outL == outR) return false;
+  const uint32_t moves = ProcessingMoves();
+  if (plainTapKept_ && plainTapMoves_ == moves) {
+    *volume = plainTapVolume_;
+    return true;
+  }
   const auto restsAt = [](const ZContinuousParameter<double>& p, double v) {
     const double x = p.Processing();
     return std::fabs(x - p.Mirror()) < kTiny && std::fabs(x - v) < kTiny;
@@ -57,9 +65,14 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
   double resting = 0.0;
   if (!(restsAt(PanoramaLeft, -1.0) && restsAt(PanoramaRight, 1.0) && restsAt(Panorama, 0.0) &&
         RestsAtUnity(Gain, 1.0) && RestsAtUnity(VolumeLeft, 1.0) && RestsAtUnity(VolumeRight, 1.0) &&
-        Volume.RestingBlockGain(1.0, &resting)))
+        Volume.RestingBlockGain(1.0, &resting))) {
+    plainTapKept_ = false;
     return false;
+  }
   *volume = static_cast<float>(resting);
+  plainTapVolume_ = *volume;
+  plainTapMoves_ = moves;
+  plainTapKept_ = true;
   return true;
 }
 

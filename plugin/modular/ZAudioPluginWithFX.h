@@ -86,7 +86,8 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     void UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
     // Once a block before the meters' updates (audio thread): whether the
     // meters fill this block; a slot whose meters went unread puts them at
-    // silence and stops filling until a reader marks them again.
+    // silence and stops filling until a reader marks them again. Inline
+    // (below the class): the run list calls it for every module a block.
     void AdvanceMeters(int32_t samples);
     bool MetersFilling() const { return metersFilling_; }
     bool IsEnabled() const { return Enabled.IsOn(); }
@@ -180,3 +181,21 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
 
   ZArray<FXSlot*> slots_;
 };
+
+// Audio thread: ZMeterActivity's few operations a block; on pausing, one
+// write and change notice per registered meter. Most slots' meters are
+// paused and unread: Advance would change nothing, and the module's rate
+// (a line of the module's state) is not fetched. Inline in the run list's
+// block, which calls it for each of its modules: no call and frame of its
+// own (about 8 instructions a module).
+inline void ZAudioPluginWithFX::FXSlot::AdvanceMeters(int32_t samples) {
+  if ((Host.FXOptions & kMetersOn) == 0) return;
+  if (Host.SharedState != nullptr && Host.SharedState->editorOpen) MeterReads.MarkRead();
+  if (MeterReads.StaysIdle()) {
+    metersFilling_ = false;
+    return;
+  }
+  const ZMeterActivity::Step step = MeterReads.Advance(samples, Module->ProcessingRate());
+  metersFilling_ = step == ZMeterActivity::kFill;
+  if (step == ZMeterActivity::kPause) [[unlikely]] SilenceMeters();
+}

@@ -100,23 +100,6 @@ void FXSlot::UpdateOutputMeters(const float* const* channels, int32_t samples, i
   UpdateMeterPair(MeterOut, MeterOutDB, channels, samples, channelCount);
 }
 
-// Audio thread: ZMeterActivity's few operations a block; on pausing, one
-// write and change notice per registered meter.
-void FXSlot::AdvanceMeters(int32_t samples) {
-  if ((Host.FXOptions & kMetersOn) == 0) return;
-  if (Host.SharedState != nullptr && Host.SharedState->editorOpen) MeterReads.MarkRead();
-  // Most slots' meters are paused and unread: Advance would change
-  // nothing, and the module's rate (a line of the module's state) is not
-  // fetched.
-  if (MeterReads.StaysIdle()) {
-    metersFilling_ = false;
-    return;
-  }
-  const ZMeterActivity::Step step = MeterReads.Advance(samples, Module->ProcessingRate());
-  metersFilling_ = step == ZMeterActivity::kFill;
-  if (step == ZMeterActivity::kPause) SilenceMeters();
-}
-
 // The values the meters reach after a long silence: nothing held.
 void FXSlot::SilenceMeters() {
   for (ZContinuousParameter<double>* meter : {static_cast<ZContinuousParameter<double>*>(&MeterIn),

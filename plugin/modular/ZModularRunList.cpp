@@ -28,6 +28,11 @@ struct LaneSignal {
   bool ModuleWritten = false;
   ZAudioPluginModular::Processor* Writer = nullptr;
   int32_t WriterOutput = 0;
+  // The half holds, every block, what a module's block wrote and clamped:
+  // not where its writer's slot may skip the block while bypassed (the
+  // half then keeps whatever was there, a delayed host input among them),
+  // nor where a latency stage that such a slot's entry runs moved it.
+  bool Clamped = false;
 };
 
 }  // namespace
@@ -189,7 +194,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         if (lane < 0 || lane >= lanes) lane = (i > 0 && c->ModuleType->InputCount == 2) ? previous : l;
         previous = lane;
         LaneSignal& s = signal[static_cast<size_t>(lane)];
-        p.InputsClamped = p.InputsClamped && s.Bus < 0 && s.ModuleWritten;
+        p.InputsClamped = p.InputsClamped && s.Bus < 0 && s.Clamped;
         p.InputLanes[static_cast<size_t>(i)] = lane;
         p.InputHalves[static_cast<size_t>(i)] = s.Half;
         for (int32_t k = 0; k < stride; ++k) {
@@ -216,7 +221,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         for (int32_t k = 0; k < stride; ++k)
           p.OutputPointers[static_cast<size_t>(j * stride + k)] = laneBuffers_.Half(lane * stride + k, half);
         LaneSignal& w = next[static_cast<size_t>(lane)];
-        w = LaneSignal{-1, half, c->Latency, false, true, &p, j};
+        w = LaneSignal{-1, half, c->Latency, false, true, &p, j, c->SkipWhenBypassed == 0};
         written |= Bit(lane);
       }
       c->ApplyMIDIFilter();
@@ -251,6 +256,9 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
             stageLane.Channels[static_cast<size_t>(k)] = laneBuffers_.Half(l * stride + k, to);
           }
           s.Half = to;
+          // The stage runs in its entry's block: a skipped block leaves
+          // the half it writes as it was.
+          s.Clamped = s.Clamped && runList_.back()->Slot->SkipWhenBypassed == 0;
           stageLane.Lines = std::make_unique<ZDelayLine[]>(static_cast<size_t>(channels));
           stageLane.LineCount = channels;
           for (int32_t k = 0; k < channels; ++k) stageLane.Lines[k].SetLength(stageLane.Delay);

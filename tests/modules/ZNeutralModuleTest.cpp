@@ -94,7 +94,11 @@ void ExpectSameBlockState(const ZAudioPlugin& a, const ZAudioPlugin& b) {
   EXPECT_EQ(a.Loop.PublishedHandled.load(), b.Loop.PublishedHandled.load());
   EXPECT_EQ(a.Loop.PublishedWritten.load(), b.Loop.PublishedWritten.load());
   EXPECT_EQ(a.ModulatorsActive.load(), b.ModulatorsActive.load());
-  EXPECT_EQ(a.LastBlockTick(), b.LastBlockTick());
+  // The tick is the clock its own host read for the block: two hosts'
+  // blocks run apart and may read it across a change, so each module is
+  // held to its own host's.
+  EXPECT_EQ(a.LastBlockTick(), a.ParentPlugin->LastBlockTick());
+  EXPECT_EQ(b.LastBlockTick(), b.ParentPlugin->LastBlockTick());
   EXPECT_EQ(a.ProcessingResetRequested(), b.ProcessingResetRequested());
 }
 
