@@ -42,10 +42,12 @@ TEST(ZModularHostValues, AGraphChangeMovesWaitingValuesWithTheirSlots) {
 
   // The slot before it replaced by another module: the old slot's rows go,
   // the new one's come after, and the later slot's rows move up.
+  // In a graph load's order: the table is rebuilt before the run list's
+  // set-up, which reads the parameters the table names.
   host.SetProcessor({0, 0}, host.Delay(), false);
-  host.BuildRunList(true);
   host.ClearParameters();
   host.RebuildParameters(false);
+  host.BuildRunList(true);
   const int32_t after = RowOf(host, later.Enabled);
   ASSERT_GE(after, 0);
   ASSERT_NE(after, before);
