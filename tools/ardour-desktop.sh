@@ -93,15 +93,8 @@ f1_opens_help() {
 run_format() {
   local kind="$1"
   echo "== $kind"
-  ardour7-lua "$here/ardour-session.lua" "$work/$kind" "$kind" "$kind" "$name" 1 >"$work/$kind-lua.log" 2>&1
-  grep '^ardour-session:' "$work/$kind-lua.log" || { fail "$kind: no session (see $kind-lua.log)"; return; }
-  ardour -n -a "$work/$kind/$kind.ardour" >"$work/$kind-ardour.log" 2>&1 &
-  ardour_pid=$!
-  local main
-  main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return; }
-  sleep 3
-  local mx my mw mh
-  read -r mx my mw mh <<<"$(x place "$main")"
+  local main mx my mw mh
+  start_ardour "$kind" 1 || return
   local entry_x=$((mx + 335)) entry_y=$((my + 207)) ours="" try
   for try in 1 2 3; do
     x click $((mx + mw - 22)) $((my + 73))
@@ -155,20 +148,7 @@ run_format() {
   done
   echo "$kind: the value entry opened under its box $placed of 5 times, the window moved before each"
   kill -0 "$ardour_pid" 2>/dev/null || fail "$kind: Ardour ended"
-  kill "$ardour_pid" 2>/dev/null
-  wait "$ardour_pid" 2>/dev/null
-  ardour_pid=""
-  if grep -i -E 'X Window System error|BadWindow|BadDrawable|BadMatch|BadAccess|\[ERROR\]|Segmentation|CRITICAL' \
-    "$work/$kind-ardour.log"; then
-    fail "$kind: errors in Ardour's log"
-  fi
+  stop_ardour "$kind"
 }
 
-case "${SOLMERION_ARDOUR_FACE:-}" in
-  VST3 | LXVST) run_format "$SOLMERION_ARDOUR_FACE" ;;
-  *) echo "ardour-desktop: no format" >&2; exit 2 ;;
-esac
-if [ "$failures" -ne 0 ]; then
-  echo "ardour-desktop: $SOLMERION_ARDOUR_FACE: $failures failures"
-  exit 1
-fi
+run_chosen_format

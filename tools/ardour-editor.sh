@@ -83,15 +83,8 @@ run_format() {
   local kind="$1" xmltype="$2"
   local session="$work/$kind"
   echo "== $kind"
-  ardour7-lua "$here/ardour-session.lua" "$session" "$kind" "$kind" "$name" 2 >"$work/$kind-lua.log" 2>&1
-  grep '^ardour-session:' "$work/$kind-lua.log" || { fail "$kind: no session (see $kind-lua.log)"; return; }
-  ardour -n -a "$session/$kind.ardour" >"$work/$kind-ardour.log" 2>&1 &
-  ardour_pid=$!
-  local main
-  main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return; }
-  sleep 3
-  local mx my mw mh
-  read -r mx my mw mh <<<"$(x place "$main")"
+  local main mx my mw mh
+  start_ardour "$kind" 2 || return
   # The mixer (its button at the toolbar's right end), then the plug-in's
   # entry at the top of the first strip's processor box. A window that is
   # still settling on a loaded machine may miss the clicks: three tries.

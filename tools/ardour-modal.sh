@@ -156,13 +156,7 @@ teardown() {
 run_format() {
   local kind="$1" quit_dialog="$2"
   echo "== $kind"
-  ardour7-lua "$here/ardour-session.lua" "$work/$kind" "$kind" "$kind" "$name" 3 >"$work/$kind-lua.log" 2>&1
-  grep '^ardour-session:' "$work/$kind-lua.log" || { fail "$kind: no session (see $kind-lua.log)"; return; }
-  ardour -n -a "$work/$kind/$kind.ardour" >"$work/$kind-ardour.log" 2>&1 &
-  ardour_pid=$!
-  main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return; }
-  sleep 3
-  read -r mx my mw mh <<<"$(x place "$main")"
+  start_ardour "$kind" 3 || return
   # The mixer, then the plug-in's entry at the top of the first strip's
   # processor box; each strip 110 pixels right of the one before.
   x click $((mx + mw - 22)) $((my + 73))
@@ -198,21 +192,7 @@ run_format() {
   else
     fail "$label: our editor or its dialog did not open"
   fi
-  kill "$ardour_pid" 2>/dev/null
-  wait "$ardour_pid" 2>/dev/null
-  ardour_pid=""
-  if grep -i -E 'X Window System error|BadWindow|BadDrawable|BadMatch|BadAccess|\[ERROR\]|Segmentation|CRITICAL' \
-    "$work/$kind-ardour.log"; then
-    fail "$kind: errors in Ardour's log"
-  fi
+  stop_ardour "$kind"
 }
 
-case "${SOLMERION_ARDOUR_FACE:-}" in
-  VST3) run_format VST3 settings ;;
-  LXVST) run_format LXVST help ;;
-  *) echo "ardour-modal: no format" >&2; exit 2 ;;
-esac
-if [ "$failures" -ne 0 ]; then
-  echo "ardour-modal: $SOLMERION_ARDOUR_FACE: $failures failures"
-  exit 1
-fi
+run_chosen_format settings help

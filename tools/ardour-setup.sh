@@ -1,12 +1,14 @@
 # Sourced by the scripts that run the plug-in in Ardour 7 (ardour-editor.sh,
-# ardour-modal.sh) on their private Xvfb, with bundle (the VST3 bundle's
+# ardour-modal.sh, ardour-desktop.sh, ardour-two-editors.sh,
+# ardour-export.sh) on their private Xvfb, with bundle (the VST3 bundle's
 # folder), shot_tool (xwinshot), keep (a folder for the pictures and logs,
 # or empty) and script_name set: a temporary home of its own (Ardour's
 # settings, plug-in caches and our own files; nothing of the user's is read
 # or written) holding the bundle and the VST2 module, software drawing,
 # Ardour as a returning user with the dummy backend, its scanners run over
 # both modules; x runs xwinshot, fail counts a failure, and the home goes
-# (Ardour ended first) when the script ends.
+# (Ardour ended first) when the script ends. start_ardour, stop_ardour and
+# run_chosen_format (below) are the steps the scripts' runs share.
 name="$(basename "$bundle" .vst3)"
 so="$bundle/Contents/$(uname -m)-linux/$name.so"
 [ -f "$so" ] || { echo "$script_name: no module at $so" >&2; exit 1; }
@@ -66,3 +68,47 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -q "$HOME/.
 x() { "$shot_tool" "$@"; }
 failures=0
 fail() { echo "$script_name: FAILED: $*"; failures=$((failures + 1)); }
+
+# The format's session (its tracks each holding the plug-in) made by the
+# Lua tool and Ardour started on it, from the folder given (else from
+# here); sets main (Ardour's main window) and its place mx my mw mh, the
+# caller's own locals where it has them. Fails, counted, without a session
+# or a main window. (The scripts beside ardour-session.lua only.)
+start_ardour() {
+  local kind="$1" tracks="$2" from="${3:-.}"
+  ardour7-lua "$here/ardour-session.lua" "$work/$kind" "$kind" "$kind" "$name" "$tracks" >"$work/$kind-lua.log" 2>&1
+  grep '^ardour-session:' "$work/$kind-lua.log" || { fail "$kind: no session (see $kind-lua.log)"; return 1; }
+  (cd "$from" && exec ardour -n -a "$work/$kind/$kind.ardour") >"$work/$kind-ardour.log" 2>&1 &
+  ardour_pid=$!
+  main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return 1; }
+  sleep 3
+  read -r mx my mw mh <<<"$(x place "$main")"
+}
+
+# Ardour ended and the format's log of it read for X errors, crashes and
+# Ardour's own errors.
+stop_ardour() {
+  local kind="$1"
+  kill "$ardour_pid" 2>/dev/null
+  wait "$ardour_pid" 2>/dev/null
+  ardour_pid=""
+  if grep -i -E 'X Window System error|BadWindow|BadDrawable|BadMatch|BadAccess|\[ERROR\]|Segmentation|CRITICAL' \
+    "$work/$kind-ardour.log"; then
+    fail "$kind: errors in Ardour's log"
+  fi
+}
+
+# The script's run_format for the format its launcher chose
+# (SOLMERION_ARDOUR_FACE), with the argument given for VST3 or for LXVST
+# (none when empty); exits 1 with the failures counted.
+run_chosen_format() {
+  case "${SOLMERION_ARDOUR_FACE:-}" in
+    VST3) run_format VST3 ${1:+"$1"} ;;
+    LXVST) run_format LXVST ${2:+"$2"} ;;
+    *) echo "$script_name: no format" >&2; exit 2 ;;
+  esac
+  if [ "$failures" -ne 0 ]; then
+    echo "$script_name: $SOLMERION_ARDOUR_FACE: $failures failures"
+    exit 1
+  fi
+}

@@ -69,14 +69,8 @@ open_editor() {
 run_format() {
   local kind="$1" first second dialog n sx sy sw sh dx dy dw dh
   echo "== $kind"
-  ardour7-lua "$here/ardour-session.lua" "$work/$kind" "$kind" "$kind" "$name" 2 >"$work/$kind-lua.log" 2>&1
-  grep '^ardour-session:' "$work/$kind-lua.log" || { fail "$kind: no session (see $kind-lua.log)"; return; }
   # From the home: a file dialog's relative names land there.
-  (cd "$HOME" && exec ardour -n -a "$work/$kind/$kind.ardour") >"$work/$kind-ardour.log" 2>&1 &
-  ardour_pid=$!
-  main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return; }
-  sleep 3
-  read -r mx my mw mh <<<"$(x place "$main")"
+  start_ardour "$kind" 2 "$HOME" || return
   x click $((mx + mw - 22)) $((my + 73))
   sleep 2
   entry_x=$((mx + 335)) entry_y=$((my + 207))
@@ -130,21 +124,7 @@ run_format() {
     fail "$kind: Ok wrote no file named $typed"
   fi
   kill -0 "$ardour_pid" 2>/dev/null || fail "$kind: Ardour ended"
-  kill "$ardour_pid" 2>/dev/null
-  wait "$ardour_pid" 2>/dev/null
-  ardour_pid=""
-  if grep -i -E 'X Window System error|BadWindow|BadDrawable|BadMatch|BadAccess|\[ERROR\]|Segmentation|CRITICAL' \
-    "$work/$kind-ardour.log"; then
-    fail "$kind: errors in Ardour's log"
-  fi
+  stop_ardour "$kind"
 }
 
-case "${SOLMERION_ARDOUR_FACE:-}" in
-  VST3) run_format VST3 ;;
-  LXVST) run_format LXVST ;;
-  *) echo "ardour-two-editors: no format" >&2; exit 2 ;;
-esac
-if [ "$failures" -ne 0 ]; then
-  echo "ardour-two-editors: $SOLMERION_ARDOUR_FACE: $failures failures"
-  exit 1
-fi
+run_chosen_format

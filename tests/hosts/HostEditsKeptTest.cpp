@@ -31,6 +31,7 @@
 #include "tests/hosts/AaxTestHost.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/ZHostValueRounds.h"
+#include "tests/hosts/ZVst2InstancePair.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZSanitizer.h"
@@ -615,47 +616,24 @@ class PlayedFace {
 // through effGetChunk and effSetChunk. Values are floats.
 class Vst2Face : public PlayedFace {
  public:
-  explicit Vst2Face(vst2::VSTPluginMainProc entry)
-      : ready_(hostvalues::OpenVst2(edited_, entry, static_cast<float>(kRate), kBlock) &&
-               hostvalues::OpenVst2(reloaded_, entry, static_cast<float>(kRate), kBlock)),
-        in_(StereoNoise()),
-        out_(2, std::vector<float>(kBlock)) {}
-  ~Vst2Face() override {
-    for (vst2test::Vst2TestHost* host : {&edited_, &reloaded_}) {
-      if (host->Effect() == nullptr) continue;
-      host->Dispatch(vst2::effMainsChanged, 0, 0);
-      host->Close();
-    }
-  }
-  bool Ready() const override { return ready_; }
+  explicit Vst2Face(vst2::VSTPluginMainProc entry) : pair_(entry, static_cast<float>(kRate), kBlock, StereoNoise()) {}
+  bool Ready() const override { return pair_.Ready(); }
   void Play(std::vector<std::vector<float>>& input, std::vector<std::vector<float>>& output) override {
-    float* inputs[2] = {in_[0].data(), in_[1].data()};
-    float* outputs[2] = {out_[0].data(), out_[1].data()};
-    edited_.ProcessReplacing(inputs, outputs, kBlock);
-    input = in_;
-    output = out_;
+    output = pair_.Play(pair_.Played());
+    input = pair_.Input();
   }
   double Edit(int64_t, double v) override {
     const float f = static_cast<float>(v);
-    edited_.SetParameter(kWidth, f);
+    pair_.Played().SetParameter(kWidth, f);
     return f;
   }
-  double ReadBack() override { return edited_.GetParameter(kWidth); }
-  double Saved() override {
-    void* data = nullptr;
-    const vst2::VstIntPtr size = edited_.Dispatch(vst2::effGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr) return -1.0;
-    std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    if (reloaded_.Dispatch(vst2::effSetChunk, 0, size, chunk.data()) != 1) return -1.0;
-    return reloaded_.GetParameter(kWidth);
-  }
+  double ReadBack() override { return pair_.Played().GetParameter(kWidth); }
+  double Saved() override { return pair_.SavedValue(kWidth); }
 
  private:
+  using Pair = hostvalues::ZVst2InstancePair;
   static constexpr int32_t kWidth = 0;
-  vst2test::Vst2TestHost edited_;
-  vst2test::Vst2TestHost reloaded_;
-  bool ready_;
-  std::vector<std::vector<float>> in_, out_;
+  Pair pair_;
 };
 
 // The controller's setParamNormalized, then a 0-sample process() carrying

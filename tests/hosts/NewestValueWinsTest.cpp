@@ -26,7 +26,9 @@
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/ZHostValueRounds.h"
+#include "tests/hosts/ZVst2InstancePair.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZAwaitCount.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZSanitizer.h"
 #include "tests/support/ZSignal.h"
@@ -92,65 +94,29 @@ class Face {
 
 class Vst2Face : public Face {
  public:
-  explicit Vst2Face(vst2::VSTPluginMainProc entry)
-      : ready_(hostvalues::OpenVst2(played_, entry, static_cast<float>(kRate), kBlock) &&
-               hostvalues::OpenVst2(second_, entry, static_cast<float>(kRate), kBlock)),
-        in_(StereoNoise()),
-        out_(2, std::vector<float>(kBlock)) {}
-  ~Vst2Face() override {
-    for (vst2test::Vst2TestHost* host : {&played_, &second_}) {
-      if (host->Effect() == nullptr) continue;
-      host->Dispatch(vst2::effMainsChanged, 0, 0);
-      host->Close();
-    }
-  }
-  bool Ready() const override { return ready_; }
-  void Play(std::vector<std::vector<float>>& output) override {
-    PlayOn(played_);
-    output = out_;
-  }
-  void Set(double v) override { played_.SetParameter(kWidth, static_cast<float>(v)); }
-  bool Load(const std::vector<uint8_t>& state) override { return LoadInto(played_, state); }
-  double ReadBack() override { return played_.GetParameter(kWidth); }
-  double Saved() override {
-    const std::vector<uint8_t> state = SaveOf(played_);
-    if (state.empty() || !LoadInto(second_, state)) return -1.0;
-    return second_.GetParameter(kWidth);
-  }
+  explicit Vst2Face(vst2::VSTPluginMainProc entry) : pair_(entry, static_cast<float>(kRate), kBlock, StereoNoise()) {}
+  bool Ready() const override { return pair_.Ready(); }
+  void Play(std::vector<std::vector<float>>& output) override { output = pair_.Play(pair_.Played()); }
+  void Set(double v) override { pair_.Played().SetParameter(kWidth, static_cast<float>(v)); }
+  bool Load(const std::vector<uint8_t>& state) override { return Pair::LoadInto(pair_.Played(), state); }
+  double ReadBack() override { return pair_.Played().GetParameter(kWidth); }
+  double Saved() override { return pair_.SavedValue(kWidth); }
   std::vector<uint8_t> StateWith(double v) override {
-    second_.SetParameter(kWidth, static_cast<float>(v));
-    PlayOn(second_);
-    return SaveOf(second_);
+    pair_.Second().SetParameter(kWidth, static_cast<float>(v));
+    pair_.Play(pair_.Second());
+    return Pair::SaveOf(pair_.Second());
   }
   std::vector<std::vector<float>> SoundOf(const std::vector<uint8_t>& state) override {
-    if (!LoadInto(second_, state)) return {};
-    for (int32_t i = 0; i < 16; ++i) PlayOn(second_);
-    return out_;
+    if (!Pair::LoadInto(pair_.Second(), state)) return {};
+    for (int32_t i = 0; i < 15; ++i) pair_.Play(pair_.Second());
+    return pair_.Play(pair_.Second());
   }
   double Tolerance() const override { return 1e-6; }
 
  private:
+  using Pair = hostvalues::ZVst2InstancePair;
   static constexpr int32_t kWidth = 0;
-  void PlayOn(vst2test::Vst2TestHost& host) {
-    float* inputs[2] = {in_[0].data(), in_[1].data()};
-    float* outputs[2] = {out_[0].data(), out_[1].data()};
-    host.ProcessReplacing(inputs, outputs, kBlock);
-  }
-  static std::vector<uint8_t> SaveOf(vst2test::Vst2TestHost& host) {
-    void* data = nullptr;
-    const vst2::VstIntPtr size = host.Dispatch(vst2::effGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr) return {};
-    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }
-  static bool LoadInto(vst2test::Vst2TestHost& host, const std::vector<uint8_t>& state) {
-    std::vector<uint8_t> bytes = state;
-    return host.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(bytes.size()), bytes.data()) == 1;
-  }
-
-  vst2test::Vst2TestHost played_;
-  vst2test::Vst2TestHost second_;
-  bool ready_;
-  std::vector<std::vector<float>> in_, out_;
+  Pair pair_;
 };
 
 // setParamNormalized and a flush (a 0-sample process() on the host's
@@ -231,13 +197,7 @@ class RealTimeAudio {
   }
   int64_t Blocks() const { return blocks_.load(); }
   // Waits (10 s at most) for n more blocks to end; whether they did.
-  bool Await(int64_t n) const {
-    const int64_t target = blocks_.load() + n;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (blocks_.load() < target && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return blocks_.load() >= target;
-  }
+  bool Await(int64_t n) const { return testsupport::AwaitMore(blocks_, n); }
   std::vector<std::vector<float>> LastOutput() {
     std::lock_guard<std::mutex> guard(outputLock_);
     return last_;

@@ -21,6 +21,7 @@
 #include "params/ZParameter.h"
 #include "system/ZBlockStream.h"
 #include "tests/product/ZProductPresetFixture.h"
+#include "tests/support/ZAwaitCount.h"
 #include "tests/support/ZSanitizer.h"
 #include "tests/support/ZSignal.h"
 
@@ -76,13 +77,7 @@ class NewestValueTest : public PresetFixture {
     stop_.store(true);
     audio_.join();
   }
-  bool Await(int64_t n) const {
-    const int64_t target = blocks_.load() + n;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (blocks_.load() < target && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return blocks_.load() >= target;
-  }
+  bool Await(int64_t n) const { return testsupport::AwaitMore(blocks_, n); }
 
   // The editor's own edit: the control sets the value, its binding
   // announces it as every edit made in code.

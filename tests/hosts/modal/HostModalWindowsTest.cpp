@@ -7,8 +7,6 @@
 // host calls from a thread of its own while the editor's windows are open.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,13 +31,13 @@
 #include "graphics/ZBitmap.h"
 #include "hosts/vst3/Vst3PlugView.h"
 #include "tests/hosts/ZHostValueRounds.h"
+#include "tests/hosts/modal/ZModalHostLoop.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZSanitizer.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
-#include "tools/vst3host/ZVst3HostRunLoop.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tools/vst3host/ZVst3HostStateRounds.h"
 // Xlib last: its macros would rename the interfaces' names.
@@ -49,6 +47,7 @@
 #include <X11/keysym.h>
 
 #include "tests/support/ZX11Capture.h"
+#include "tests/support/ZX11HostWindow.h"
 #include "tests/support/ZX11UserInput.h"
 
 namespace host_modal_windows_test {
@@ -58,139 +57,9 @@ using namespace vst3;
 using namespace zvst3host;
 using Clock = std::chrono::steady_clock;
 
-// The one bound of the program: it only turns a hang into a failure (the
-// sanitizers slow every thread several times: longer there).
-constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 20 : 5);
-
-// Until the condition holds or the bound passes; whether it held.
-bool WaitFor(const std::function<bool()>& condition, Clock::duration bound = kHang) {
-  const Clock::time_point end = Clock::now() + bound;
-  while (!condition()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-// The host's frame and its run loop, turned by the host's user-interface
-// thread, which also runs the tasks handed to it (the host's own calls
-// into the view).
-class HostLoop final : public ZHostRunLoop {
- public:
-  HostLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~HostLoop() override { close(wake_); }
-
-  tresult resizeView(IPlugView* view, ViewRect* size) override {
-    if (view == nullptr || size == nullptr) return kInvalidArgument;
-    resizes_.fetch_add(1);
-    if (std::this_thread::get_id() != uiThread_) foreignCalls_.fetch_add(1);
-    return view->onSize(size);
-  }
-
-  void Start() {
-    thread_ = std::thread([this] { Run(); });
-    uiThread_ = thread_.get_id();
-  }
-  void Stop() {
-    stop_.store(true);
-    Wake();
-    if (thread_.joinable()) thread_.join();
-  }
-  // The task run on the user-interface thread; false when it did not end
-  // within the bound (the thread is stuck).
-  bool Call(std::function<void()> task) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      tasks_.push_back([task, done] {
-        task();
-        done->store(true);
-      });
-    }
-    Wake();
-    return WaitFor([&done] { return done->load(); });
-  }
-  // Whether the user-interface thread comes back to its loop (answers)
-  // within the bound.
-  bool Answers() { return Call([] {}); }
-  // A task that only marks that the loop came round; looked at later.
-  std::shared_ptr<std::atomic<bool>> Ping() {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      tasks_.push_back([done] { done->store(true); });
-    }
-    Wake();
-    return done;
-  }
-  // Keeps the user-interface thread in a task of the host's own until the
-  // returned flag is set (a busy host, while input piles up for the
-  // module's windows); returns once the thread is held.
-  std::shared_ptr<std::atomic<bool>> Hold() {
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      tasks_.push_back([held, release] {
-        held->store(true);
-        // Bounded, so that a failed case cannot hold the thread for ever.
-        WaitFor([&release] { return release->load(); });
-      });
-    }
-    Wake();
-    WaitFor([&held] { return held->load(); });
-    return release;
-  }
-  int32_t Resizes() const { return resizes_.load(); }
-  int32_t ForeignCalls() const { return foreignCalls_.load(); }
-  // The view's timer calls the loop made so far.
-  int64_t TimerCalls() const { return timerCalls_.load(); }
-  std::thread::id UiThread() const { return uiThread_; }
-
- private:
-  void Wake() {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
-  }
-  void Run() {
-    while (!stop_.load()) {
-      std::vector<std::function<void()>> tasks;
-      {
-        std::lock_guard<std::mutex> guard(mutex_);
-        tasks.swap(tasks_);
-      }
-      for (auto& task : tasks) task();
-      // Held copies, called outside the lists' lock; a late timer is due
-      // again a period after it ran.
-      const std::vector<Event> events = HeldEvents();
-      const std::vector<Timer> timers = TakeDue(Clock::now(), Due::kFromNow);
-      std::vector<pollfd> fds{{wake_, POLLIN, 0}};
-      for (const Event& e : events) fds.push_back({e.fd, POLLIN, 0});
-      if (poll(fds.data(), fds.size(), timers.empty() ? 10 : 0) > 0) {
-        if ((fds[0].revents & POLLIN) != 0) {
-          uint64_t count = 0;
-          [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
-        }
-        for (size_t i = 1; i < fds.size(); ++i)
-          if ((fds[i].revents & POLLIN) != 0) events[i - 1].handler->onFDIsSet(events[i - 1].fd);
-      }
-      for (const Timer& t : timers) t.handler->onTimer();
-      LetGo(events);
-      LetGo(timers);
-      timerCalls_.fetch_add(static_cast<int64_t>(timers.size()));
-    }
-  }
-
-  int wake_;
-  std::mutex mutex_;
-  std::vector<std::function<void()>> tasks_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int32_t> resizes_{0};
-  std::atomic<int32_t> foreignCalls_{0};
-  std::atomic<int64_t> timerCalls_{0};
-  std::thread thread_;
-  std::thread::id uiThread_;
-};
+using modalhost::HostLoop;
+using modalhost::kHang;
+using modalhost::WaitFor;
 
 // The probe's entries: the watched thread (the caller; none) and its waits
 // for any lock of the module's framework since it was named, and for the
@@ -339,13 +208,8 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     }));
     ASSERT_NE(view, nullptr);
     ASSERT_GT(width, 0);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    hostWindow = XCreateWindow(client, DefaultRootWindow(client), 0, 0, static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                               CWOverrideRedirect, &attributes);
-    XMapWindow(client, hostWindow);
-    XSync(client, False);
+    hostWindow =
+        testsupport::OpenHostWindow(client, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
     tresult attached = kResultFalse;
     ASSERT_TRUE(loop->Call([this, &attached] {
       view->setFrame(loop);

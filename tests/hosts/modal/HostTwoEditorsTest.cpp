@@ -9,24 +9,21 @@
 // leave B's window open too; closing and reopening the view ends it.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "hosts/vst3/Vst3PlugView.h"
+#include "tests/hosts/modal/ZModalHostLoop.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZSanitizer.h"
@@ -38,6 +35,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "tests/support/ZX11HostWindow.h"
 #include "tests/support/ZX11UserInput.h"
 
 namespace host_two_editors_test {
@@ -47,158 +45,9 @@ using namespace vst3;
 using namespace zvst3host;
 using Clock = std::chrono::steady_clock;
 
-// Only turns a hang into a failure (the sanitizers slow every thread).
-constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 20 : 5);
-
-bool WaitFor(const std::function<bool()>& condition, Clock::duration bound = kHang) {
-  const Clock::time_point end = Clock::now() + bound;
-  while (!condition()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-// The host's frame and run loop, turned by its user-interface thread,
-// which also runs the tasks handed to it (the host's own view calls).
-class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRunLoop {
- public:
-  HostLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~HostLoop() override { close(wake_); }
-
-  tresult queryInterface(const TUID iid, void** obj) override {
-    if (obj == nullptr) return kInvalidArgument;
-    *obj = nullptr;
-    if (IsSameUid(iid, IPlugFrame::iid) || IsSameUid(iid, FUnknown::iid)) {
-      IPlugFrame* face = this;
-      face->addRef();
-      *obj = face;
-      return kResultOk;
-    }
-    if (IsSameUid(iid, Linux::IRunLoop::iid)) {
-      Linux::IRunLoop* face = this;
-      face->addRef();
-      *obj = face;
-      return kResultOk;
-    }
-    return kNoInterface;
-  }
-  uint32 addRef() override { return AddRef(); }
-  uint32 release() override { return Release(); }
-  tresult resizeView(IPlugView* view, ViewRect* size) override {
-    return view != nullptr && size != nullptr ? view->onSize(size) : kInvalidArgument;
-  }
-  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    handler->addRef();
-    events_.push_back({handler, fd});
-    return kResultOk;
-  }
-  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    std::erase_if(events_, [handler](const Event& e) {
-      if (e.handler == handler) e.handler->release();
-      return e.handler == handler;
-    });
-    return kResultOk;
-  }
-  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    handler->addRef();
-    timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now()});
-    return kResultOk;
-  }
-  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
-    std::lock_guard<std::mutex> guard(listLock_);
-    std::erase_if(timers_, [handler](const Timer& t) {
-      if (t.handler == handler) t.handler->release();
-      return t.handler == handler;
-    });
-    return kResultOk;
-  }
-
-  void Start() { thread_ = std::thread([this] { Run(); }); }
-  void Stop() {
-    stop_.store(true);
-    Wake();
-    if (thread_.joinable()) thread_.join();
-  }
-  // The task run on the user-interface thread; false when it did not end
-  // within the bound.
-  bool Call(std::function<void()> task) {
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      tasks_.push_back([task, done] {
-        task();
-        done->store(true);
-      });
-    }
-    Wake();
-    return WaitFor([&done] { return done->load(); });
-  }
-
- private:
-  struct Event {
-    Linux::IEventHandler* handler;
-    Linux::FileDescriptor fd;
-  };
-  struct Timer {
-    Linux::ITimerHandler* handler;
-    std::chrono::milliseconds interval;
-    Clock::time_point due;
-  };
-  void Wake() {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
-  }
-  void Run() {
-    while (!stop_.load()) {
-      std::vector<std::function<void()>> tasks;
-      {
-        std::lock_guard<std::mutex> guard(mutex_);
-        tasks.swap(tasks_);
-      }
-      for (auto& task : tasks) task();
-      std::vector<Event> events;
-      std::vector<Timer> timers;
-      {
-        std::lock_guard<std::mutex> guard(listLock_);
-        events = events_;
-        for (const Event& e : events) e.handler->addRef();
-        const Clock::time_point now = Clock::now();
-        for (Timer& t : timers_)
-          if (now >= t.due) {
-            t.due = now + t.interval;
-            timers.push_back(t);
-            t.handler->addRef();
-          }
-      }
-      std::vector<pollfd> fds{{wake_, POLLIN, 0}};
-      for (const Event& e : events) fds.push_back({e.fd, POLLIN, 0});
-      if (poll(fds.data(), fds.size(), timers.empty() ? 10 : 0) > 0) {
-        if ((fds[0].revents & POLLIN) != 0) {
-          uint64_t count = 0;
-          [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
-        }
-        for (size_t i = 1; i < fds.size(); ++i)
-          if ((fds[i].revents & POLLIN) != 0) events[i - 1].handler->onFDIsSet(events[i - 1].fd);
-      }
-      for (const Timer& t : timers) t.handler->onTimer();
-      for (const Event& e : events) e.handler->release();
-      for (const Timer& t : timers) t.handler->release();
-    }
-  }
-
-  std::mutex listLock_;
-  std::vector<Event> events_;
-  std::vector<Timer> timers_;
-  int wake_;
-  std::mutex mutex_;
-  std::vector<std::function<void()>> tasks_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+using modalhost::HostLoop;
+using modalhost::kHang;
+using modalhost::WaitFor;
 
 // One instance with its editor in a host window of its own at (x, 0).
 struct Instance {
@@ -281,14 +130,8 @@ class HostTwoEditors : public ::testing::Test {
       if (instance.view != nullptr) instance.view->getSize(&size);
     }));
     ASSERT_NE(instance.view, nullptr);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    instance.hostWindow = XCreateWindow(client, DefaultRootWindow(client), x, 0,
-                                        static_cast<unsigned>(size.right - size.left),
-                                        static_cast<unsigned>(size.bottom - size.top), 0, CopyFromParent,
-                                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-    XMapWindow(client, instance.hostWindow);
-    XSync(client, False);
+    instance.hostWindow = testsupport::OpenHostWindow(client, x, 0, static_cast<unsigned>(size.right - size.left),
+                                                      static_cast<unsigned>(size.bottom - size.top));
     tresult attached = kResultFalse;
     ASSERT_TRUE(loop->Call([&] {
       instance.view->setFrame(loop);

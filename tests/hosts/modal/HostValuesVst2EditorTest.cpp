@@ -29,6 +29,7 @@
 #include <X11/Xlib.h>
 
 #include "tests/support/ZX11Capture.h"
+#include "tests/support/ZX11HostWindow.h"
 
 namespace host_values_vst2_editor_test {
 namespace {
@@ -53,12 +54,7 @@ class HostValuesVst2Editor : public ::testing::Test {
     ASSERT_TRUE(Open(edited) && Open(reloaded));
     client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    hostWindow = XCreateWindow(client, DefaultRootWindow(client), 0, 0, 600, 600, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, CWOverrideRedirect, &attributes);
-    XMapWindow(client, hostWindow);
-    XSync(client, False);
+    hostWindow = testsupport::OpenHostWindow(client, 0, 0, 600, 600);
   }
   void TearDown() override {
     StopEditor();

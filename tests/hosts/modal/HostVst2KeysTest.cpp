@@ -33,6 +33,7 @@
 #include <X11/keysym.h>
 
 #include "tests/support/ZX11Capture.h"
+#include "tests/support/ZX11HostWindow.h"
 #include "tests/support/ZX11UserInput.h"
 
 namespace host_vst2_keys_test {
@@ -73,12 +74,7 @@ class HostVst2Keys : public ::testing::Test {
                                      48000.0f, 256));
     client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    hostWindow = XCreateWindow(client, DefaultRootWindow(client), 0, 0, 600, 600, 0, CopyFromParent, InputOutput,
-                               CopyFromParent, CWOverrideRedirect, &attributes);
-    XMapWindow(client, hostWindow);
-    XSync(client, False);
+    hostWindow = testsupport::OpenHostWindow(client, 0, 0, 600, 600);
     // The editor's thread: opens the editor, then idles it every 10 ms
     // (none while held) until the case ends, and closes it there.
     ui = std::thread([this] {
