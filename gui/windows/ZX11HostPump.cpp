@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <thread>
+#include <chrono>
 #include <memory>
 
 #include "gui/windows/ZX11HostPump.h"
@@ -14,6 +16,28 @@
 #include "system/ZTickService.h"
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xlib.h>
+
+// Counts a pump of the calling thread, made and left under the lock.
+class ZX11WindowSystem::PumpScope {
+ public:
+  explicit PumpScope(ZX11WindowSystem& system) : system_(system) {
+    ++tDepth;
+    system_.pumpsRunning_.fetch_add(1, std::memory_order_acq_rel);
+  }
+  ~PumpScope() {
+    system_.pumpsRunning_.fetch_sub(1, std::memory_order_acq_rel);
+    --tDepth;
+  }
+  PumpScope(const PumpScope&) = delete;
+  PumpScope& operator=(const PumpScope&) = delete;
+  // The pumps of the calling thread under way (a pump nested in a host's
+  // loop that our call runs counts again).
+  static int32_t Depth() { return tDepth; }
+
+ private:
+  static inline thread_local int32_t tDepth = 0;
+  ZX11WindowSystem& system_;
+};
 
 int32_t ZX11WindowSystem::HostPump::GetDescriptors(int* fds, int32_t capacity) {
   int32_t n = 0;
@@ -24,6 +48,7 @@ int32_t ZX11WindowSystem::HostPump::GetDescriptors(int* fds, int32_t capacity) {
 
 void ZX11WindowSystem::HostPump::Pump() {
   ZLockRefGuard ui(ZTickService::Lock());
+  PumpScope pumping(system_);
   // The wake-up read first (it is non-blocking): a readable eventfd that
   // stayed so would make the host's loop spin.
   uint64_t count = 0;
@@ -33,8 +58,9 @@ void ZX11WindowSystem::HostPump::Pump() {
 }
 
 bool ZX11WindowSystem::HostPump::Run(const std::function<void()>& work) {
-  const bool ended = system_.RunOnGuiFiber(work);
   ZLockRefGuard ui(ZTickService::Lock());
+  PumpScope pumping(system_);
+  const bool ended = system_.RunOnGuiFiber(work);
   if (system_.display_ != nullptr) XFlush(system_.display_);
   return ended;
 }
@@ -49,6 +75,17 @@ bool ZX11WindowSystem::HostPump::WindowExists(uint64_t window) {
 void ZX11WindowSystem::InstallHostPump() {
   if (hostPump_ == nullptr) hostPump_ = std::make_unique<HostPump>(*this);
   ZHostEventPump::Install(hostPump_.get());
+}
+
+void ZX11WindowSystem::WaitForOtherThreadsPumps() {
+  if (pumpsRunning_.load(std::memory_order_acquire) <= PumpScope::Depth()) return;
+  // The other thread's pump takes the lock back to go on: it ends what it
+  // resumes (this system's windows are ending) and waits for no input. The
+  // bound only keeps a host that holds that thread from freezing this one.
+  ZLockReleaseAll unlocked(ZTickService::Lock());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOtherPumpWaitMs);
+  while (pumpsRunning_.load(std::memory_order_acquire) > PumpScope::Depth() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ZX11WindowSystem::RemoveHostPump() {

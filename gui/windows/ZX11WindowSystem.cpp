@@ -121,6 +121,10 @@ ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONB
 
 ZX11WindowSystem::~ZX11WindowSystem() {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "~ZX11WindowSystem");
+  // No host's loop starts another pump of this system; one another thread
+  // runs now leaves it first (it reads this system after a fiber's switch).
+  if (hostPump_ != nullptr && ZHostEventPump::Current() == hostPump_.get()) ZHostEventPump::Install(nullptr);
+  WaitForOtherThreadsPumps();
   RemoveHostPump();
   close(wakeFd_);
   if (surface_ != nullptr && ZWindowSurfaceHook::Installed() == surface_.get()) ZWindowSurfaceHook::Installed() = nullptr;

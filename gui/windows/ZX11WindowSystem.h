@@ -37,6 +37,7 @@
 // before ours.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -425,6 +426,14 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::unique_ptr<HostPump> hostPump_;
   void InstallHostPump();
   void RemoveHostPump();
+  // The host pumps under way, on any thread. A fiber's switch inside one
+  // leaves the lock, so a teardown on another thread may get in while the
+  // pump's thread waits to take it back: this system then stays until the
+  // pump has left it (WaitForOtherThreadsPumps, from the destructor).
+  class PumpScope;
+  std::atomic<int32_t> pumpsRunning_{0};
+  void WaitForOtherThreadsPumps();
+  static constexpr int64_t kOtherPumpWaitMs = 2000;
   bool sharedMemoryAllowed_ = true;
   bool sharedMemoryRefused_ = false;
   // The editor windows in hosts that draw in software for a software GL
