@@ -302,6 +302,10 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   std::atomic<int32_t> reentryCounter_{0};
   std::atomic<bool> latencyRestartPending_{false};
   std::atomic<bool> namesRestartPending_{false};
+  // The host's user-interface thread while a view of ours is attached (its
+  // run loop's pump sends the waiting restarts there); 0 without a view,
+  // when the host's next call into the adapter sends them.
+  std::atomic<int64_t> viewThread_{0};
   vst3::ProcessSetup setup_{0, 0, 1024, 44100.0};
   vst3::BusList audioInputs_{vst3::kAudio, vst3::kInput};
   vst3::BusList audioOutputs_{vst3::kAudio, vst3::kOutput};

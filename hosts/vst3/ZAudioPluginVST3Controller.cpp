@@ -1,6 +1,8 @@
 // The edit-controller side of the VST3 adapter: parameter queries, the unit
 // and its program list, MIDI controller mapping, channel context, and what
 // the plug-in sends to the host through the component handler.
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 
@@ -350,6 +352,10 @@ void ZAudioPluginVST3Adapter::SendDeferredRestarts() {
     return;
   const ZAudioPluginBase* linked = LinkedPlugin();
   if ((linked != nullptr && linked->OnAudioThread()) || ZTickService::Instance().OnServiceThread()) return;
+  // Another thread of the host's (a query, a save beside an open view) is
+  // not the one that calls the host: the view's pump sends them.
+  const int64_t view = viewThread_.load(std::memory_order_acquire);
+  if (view != 0 && view != static_cast<int64_t>(gettid())) return;
   IComponentHandler* handler = GetComponentHandler();
   if (handler == nullptr || reentryCounter_.load() > 0) return;
   int32 flags = 0;

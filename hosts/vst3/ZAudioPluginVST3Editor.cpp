@@ -1,5 +1,7 @@
 #include "hosts/vst3/ZAudioPluginVST3Editor.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -99,6 +101,7 @@ bool ZAudioPluginVST3Adapter::ZEditor::IsServed(const Linux::IRunLoop* loop, int
 ZAudioPluginVST3Adapter::ZEditor::ZEditor(ZAudioPluginVST3Adapter& controller) : controller_(controller) {}
 
 ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
+  if (attachedEditor_) controller_.viewThread_.store(0, std::memory_order_release);
   ZUserInterfaceGuard ui;
   Unregister();
   // A host that releases the view without removed() (its window may be
@@ -236,6 +239,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
     }
     if (raised) --controller_.EditorResizeDepth;
     attachedEditor_ = true;
+    controller_.viewThread_.store(static_cast<int64_t>(gettid()), std::memory_order_release);
     hostView_.Open();
     CPluginView::attached(parent, type);
     return kResultTrue;
@@ -253,6 +257,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
 tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
   ZUserInterfaceGuard ui;
   attachedEditor_ = false;
+  controller_.viewThread_.store(0, std::memory_order_release);
   try {
     // No loop of this editor's menus and dialogs may outlive the windows
     // it shows; other instances' stay open.
