@@ -113,6 +113,8 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // The normal road: the module's block inside the host's (ProcessChildBlock), mute, meters,
     // feedback, the latency stage. Audio thread; never throws.
     void Process(const ZModularBlockContext& context);
+    // The same, inline in the host's run list (ZModularProcessing.cpp only).
+    void ProcessInline(const ZModularBlockContext& context);
     void WriteFeedback(const ZModularBlockContext& context);
 
    private:

@@ -68,8 +68,11 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
 }
 
 // The skip's own test first: a slot without "DWB" (nearly every one) does
-// not read the bypass switch here.
-void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) {
+// not read the bypass switch here. Inlined into the run list's loop
+// (ProcessPiece): per module one call, its frame and the reloads of the
+// block's context fewer.
+[[gnu::always_inline]] inline void ZAudioPluginModular::Processor::ProcessInline(
+    const ZModularBlockContext& context) {
   try {
     if (Slot->SkipWhenBypassed != 0 && Module->Bypass.IsOn()) return;
     if (MapsInputs)
@@ -87,6 +90,8 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
     ZReportSystemException("ZAudioPluginModular::Processor::Process plugin");
   }
 }
+
+void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) { ProcessInline(context); }
 
 void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context) {
   const int32_t stride = context.Stride;
@@ -194,7 +199,7 @@ void ZAudioPluginModular::ProcessPiece(float* const* inputs, float* const* outpu
       ClearBus(out(b), ch, n);
   }
   const ZModularBlockContext context{this, inputs, outputs, n, ch, stride, nullptr};
-  for (const auto& entry : runList_) entry->Process(context);
+  for (const auto& entry : runList_) entry->ProcessInline(context);
   for (const OutputMix& mix : outputMixes_) {
     float* const* to = out(mix.Bus % outBuses);
     for (int32_t k = 0; k < ch; ++k)
