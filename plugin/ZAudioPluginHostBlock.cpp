@@ -13,6 +13,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZChildBlock.h"
 #include "plugin/ZChannelCopy.h"
 #include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
@@ -45,7 +46,7 @@ inline __m128 ClampOutputLanes(__m128 v, __m128 high, __m128 low) {
   return _mm_and_ps(v, _mm_cmpeq_ps(v, v));
 }
 
-constexpr uint32_t kLimitBits = std::bit_cast<uint32_t>(kOutputLimit);
+static_assert(std::bit_cast<uint32_t>(kOutputLimit) == zplugin::kOutputLimitBits);
 
 // The bitwise OR of the samples' bits, the vector part into `bits`, the
 // last n mod 8 samples into `tail`.
@@ -60,14 +61,10 @@ inline __m128i OrSampleBits(const float* x, int32_t n, __m128i bits, uint32_t& t
   return bits;
 }
 
-// Whether an OR of samples' bits may hide a magnitude above the limit (or
-// NaN, infinity): only then is the exact test worth running.
-inline bool BitsMayExceedLimit(uint32_t all) { return (all & 0x7fffffffu) > kLimitBits; }
-
 inline bool OrMayExceedLimit(__m128i bits, uint32_t tail) {
   bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
   bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
-  return BitsMayExceedLimit(static_cast<uint32_t>(_mm_cvtsi128_si32(bits)) | tail);
+  return zplugin::BitsMayExceedLimit(static_cast<uint32_t>(_mm_cvtsi128_si32(bits)) | tail);
 }
 
 // Whether any sample needs the clamp. First the bitwise OR of the samples
@@ -116,18 +113,17 @@ void ClampOutput(float* x, int32_t n) {
   for (; i < n; ++i) x[i] = ClampOutputSample(x[i]);
 }
 
-// Each written channel tested and clamped alone.
-[[gnu::noinline]] void ClampEachWritten(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
-                                        int32_t stride) {
+}  // namespace
+
+void zplugin::ClampEachWritten(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
+                               int32_t stride) {
   for (int32_t b = 0; b < outBuses; ++b)
     for (int32_t c = 0; c < written; ++c)
       if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
 }
 
-// Any other layout than one stereo bus: one OR over every written channel,
-// a bus of two written channels in one pass of the pair kernel.
-[[gnu::noinline]] void ClampWrittenLayout(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
-                                          int32_t stride) {
+void zplugin::ClampWrittenLayout(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
+                                 int32_t stride) {
   __m128i bits = _mm_setzero_si128();
   uint32_t tail = 0;
   for (int32_t b = 0; b < outBuses; ++b) {
@@ -143,25 +139,7 @@ void ClampOutput(float* x, int32_t n) {
     ClampEachWritten(outputs, samples, outBuses, written, stride);
 }
 
-// Every written output channel clamped where a sample needs it: one OR
-// over them all clears nearly every block at once (no channel's magnitudes
-// exceed the OR of all); otherwise each channel takes its own test and
-// clamp. A single stereo bus, nearly every module's, is tested here in one
-// pass of the pair kernel (zkernel::BitwiseOrPair, through the kernel
-// table: AVX2 where the processor runs it) with no other set-up; the rest
-// are calls, so that nothing is saved on the way. At 32 frames about 55
-// instructions with the call, no store, where the inline SSE loop took
-// about 80 (at 512 frames about 310 where it took 770). Inline in each
-// road, on the layout values it holds in registers already.
-[[gnu::always_inline]] inline void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses,
-                                                       int32_t written, int32_t stride) {
-  if (outBuses != 1 || written != 2 || outputs[0] == nullptr || outputs[1] == nullptr) [[unlikely]] {
-    ClampWrittenLayout(outputs, samples, outBuses, written, stride);
-    return;
-  }
-  if (BitsMayExceedLimit(zkernel::BitwiseOrPair(outputs[0], outputs[1], samples))) [[unlikely]]
-    ClampEachWritten(outputs, samples, outBuses, written, stride);
-}
+namespace {
 
 // Releases a lock taken by a successful try. On the plug-in's own (final)
 // lock type the unlock is the lock's inline fast path.
@@ -236,72 +214,8 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
   EndLatencyRecheck(end);
 }
 
-namespace {
-
-// The block's step of a latency re-check that is counting down, under the
-// held lock.
-ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples) {
-  using HeldBlockEnd = ZAudioPlugin::HeldBlockEnd;
-  HeldBlockEnd end;
-  const int32_t countdown = m.LatencyRecheckCountdown.load(std::memory_order_relaxed);
-  if (countdown >= 0) [[unlikely]] {
-    m.LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
-    end.recheckDue = countdown - samples < 0;
-    // Whether the delay lines still fit is known here, under the lock
-    // the block holds: the timer then takes the processing lock only to
-    // resize them, never to find that nothing moved (a block meeting it
-    // busy would pass its input through). Cost: the latency's virtual
-    // calls, once per re-check.
-    if (end.recheckDue) {
-      const bool unsized = m.OversamplingFactor >= 2 && !m.Oversampler;
-      if (unsized || m.GetLatency() != m.CompensatedLatency || m.GetPluginLatency() != m.ProcessingLatency)
-        m.LatencyLinesMoved.store(true, std::memory_order_relaxed);
-      end.recheckAllowed = m.LatencyCheckAllowed();
-    }
-  }
-  return end;
-}
-
-// Each test stands for a step of the whole road that it lets go: both
-// pointer arrays (the chain's early return, the input buses counted), no
-// sleep possible and none in force (the held block's sleep, wake and
-// silence check), no editor views (the tuners), no latency re-check
-// counting, bypass off and not in force (no bypass change, no fade start,
-// no bypass copy), the fade complete once the plain bypass holds it at 1
-// (no fade-in mix), every written channel processed (no unprocessed
-// lines), no automatic gain before the loop, a layout within the stack's
-// slots, no in-place input and no channel mode that needs the chain's
-// input copy, and no oversampling. Cost: about 20 loads, nearly all on the
-// lines the chain reads anyway; a hosted module that may not sleep (the
-// usual one) is cleared of the sleep by its own flag, the last of
-// MaySleepNextBlock's terms, first. Inlined into the hosted block, which asks on every block
-// (a call and its frame less per module).
-[[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
-  if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) ||
-      ((m.MaySleepAsChild || m.ParentPlugin == nullptr) && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
-      m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() || m.BypassState ||
-      (m.Settings.SmartBypass != 0 && m.BypassFade < zplugin::kFadeCompleteFloat) ||
-      m.AGCActive || m.OversamplingFactor >= 2)
-    return false;
-  const int32_t stride = std::max(m.BusChannelStride, 1);
-  const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t total = std::min(std::max(m.HostChannelCount, handled), stride);
-  const int32_t inBuses = m.InputBuses();
-  const int32_t outBuses = m.OutputBuses();
-  if (handled < total || stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return false;
-  if (inBuses < 1) return true;
-  // A channel mode writes only the first bus's inputs, in the block loop's
-  // own copy: the chain's input copy is needed only for further input
-  // buses or a second channel processed in place.
-  if (m.EffectiveChannelMode != 0 && (inBuses > 1 || (handled > 1 && inputs[1] == outputs[1]))) [[unlikely]]
-    return false;
-  return inputs[0] != outputs[0];
-}
-
-}  // namespace
-
 bool zplugin::ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
-  return IsPlainChain(m, inputs, outputs);
+  return zplugin::IsPlainChain(m, inputs, outputs);
 }
 
 namespace {
@@ -349,97 +263,23 @@ namespace {
   zplugin::CopyIfDistinct(inputs[1], outputs[1], n);
 }
 
+}  // namespace
+
 // Both, out of line (and everything they call inline in it), so that the
-// plain road of every other module keeps its own code as it was: false
-// where the block is not the neutral copy, which then runs nothing here.
-// Cost on a passed block: about 130 instructions and the two copies.
-[[gnu::noinline, gnu::flatten]] bool PassNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs,
-                                                     int32_t samples, const ZTransportInfo* transport,
-                                                     int32_t handled, int32_t written, int32_t outBuses) {
+// plain road of every other module keeps its own code as it was. Cost on a
+// passed block: about 130 instructions and the two copies.
+[[gnu::flatten]] bool zplugin::PassNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
+                                               const ZTransportInfo* transport, int32_t handled, int32_t written,
+                                               int32_t outBuses) {
   if (!PlainBlockIsNeutralCopy(m, samples, handled, written, outBuses)) return false;
   RunNeutralCopy(m, inputs, outputs, samples, transport);
   return true;
 }
 
-// The held block's road for a block ChainIsPlain admits, as that road
-// leaves it: the published layout, the chain in its exception frame (with
-// the block loop's usual road fused in, zplugin::RunPlainChain), the clamp
-// and the latency re-check's count (a set-up inside the loop may start
-// one). No sleep, wake, tuner or silence step: ChainIsPlain found none
-// possible. The layout is read once and held in registers for the chain's
-// steps after the loop and the clamp, as the separate steps read it
-// before the chain. Inlined into ProcessChildBlock: per module and block
-// one road of code with one frame, where five functions each set up their
-// own and read the same fields again.
-[[gnu::always_inline]] inline void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs,
-                                                          int32_t samples, const ZTransportInfo* transport,
-                                                          bool inputsClamped) {
-  const int32_t stride = std::max(m.BusChannelStride, 1);
-  const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t written = std::min(std::max(m.HostChannelCount, handled), stride);
-  m.Loop.PublishedStride.store(stride, std::memory_order_relaxed);
-  m.Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
-  m.Loop.PublishedWritten.store(written, std::memory_order_relaxed);
-  const int32_t outBuses = m.OutputBuses();
-  if (m.NeutralMarkHolds() && PassNeutralCopy(m, inputs, outputs, samples, transport, handled, written, outBuses)) {
-    // A copy of samples another module's block clamped needs no clamp.
-    if (!inputsClamped) ClampWrittenOutputs(outputs, samples, 1, 2, stride);
-  } else {
-    // Every block the module runs asks it again: only a block that finds
-    // it neutral keeps the mark, so a mark is never older than the last
-    // block the module ran, whatever made it other than neutral since.
-    m.DropNeutralMark();
-    try {
-      zplugin::RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
-    } catch (const ZException&) {
-    } catch (...) {
-      ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
-    }
-    ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
-  }
-  // The count's own test, inline: with no re-check counting (the usual
-  // block) neither step has anything to do.
-  if (m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0) [[unlikely]]
-    m.EndLatencyRecheck(CountLatencyRecheck(m, samples));
-}
-
-}  // namespace
-
-// A hosted module's block inside its host's: a module that shares its
-// host's locks finds both held by this thread (the host's block took them),
-// and its own adapter never lays out its pointers, so the try, the settings
-// lock, the thread mark (OnAudioThread asks the host) and the layout check
-// would all be taken again to no effect. What the module's own road does
-// with its block stays: the chain, the clamp, the silence check and its
-// latency re-check. A module with its own locks takes the whole host road.
-// Cost saved per module and block: a thread mark, two recursive lock
-// entries and exits (about 14 loads and stores on the locks' lines) and the
-// layout fields.
+// The hosted block's road (ZChildBlock.h).
 void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t samples,
                                      const ZTransportInfo* transport, bool inputsClamped) {
-  if (ParentPlugin == nullptr || &ProcessingLock() != &ParentPlugin->ProcessingLock() ||
-      &SettingsLock() != &ParentPlugin->SettingsLock()) {
-    // Every road but the plain one drops the neutral mark (see
-    // ProcessPlainChildBlock); a block there that finds the module neutral
-    // keeps it again.
-    DropNeutralMark();
-    ProcessHostBlock(inputs, outputs, samples, transport);
-    return;
-  }
-  if (samples < 0) samples = 0;
-  // PassesChildBlock's own first tests, inline: a module not bypassed (the
-  // usual one) does not make the call.
-  if (BypassState && PassesChildBlock(inputs, outputs)) {
-    DropNeutralMark();
-    PassChildBlock(inputs, outputs, samples, transport, inputsClamped);
-    return;
-  }
-  if (IsPlainChain(*this, inputs, outputs)) {
-    ProcessPlainChildBlock(*this, inputs, outputs, samples, transport, inputsClamped);
-    return;
-  }
-  DropNeutralMark();
-  EndLatencyRecheck(ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));
+  zplugin::RunChildBlock(*this, inputs, outputs, samples, transport, inputsClamped);
 }
 
 // A bypassed module whose bypass has settled, with no dry or unprocessed
@@ -507,7 +347,7 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
     pass(handled, written);
     pass(0, handled);
   }
-  ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
+  zplugin::ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
 }
 
 // A set-up changed the stride after the adapter read it: the pointers sit
@@ -608,7 +448,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     }
     if (EditorViews != nullptr) [[unlikely]]
       FeedTuners(outputs, samples);
-    if (outputs != nullptr) ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
+    if (outputs != nullptr) zplugin::ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
     // Nearly every block that is not asleep is loud in its first output
     // channel, the one CheckSilence scans first: such a block is marked
     // loud here after that one scan (stopping at the first loud sample),
@@ -622,7 +462,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     }
   }
 
-  return CountLatencyRecheck(*this, samples);
+  return zplugin::CountLatencyRecheck(*this, samples);
 }
 
 // After the locks. The re-check only marks the interface's check: its

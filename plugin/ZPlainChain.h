@@ -1,7 +1,7 @@
 // A hosted module's chain on a block where everything around the block
 // loop would be a no-op, taken without the tests of the whole chain
 // (ZAudioPluginChain.cpp), and the steps of one sub-block that it shares
-// with the block loop. ZAudioPlugin::ProcessChildBlock asks ChainIsPlain
+// with the block loop. The hosted block (ZChildBlock.h) asks ChainIsPlain
 // and then runs RunPlainChain inside its own exception frame.
 #pragma once
 
@@ -124,7 +124,7 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
 // the block loop sends it, without the held block's and the chain's
 // frames around it. May throw what the block loop throws, as
 // ProcessChain does. Cost on the usual block: the hosted block's whole road
-// with this inlined (ProcessChildBlock) is about 205 instructions of its
+// with this inlined (RunChildBlock) is about 205 instructions of its
 // own a module besides the calls it makes (transport copy, set-up, hook,
 // processing, clamp kernel), where the separate functions took about 320
 // (the child block 150, the block loop 90, the sub-block 55, its finish
@@ -138,7 +138,7 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   const int32_t lo = std::min(m.InputBuses(), outBuses);
   m.PrepareBlock(n);
   ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
-  // A hosted module has its parent (ProcessChildBlock asked): the tick its
+  // A hosted module has its parent (RunChildBlock asked): the tick its
   // parent read for this host block.
   m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
   m.SetUpDone = false;

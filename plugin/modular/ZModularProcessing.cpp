@@ -9,6 +9,7 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZBlockScratch.h"
+#include "plugin/ZChildBlock.h"
 #include "plugin/modular/ZAudioPluginModular.h"
 #include "plugin/modular/ZModularPointerLimits.h"
 
@@ -57,8 +58,9 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
   const bool metering = Slot->MetersFilling() && !module.Bypass.IsOn();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
-  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport,
-                           InputsClamped);
+  // The hosted block's road inline (ZAudioPlugin::ProcessChildBlock's).
+  zplugin::RunChildBlock(module, Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n,
+                         &Host->Transport, InputsClamped);
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
   if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
@@ -157,7 +159,12 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   }
 }
 
-void ZAudioPluginModular::ProcessPiece(float* const* inputs, float* const* outputs, int32_t n) {
+// Flattened: the run list's loop holds each entry's block and the hosted
+// block's plain road (ZChildBlock.h) with every step they call inline, in
+// one frame; without it the compiler leaves a dozen of the road's small
+// tests (ramps, reset, kernel slot, neutral mark) as calls in this larger
+// function. The modules' own processing stays behind its virtual call.
+[[gnu::flatten]] void ZAudioPluginModular::ProcessPiece(float* const* inputs, float* const* outputs, int32_t n) {
   const int32_t ch = ChannelCount;
   const int32_t stride = BusChannelStride;
   const int32_t inBuses = InputBuses();
