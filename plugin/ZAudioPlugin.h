@@ -622,8 +622,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // for a module that shares its locks (ZAudioPluginHostBlock.cpp).
   // inputsClamped: the inputs are other modules' clamped outputs (a module
   // host's lanes), so a neutral module's copy of them needs no clamp.
+  // transportComplete: the caller found the record complete
+  // (ZMIDIProcessor::IsCompleteRecord) for this block.
   void ProcessChildBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport,
-                         bool inputsClamped = false);
+                         bool inputsClamped = false, bool transportComplete = false);
   // The neutral mark: a module whose block found its settings an identity
   // (a copy of its stereo input, every step at rest) keeps the mark with
   // its count of parameter moves; it holds while that count stays, so a
@@ -852,7 +854,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // inputsClamped: every input is a lane another module's block clamped.
   bool PassesChildBlock(float* const* inputs, float* const* outputs) const;
   void PassChildBlock(float* const* inputs, float* const* outputs, int32_t samples, const ZTransportInfo* transport,
-                      bool inputsClamped = false);
+                      bool inputsClamped = false, bool transportComplete = false);
   BlockLayout TakenLayout();
   void PublishBlockLayout();
   // --- what every block reads: the road's state, kept together between

@@ -249,8 +249,8 @@ namespace {
 // the steps after the loop (none active) and the exception frame (nothing
 // here throws).
 [[gnu::always_inline]] inline void RunNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
-                                                  const ZTransportInfo* transport) {
-  if (transport != nullptr) m.UpdateTransportInfo(*transport, m.HostSampleRate);
+                                                  const ZTransportInfo* transport, bool transportComplete) {
+  if (transport != nullptr) m.TakeTransport(*transport, m.HostSampleRate, transportComplete);
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
   m.ZAudioPlugin::PrepareBlock(n);
@@ -269,17 +269,17 @@ namespace {
 // plain road of every other module keeps its own code as it was. Cost on a
 // passed block: about 130 instructions and the two copies.
 [[gnu::flatten]] bool zplugin::PassNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
-                                               const ZTransportInfo* transport, int32_t handled, int32_t written,
-                                               int32_t outBuses) {
+                                               const ZTransportInfo* transport, bool transportComplete,
+                                               int32_t handled, int32_t written, int32_t outBuses) {
   if (!PlainBlockIsNeutralCopy(m, samples, handled, written, outBuses)) return false;
-  RunNeutralCopy(m, inputs, outputs, samples, transport);
+  RunNeutralCopy(m, inputs, outputs, samples, transport, transportComplete);
   return true;
 }
 
 // The hosted block's road (ZChildBlock.h).
 void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t samples,
-                                     const ZTransportInfo* transport, bool inputsClamped) {
-  zplugin::RunChildBlock(*this, inputs, outputs, samples, transport, inputsClamped);
+                                     const ZTransportInfo* transport, bool inputsClamped, bool transportComplete) {
+  zplugin::RunChildBlock(*this, inputs, outputs, samples, transport, inputsClamped, transportComplete);
 }
 
 // A bypassed module whose bypass has settled, with no dry or unprocessed
@@ -311,7 +311,7 @@ bool ZAudioPlugin::PassesChildBlock(float* const* inputs, float* const* outputs)
 // which would find nothing, is left out (about 40 instructions at 32
 // frames).
 void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, int32_t samples,
-                                  const ZTransportInfo* transport, bool inputsClamped) {
+                                  const ZTransportInfo* transport, bool inputsClamped, bool transportComplete) {
   const int32_t stride = std::max(BusChannelStride, 1);
   const int32_t handled = std::min(ChannelsHandled, stride);
   const int32_t written = std::min(std::max(HostChannelCount, handled), stride);
@@ -319,7 +319,7 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   Loop.PublishedStride.store(stride, std::memory_order_relaxed);
   Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
   Loop.PublishedWritten.store(written, std::memory_order_relaxed);
-  if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
+  if (transport != nullptr) TakeTransport(*transport, HostSampleRate, transportComplete);
   PreviousBlockLength = samples;
   if (Settings.SmartBypass == 0) BypassFade = 1.0f;
   const auto passChannel = [&](int32_t slot) {

@@ -121,8 +121,8 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 // (ZAudioPluginHostBlock.cpp), out of line: false where the block is not
 // the neutral copy, which then runs nothing.
 [[gnu::noinline]] bool PassNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
-                                       const ZTransportInfo* transport, int32_t handled, int32_t written,
-                                       int32_t outBuses);
+                                       const ZTransportInfo* transport, bool transportComplete, int32_t handled,
+                                       int32_t written, int32_t outBuses);
 
 // The held block's road for a block ChainIsPlain admits, as that road
 // leaves it: the published layout, the chain in its exception frame (with
@@ -136,7 +136,7 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 // own and read the same fields again.
 [[gnu::always_inline]] inline void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs,
                                                           int32_t samples, const ZTransportInfo* transport,
-                                                          bool inputsClamped) {
+                                                          bool inputsClamped, bool transportComplete) {
   const int32_t stride = std::max(m.BusChannelStride, 1);
   const int32_t handled = std::min(m.ChannelsHandled, stride);
   const int32_t written = std::min(std::max(m.HostChannelCount, handled), stride);
@@ -144,7 +144,8 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
   m.Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
   m.Loop.PublishedWritten.store(written, std::memory_order_relaxed);
   const int32_t outBuses = m.OutputBuses();
-  if (m.NeutralMarkHolds() && PassNeutralCopy(m, inputs, outputs, samples, transport, handled, written, outBuses)) {
+  if (m.NeutralMarkHolds() &&
+      PassNeutralCopy(m, inputs, outputs, samples, transport, transportComplete, handled, written, outBuses)) {
     // A copy of samples another module's block clamped needs no clamp.
     if (!inputsClamped) ClampWrittenOutputs(outputs, samples, 1, 2, stride);
   } else {
@@ -153,7 +154,7 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
     // block the module ran, whatever made it other than neutral since.
     m.DropNeutralMark();
     try {
-      RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
+      RunPlainChain(m, inputs, outputs, samples, transport, transportComplete, stride, handled, outBuses);
     } catch (const ZException&) {
     } catch (...) {
       ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
@@ -178,7 +179,8 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 // entries and exits (about 14 loads and stores on the locks' lines) and the
 // layout fields.
 [[gnu::always_inline]] inline void RunChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
-                                                 const ZTransportInfo* transport, bool inputsClamped) {
+                                                 const ZTransportInfo* transport, bool inputsClamped,
+                                                 bool transportComplete) {
   if (m.ParentPlugin == nullptr || &m.ProcessingLock() != &m.ParentPlugin->ProcessingLock() ||
       &m.SettingsLock() != &m.ParentPlugin->SettingsLock()) {
     // Every road but the plain one drops the neutral mark (see
@@ -193,11 +195,11 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
   // usual one) does not make the call.
   if (m.BypassState && m.PassesChildBlock(inputs, outputs)) {
     m.DropNeutralMark();
-    m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped);
+    m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped, transportComplete);
     return;
   }
   if (IsPlainChain(m, inputs, outputs)) {
-    ProcessPlainChildBlock(m, inputs, outputs, samples, transport, inputsClamped);
+    ProcessPlainChildBlock(m, inputs, outputs, samples, transport, inputsClamped, transportComplete);
     return;
   }
   m.DropNeutralMark();

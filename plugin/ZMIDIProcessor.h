@@ -7,6 +7,10 @@
 //   UpdateTransportInfo  takes a host record into the transport copy,
 //                        continuing what the host leaves out and deriving
 //                        the jump and play-state bits
+//   IsCompleteRecord     whether a record gives every field
+//   TakeTransport        UpdateTransportInfo for a record whose
+//                        completeness its giver asked once for all it
+//                        hands the record to
 //   ResetTransport       the copy's state after a set-up
 //   AdvanceTransport     moves the copy on by one sub-block
 //   BeatAt               the beat position of a sub-block offset
@@ -34,22 +38,22 @@ class ZMIDIProcessor : public ZMIDIProcessorBase {
   // hostRate: the host's sample rate, by which the beat position of a block
   // the host gives none for is continued.
   void UpdateTransportInfo(const ZTransportInfo& host, double hostRate) {
-    const bool complete = host.Tempo >= 0.0 && host.SamplePosition >= 0 && host.PPQPosition >= 0.0 &&
-                          host.TimeSigNumerator > 0 && host.TimeSigDenominator > 0 && host.BarStartPPQ >= 0.0;
-    if (!complete) [[unlikely]] {
+    if (!IsCompleteRecord(host)) [[unlikely]] {
       TakeIncompleteRecord(host, hostRate);
       return;
     }
-    ZTransportInfo& p = Transport;
-    p.Tempo = host.Tempo;
-    p.PPQPosition = host.PPQPosition;
-    p.BarStartPPQ = host.BarStartPPQ;
-    p.SamplePosition = host.SamplePosition;
-    p.TimeSigNumerator = host.TimeSigNumerator;
-    p.TimeSigDenominator = host.TimeSigDenominator;
-    p.CycleStartPPQ = host.CycleStartPPQ;
-    p.CycleEndPPQ = host.CycleEndPPQ;
-    TakeFlags(host);
+    TakeCompleteRecord(host);
+  }
+  // complete: IsCompleteRecord(host), asked by the record's giver (a host
+  // handing its own copy to each of its modules asks once a run list, not
+  // every module again: six compares and branches fewer a module).
+  [[gnu::always_inline]] void TakeTransport(const ZTransportInfo& host, double hostRate, bool complete) {
+    if (complete) TakeCompleteRecord(host);
+    else UpdateTransportInfo(host, hostRate);
+  }
+  static bool IsCompleteRecord(const ZTransportInfo& r) {
+    return r.Tempo >= 0.0 && r.SamplePosition >= 0 && r.PPQPosition >= 0.0 && r.TimeSigNumerator > 0 &&
+           r.TimeSigDenominator > 0 && r.BarStartPPQ >= 0.0;
   }
   void ResetTransport();
   // length in processing-rate samples.
@@ -66,6 +70,19 @@ class ZMIDIProcessor : public ZMIDIProcessorBase {
   int32_t PreviousBlockLength = 0;
 
  private:
+  // A record that gives every field: each one taken, then the flags.
+  [[gnu::always_inline]] void TakeCompleteRecord(const ZTransportInfo& host) {
+    ZTransportInfo& p = Transport;
+    p.Tempo = host.Tempo;
+    p.PPQPosition = host.PPQPosition;
+    p.BarStartPPQ = host.BarStartPPQ;
+    p.SamplePosition = host.SamplePosition;
+    p.TimeSigNumerator = host.TimeSigNumerator;
+    p.TimeSigDenominator = host.TimeSigDenominator;
+    p.CycleStartPPQ = host.CycleStartPPQ;
+    p.CycleEndPPQ = host.CycleEndPPQ;
+    TakeFlags(host);
+  }
   // The record's rule field by field: each field taken where the host gives
   // it, else continued from the copy and where the previous block started.
   [[gnu::noinline]] void TakeIncompleteRecord(const ZTransportInfo& host, double hostRate);
@@ -74,7 +91,7 @@ class ZMIDIProcessor : public ZMIDIProcessorBase {
   // (the host's, or a move of more than two beats), 2 play state changed
   // (the host's, or playing other than before); the owner's bits 3 to 7
   // stay.
-  void TakeFlags(const ZTransportInfo& host) {
+  [[gnu::always_inline]] void TakeFlags(const ZTransportInfo& host) {
     static_assert(ZTransportInfo::kPlaying == 1 && ZTransportInfo::kPositionJumped == 2 &&
                   ZTransportInfo::kPlayStateChanged == 4 && ZTransportInfo::kTransportBits == 7);
     ZTransportInfo& p = Transport;

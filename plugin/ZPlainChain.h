@@ -130,9 +130,9 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
 // (the child block 150, the block loop 90, the sub-block 55, its finish
 // 25).
 [[gnu::always_inline]] inline void RunPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
-                                                 const ZTransportInfo* transport, int32_t stride, int32_t handled,
-                                                 int32_t outBuses) {
-  if (transport != nullptr) m.UpdateTransportInfo(*transport, m.HostSampleRate);
+                                                 const ZTransportInfo* transport, bool transportComplete,
+                                                 int32_t stride, int32_t handled, int32_t outBuses) {
+  if (transport != nullptr) m.TakeTransport(*transport, m.HostSampleRate, transportComplete);
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
   const int32_t lo = std::min(m.InputBuses(), outBuses);

@@ -49,6 +49,9 @@ struct ZModularBlockContext {
   int32_t Channels = 0;
   int32_t Stride = 0;
   const ZModularLaneBuffers* Buffers = nullptr;  // null: the host's own
+  // The host's transport copy, which every module of the block is handed,
+  // gives every field (asked once for the block's run list).
+  bool TransportComplete = false;
 };
 
 // The alignment after a slot with latency: every lane delayed by the slot's

@@ -60,7 +60,7 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
   // The hosted block's road inline (ZAudioPlugin::ProcessChildBlock's).
   zplugin::RunChildBlock(module, Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n,
-                         &Host->Transport, InputsClamped);
+                         &Host->Transport, InputsClamped, context.TransportComplete);
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
   if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
@@ -205,7 +205,10 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
     else if (OutputMode != 0 || b >= static_cast<int32_t>(directBus_.size()) || directBus_[static_cast<size_t>(b)] == 0)
       ClearBus(out(b), ch, n);
   }
-  const ZModularBlockContext context{this, inputs, outputs, n, ch, stride, nullptr};
+  // No module writes its host's transport copy: asked here, the record's
+  // completeness holds for the whole run list.
+  const ZModularBlockContext context{this,   inputs,  outputs, n, ch, stride,
+                                     nullptr, IsCompleteRecord(Transport)};
   for (const auto& entry : runList_) entry->ProcessInline(context);
   for (const OutputMix& mix : outputMixes_) {
     float* const* to = out(mix.Bus % outBuses);
