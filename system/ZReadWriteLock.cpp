@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include "system/ZLockHolders.h"
+
 #include <immintrin.h>
 
 namespace {
@@ -113,9 +115,26 @@ bool ZReadWriteLock::LockExclusive(bool wait, bool keepSpinning, uint64_t me) {
   if (!wait) return false;
   waitingWriters_.fetch_add(1, std::memory_order_acq_rel);
   const int64_t start = ZLockWaits::Begin();
+  // A watched thread's wait records, at each look that finds the lock
+  // taken, whom it waits behind: the writer, else each reader.
+  const auto recordHolders = [this, me] {
+    const uint64_t writer = writer_.load(std::memory_order_relaxed);
+    if (writer != 0 && writer != me) {
+      ZLockHolders::Record(this, writer);
+      return;
+    }
+    for (const Slot& slot : slots_) {
+      const uint64_t reader = slot.thread.load(std::memory_order_relaxed);
+      if (reader != 0 && reader != me) ZLockHolders::Record(this, reader);
+    }
+  };
   bool held = false;
   while (!held) {
-    SpinUntil(keepSpinning, [this, me] { return FreeForWriter(me); });
+    SpinUntil(keepSpinning, [this, me, start, &recordHolders] {
+      if (FreeForWriter(me)) return true;
+      if (start >= 0) recordHolders();
+      return false;
+    });
     held = TryWrite(me);
   }
   waits_.End(start);
@@ -142,7 +161,13 @@ bool ZReadWriteLock::LockShared(bool wait, bool keepSpinning, uint64_t me) {
   const int64_t start = ZLockWaits::Begin();
   for (uint32_t attempt = 1;; ++attempt) {
     const bool despiteWriters = (attempt & 3) == 3;
-    SpinUntil(keepSpinning, [this, despiteWriters] { return AdmitsReader(despiteWriters); });
+    SpinUntil(keepSpinning, [this, despiteWriters, start] {
+      if (AdmitsReader(despiteWriters)) return true;
+      // A watched thread's wait records the writer it waits behind.
+      const uint64_t writer = writer_.load(std::memory_order_relaxed);
+      if (start >= 0 && writer != 0) ZLockHolders::Record(this, writer);
+      return false;
+    });
     if (TryRead(me, despiteWriters)) break;
   }
   waits_.End(start);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "core/ZException.h"
@@ -157,6 +162,14 @@ TEST(ZGlobalLock, LeavesWhatItEnteredWhenDeactivatedMeanwhile) {
   ZGlobalLock::SetActive(false);
 }
 
+// Whether the process's thread sleeps in a futex wait now: the system
+// call it is in, the first number of its /proc record, is futex's.
+bool InFutexWait(pid_t thread) {
+  std::ifstream record("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(record >> number) && number == SYS_futex;
+}
+
 // A watched thread that waits for a plain critical section, a counting one
 // and the global lock is counted once for each, in the lock's own totals
 // where it has them and in the totals of every lock; tries that fail and
@@ -168,18 +181,22 @@ TEST(ZLockWaits, EveryLockCountsTheWatchedThreadsWaitsEverywhere) {
   ZCountingCriticalSection counting;
   ZLockWaits::Everywhere().Reset();
   ZGlobalLockWaits().Reset();
-  // The lock held on this thread while another waits for it.
+  // The lock held on this thread while another waits for it. The hold
+  // ends only once the waiter is seen asleep in the kernel's futex wait
+  // (the mutex's), so it really waits, for at least the hold that follows,
+  // however late a loaded machine ran it.
   auto waitFor = [](const std::function<void()>& hold, const std::function<void()>& release,
                     const std::function<void()>& take, bool watched) {
     hold();
-    std::atomic<bool> started{false};
+    std::atomic<pid_t> waiterId{0};
     std::thread waiter([&] {
       if (watched) ZLockWaits::Watch(pthread_self());
-      started = true;
+      waiterId = static_cast<pid_t>(syscall(SYS_gettid));
       take();
       if (watched) ZLockWaits::WatchNobody();
     });
-    while (!started.load()) std::this_thread::yield();
+    while (waiterId.load() == 0) std::this_thread::yield();
+    while (!InFutexWait(waiterId.load())) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     release();
     waiter.join();

@@ -5,7 +5,11 @@
 // host's user-interface thread does, a third saving and loading the state. The lock layer counts every wait of
 // the audio thread: it never waits for the global lock, the processing lock
 // or the parameter lock; the settings lock, which the block takes waiting,
-// is reported; no wait lasts longer than 1 ms.
+// it waits for only behind the test's own two other threads (the lock
+// records whom a watched wait found holding it), and no save or load runs
+// the state's work under it without the processing lock, which would keep
+// a block waiting for the whole of it. What each wait was behind decides,
+// never its length, which a loaded machine stretches.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,6 +29,7 @@
 #include "core/ZLockWaits.h"
 #include "params/ZPercentParameter.h"
 #include "system/ZBlockStream.h"
+#include "system/ZLockHolders.h"
 #include "system/ZReadWriteLock.h"
 
 namespace audio_plugin_busy_host_test {
@@ -65,7 +70,21 @@ class ZBusyPlugin : public ZRoadPlugin {
     gain = static_cast<float>(values[0].Processing());
     ZRoadPlugin::ProcessBasicPlugin(inputs, outputs, n);
   }
+  // Which of the locks a block needs the state's own work runs under: a
+  // save under the settings lock alone, or a load without the processing
+  // lock, would keep the settings lock from a block that holds the
+  // processing lock for the whole of it.
+  void StoreState(const ZStoreContext& context) override {
+    auto& processing = static_cast<ZReadWriteLock&>(ProcessingLock());
+    auto& settings = static_cast<ZReadWriteLock&>(SettingsLock());
+    const bool settingsHeld = settings.IsWrittenByCaller() || settings.ReadCountOfCaller() > 0;
+    if (settingsHeld && !processing.IsWrittenByCaller())
+      (context.IsSaving() ? savesUnderSettingsAlone : loadsUnderSettingsAlone).fetch_add(1);
+    (context.IsSaving() ? statesSaved : statesLoaded).fetch_add(1);
+    ZRoadPlugin::StoreState(context);
+  }
   ZPercentParameter values[kValues];
+  std::atomic<int64_t> statesSaved{0}, statesLoaded{0}, savesUnderSettingsAlone{0}, loadsUnderSettingsAlone{0};
 };
 
 ZBuffer Bytes(ZBlockStream& stream) {
@@ -113,6 +132,7 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
         {"settings", &settings.Waits(), true},
     };
     for (const ZWaitReport& r : reports) r.waits->Reset();
+    ZLockHolders::Reset();
 
     const int64_t busyBefore = ZAudioPlugin::BusyBlocks.load();
     std::atomic<bool> stop{false};
@@ -141,7 +161,10 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
     });
     // A host's user-interface thread: setParameter calls and the editor's
     // tick, which delivers the audio thread's change notices.
+    // Who each thread is, as the locks record their holders.
+    std::atomic<uint64_t> setterId{0}, storeId{0};
     std::thread setter([&] {
+      setterId.store(ZReadWriteLock::CurrentThreadId());
       int64_t k = 0;
       while (!stop.load(std::memory_order_relaxed)) {
         plugin.SetParameterFromHost(ZParameterRamp::kEndOfBlock, rows[k % kValues], static_cast<double>(k % 97) / 97.0);
@@ -154,6 +177,7 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
       }
     });
     std::thread store([&] {
+      storeId.store(ZReadWriteLock::CurrentThreadId());
       while (!stop.load(std::memory_order_relaxed)) {
         ZBlockStream stream;
         if (!plugin.SaveChunk(stream)) continue;
@@ -200,7 +224,28 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
       if (!r.allowed) {
         EXPECT_EQ(w.waits, 0) << r.lock;
       }
-      EXPECT_LE(w.longestNanoseconds, kMillisecond) << r.lock;
+    }
+    // No save or load ran the state's own work under the settings lock
+    // without the processing lock: a block, which holds the processing
+    // lock, would wait for the whole of it.
+    std::printf("[ busy host ] states saved %lld, loaded %lld; under the settings lock without the processing lock: "
+                "%lld saved, %lld loaded\n",
+                static_cast<long long>(plugin.statesSaved.load()), static_cast<long long>(plugin.statesLoaded.load()),
+                static_cast<long long>(plugin.savesUnderSettingsAlone.load()),
+                static_cast<long long>(plugin.loadsUnderSettingsAlone.load()));
+    EXPECT_GT(plugin.statesSaved.load(), 0);
+    EXPECT_GT(plugin.statesLoaded.load(), 0);
+    EXPECT_EQ(plugin.savesUnderSettingsAlone.load(), 0);
+    EXPECT_EQ(plugin.loadsUnderSettingsAlone.load(), 0);
+    // The settings lock's waits were each behind the user-interface
+    // thread's sets and notices or the storing thread's steps outside the
+    // state's own work (above): nobody else holds it.
+    EXPECT_EQ(ZLockHolders::Lost(), 0);
+    for (const ZLockHolders::Holder& h : ZLockHolders::Of(&settings)) {
+      const bool setting = h.thread == setterId.load(), storing = h.thread == storeId.load();
+      std::printf("[ busy host ] the settings lock's waits found it held by the %s thread %lld times\n",
+                  setting ? "setting" : storing ? "saving and loading" : "other", static_cast<long long>(h.looks));
+      EXPECT_TRUE(setting || storing) << "the audio thread waited for the settings lock behind thread " << h.thread;
     }
   }
   ZGlobalLock::SetActive(wasActive);

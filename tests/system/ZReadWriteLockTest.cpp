@@ -9,6 +9,7 @@
 #include "core/ZLock.h"
 #include "system/ZReadWriteLock.h"
 #include "core/ZLockWaits.h"
+#include "system/ZLockHolders.h"
 #include "tests/support/ZAllocationCounter.h"
 
 namespace read_write_lock_test {
@@ -302,10 +303,13 @@ TEST(ReadWriteLockTest, AFirstLockOnANewThreadAllocatesNothing) {
 }
 
 // While another thread holds the lock, tries fail at once and a waiting
-// Lock of the watched thread is counted with its length; a thread that is
-// not watched is not counted.
+// Lock of the watched thread is counted with its length and the thread it
+// waited behind (ZLockHolders); a thread that is not watched is not
+// counted, nor is a try.
 TEST(ReadWriteLockTest, TriesFailAtOnceAndTheWatchedThreadsWaitsAreCounted) {
   ZReadWriteLock lock;
+  ZLockHolders::Reset();
+  const uint64_t me = ZReadWriteLock::CurrentThreadId();
   ASSERT_TRUE(lock.Lock(true, kWrite, false));
   EXPECT_FALSE(OnOtherThread([&] { return lock.Lock(false, kWrite, false) || lock.Lock(false, kRead, false); }));
   EXPECT_FALSE(OnOtherThread([&] {
@@ -315,16 +319,18 @@ TEST(ReadWriteLockTest, TriesFailAtOnceAndTheWatchedThreadsWaitsAreCounted) {
     return held;
   }));
   EXPECT_EQ(lock.Waits().Totals().waits, 0);
+  EXPECT_TRUE(ZLockHolders::Of(&lock).empty()) << "a try waits behind nobody";
 
-  std::atomic<bool> watching{false};
+  // The hold ends only once the watched reader is seen waiting behind it,
+  // so its wait lasts at least the hold that follows, however late the
+  // machine ran the reader.
   std::thread waiter([&] {
     ZLockWaits::Watch(pthread_self());
-    watching = true;
     lock.Lock(true, kRead, false);
     lock.Unlock(kRead);
     ZLockWaits::WatchNobody();
   });
-  YieldUntil([&] { return watching.load(); });
+  YieldUntil([&] { return !ZLockHolders::Of(&lock).empty(); });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   lock.Unlock(kWrite);
   waiter.join();
@@ -332,6 +338,43 @@ TEST(ReadWriteLockTest, TriesFailAtOnceAndTheWatchedThreadsWaitsAreCounted) {
   EXPECT_EQ(w.waits, 1);
   EXPECT_GE(w.longestNanoseconds, 10000000);
   EXPECT_EQ(w.totalNanoseconds, w.longestNanoseconds);
+  std::vector<ZLockHolders::Holder> holders = ZLockHolders::Of(&lock);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].thread, me) << "the writer it waited behind";
+  EXPECT_GE(holders[0].looks, 1);
+
+  // A watched writer behind two readers finds each of them.
+  ZLockHolders::Reset();
+  lock.Waits().Reset();
+  ASSERT_TRUE(lock.Lock(true, kRead, false));
+  std::atomic<bool> otherReads{false}, release{false};
+  uint64_t other = 0;
+  std::thread reader([&] {
+    other = ZReadWriteLock::CurrentThreadId();
+    lock.Lock(true, kRead, false);
+    otherReads = true;
+    YieldUntil([&] { return release.load(); });
+    lock.Unlock(kRead);
+  });
+  YieldUntil([&] { return otherReads.load(); });
+  std::thread writer([&] {
+    ZLockWaits::Watch(pthread_self());
+    lock.Lock(true, kWrite, false);
+    lock.Unlock(kWrite);
+    ZLockWaits::WatchNobody();
+  });
+  YieldUntil([&] { return ZLockHolders::Of(&lock).size() == 2; });
+  release = true;
+  reader.join();
+  lock.Unlock(kRead);
+  writer.join();
+  holders = ZLockHolders::Of(&lock);
+  ASSERT_EQ(holders.size(), 2u);
+  EXPECT_TRUE((holders[0].thread == me && holders[1].thread == other) ||
+              (holders[0].thread == other && holders[1].thread == me));
+  EXPECT_EQ(lock.Waits().Totals().waits, 1);
+  EXPECT_EQ(ZLockHolders::Lost(), 0);
+  ZLockHolders::Reset();
 
   lock.Waits().Reset();
   ASSERT_TRUE(lock.Lock(true, kWrite, false));
@@ -343,6 +386,7 @@ TEST(ReadWriteLockTest, TriesFailAtOnceAndTheWatchedThreadsWaitsAreCounted) {
   lock.Unlock(kWrite);
   unwatched.join();
   EXPECT_EQ(lock.Waits().Totals().waits, 0);
+  EXPECT_TRUE(ZLockHolders::Of(&lock).empty());
 }
 
 }  // namespace

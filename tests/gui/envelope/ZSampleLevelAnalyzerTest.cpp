@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "gui/envelope/ZSampleLevelAnalyzer.h"
 #include "tests/gui/envelope/ZEnvelopeFixture.h"
+#include "tests/support/ZAudioTools.h"
 
 namespace sample_level_analyzer_test {
 namespace {
@@ -22,24 +24,28 @@ class SampleLevelAnalyzer : public EnvelopeFixture {
   // A file from sox's synthesiser: segments of "seconds:amplitude" of a
   // 1 kHz sine, one file per channel list joined with -M.
   std::string Sox(const std::string& name, int rate, const std::vector<std::vector<std::pair<double, double>>>& channels) {
-    std::string merge;
+    const std::string out = folder_ + "/" + name;
+    std::vector<std::string> merge{"sox"};
+    if (channels.size() > 1) merge.push_back("-M");
     for (size_t c = 0; c < channels.size(); ++c) {
-      std::string parts;
+      std::vector<std::string> join{"sox"};
       for (size_t i = 0; i < channels[c].size(); ++i) {
         const std::string part = folder_ + "/" + name + "." + std::to_string(c) + "." + std::to_string(i) + ".wav";
-        const std::string cmd = "sox -n -r " + std::to_string(rate) + " -c 1 -b 32 -e float " + part + " synth " +
-                                std::to_string(channels[c][i].first) + " sine 1000 vol " +
-                                std::to_string(channels[c][i].second) + " 2>/dev/null";
-        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-        parts += part + " ";
+        EXPECT_EQ(testsupport::RunAudioTool({"sox", "-n", "-r", std::to_string(rate), "-c", "1", "-b", "32", "-e",
+                                             "float", part, "synth", std::to_string(channels[c][i].first), "sine",
+                                             "1000", "vol", std::to_string(channels[c][i].second)},
+                                            "sox"),
+                  "")
+            << part;
+        join.push_back(part);
       }
       const std::string joined = folder_ + "/" + name + "." + std::to_string(c) + ".wav";
-      EXPECT_EQ(std::system(("sox " + parts + joined + " 2>/dev/null").c_str()), 0);
-      merge += joined + " ";
+      join.push_back(joined);
+      EXPECT_EQ(testsupport::RunAudioTool(join, "sox"), "") << joined;
+      merge.push_back(joined);
     }
-    const std::string out = folder_ + "/" + name;
-    const std::string cmd = channels.size() > 1 ? "sox -M " + merge + out : "sox " + merge + out;
-    EXPECT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0) << cmd;
+    merge.push_back(out);
+    EXPECT_EQ(testsupport::RunAudioTool(merge, "sox"), "") << out;
     return out;
   }
   // The peak of the samples [from, to) of channel 0 as the analysis takes it.

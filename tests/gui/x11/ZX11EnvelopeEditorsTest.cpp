@@ -35,6 +35,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
+#include "tests/support/ZAudioTools.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
@@ -337,7 +338,10 @@ TEST_F(EnvelopeEditors, TheSampleLevelAnalyzerShowsTheLoadedWaveformAndItsMarks)
   // Without dither (-D): sox dithers a 16-bit file with a fresh seed in
   // every run, and the fade's last column, at level 0 on a pixel's edge,
   // then came out one pixel taller or shorter from run to run.
-  ASSERT_EQ(std::system(("sox -D -n -r 48000 -c 1 -b 16 " + file + " synth 1.5 sine 50 vol 0.6 fade t 0.2 1.5 0.6 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(testsupport::RunAudioTool({"sox", "-D", "-n", "-r", "48000", "-c", "1", "-b", "16", file, "synth", "1.5",
+                                       "sine", "50", "vol", "0.6", "fade", "t", "0.2", "1.5", "0.6"},
+                                      "sox"),
+            "");
   auto analyzer = std::make_unique<ZSampleLevelAnalyzer>(*host, host->Graph());
   Prepare(*analyzer);
   ASSERT_TRUE(analyzer->LoadFile(zplatform::FromUtf8(file)));

@@ -10,8 +10,8 @@
 // presets window, the settings dialog (whose tree shows the home's places,
 // each with the picture a ".directoryicon" in it gives and the settings of
 // its ".dirsettings") and its favourites
-// menu each come, that is the host's call returned, and show what they
-// show with no file there; the host read far fewer bytes than the huge
+// menu each come, that is the host's call returned, and, once their owner
+// painted them whole, show what they show with no file there; the host read far fewer bytes than the huge
 // file holds, left the planted file as it was, and ended cleanly with no
 // sanitizer report. The step times are printed, never judged: a step that
 // does not come within kHang is a host held for good (a FIFO's open), so
@@ -320,6 +320,26 @@ class Screen {
     width = a.width;
     height = a.height;
   }
+  // Whether every pixel of the window and its children was painted by
+  // their owners since the call: the test covers each window of the tree
+  // in a colour no control paints, asks each to paint all of itself (the
+  // exposure the server sends for a window uncovered; the host's own
+  // window, which has a background, the server fills at once) and looks
+  // until none of that colour is left, or the bound passed. A picture
+  // taken before the first paint shows what lay beneath the window, and
+  // can stay so for as long as a loaded machine keeps the owner from
+  // painting. The pixels left unpainted at the last look.
+  bool Painted(::Window window, Clock::duration bound, int64_t& unpainted) {
+    Cover(window);
+    XSync(display_, False);
+    const Clock::time_point end = Clock::now() + bound;
+    for (;;) {
+      unpainted = Unpainted(testsupport::CaptureX11Window(display_, window));
+      if (unpainted == 0) return true;
+      if (Clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   // The window's picture once two looks a tenth of a second apart agree.
   bool Settled(::Window window, ZBitmap& picture, Clock::duration bound) {
     const Clock::time_point end = Clock::now() + bound;
@@ -340,6 +360,15 @@ class Screen {
   // editor reads the keys at its next tick, not with the click).
   void Control(bool down) { testsupport::SendKeyHeld(display_, XK_Control_L, down); }
   void Close(::Window window) { testsupport::SendX11Close(display_, window); }
+
+  // The colour the test covers a window in before it is painted.
+  static constexpr uint32_t kCoverPixel = 0x01FE03u;
+  static int64_t Unpainted(const ZBitmap& picture) {
+    int64_t n = 0;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width(); ++x) n += (picture.Pixel(x, y) & 0xFFFFFFu) == kCoverPixel;
+    return n;
+  }
 
   // Pixels whose channels differ by more than the tolerance; every pixel
   // when the sizes differ.
@@ -370,6 +399,20 @@ class Screen {
   }
 
  private:
+  // Each window of the tree covered, parents first, each then exposed
+  // whole.
+  void Cover(::Window window) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display_, window, &a) == 0 || a.map_state != IsViewable) return;
+    XGCValues values{};
+    values.foreground = kCoverPixel;
+    GC gc = XCreateGC(display_, window, GCForeground, &values);
+    XFillRectangle(display_, window, gc, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height));
+    XFreeGC(display_, gc);
+    XClearArea(display_, window, 0, 0, 0, 0, True);
+    for (::Window child : testsupport::X11Children(display_, window)) Cover(child);
+  }
+
   Display* display_;
 };
 
@@ -487,12 +530,19 @@ class Session {
     outcome.steps.emplace_back(name, Clock::now() - start);
     return true;
   }
-  // The window's place and settled picture; the next step's clock starts
-  // after it, with a pause a user makes before the next click.
+  // The window's place and its picture, painted whole and settled; the
+  // next step's clock starts after it, with a pause a user makes before
+  // the next click.
   bool Show(Outcome& outcome, const std::string& name, ::Window window) {
     Shown shown;
     shown.step = name;
     screen_.Place(window, shown.x, shown.y, shown.width, shown.height);
+    int64_t unpainted = 0;
+    if (!screen_.Painted(window, kHang, unpainted)) {
+      outcome.failure = "the " + name + " was not painted whole: " + std::to_string(unpainted) +
+                        " of its pixels kept the colour the test covered it in";
+      return false;
+    }
     if (!screen_.Settled(window, shown.picture, kHang)) {
       outcome.failure = "the " + name + "'s picture did not settle";
       return false;

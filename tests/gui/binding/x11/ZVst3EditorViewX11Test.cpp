@@ -198,45 +198,59 @@ TEST_F(Vst3EditorViewX11, WithGPUDrawingThePanelIsTheSoftwarePanelButForAFewPixe
 }
 
 // The GUI's ticks, counted where every tick passes (the GUI's tick event),
-// each with its time on the tick's own clock while times are kept.
+// each with its time on the tick's own clock and the next due time its
+// timer was given (the queue sets it before the tick runs) while they are
+// kept.
 struct TickCounter : ZEventReceiver {
+  struct Tick {
+    int64_t ranNs;
+    int64_t nextDueNs;
+  };
   std::atomic<int32_t> count{0};
   std::mutex timesLock;
-  std::vector<int64_t> times;
+  std::vector<Tick> times;
   bool keepTimes = false;
   void OnTick(ZTimerTickPayload*) {
     count.fetch_add(1, std::memory_order_relaxed);
     const std::lock_guard<std::mutex> guard(timesLock);
-    if (keepTimes) times.push_back(ZTickService::NowNs());
+    if (keepTimes) {
+      ZWindows* windows = ZWindows::Instance();
+      times.push_back({ZTickService::NowNs(), windows->Timers().DueOf(*windows)});
+    }
   }
-  std::vector<int64_t> Times() {
+  std::vector<Tick> Times() {
     const std::lock_guard<std::mutex> guard(timesLock);
     return times;
   }
 };
 
-// The rate is measured on the tick's clock, not against the test's wall
+// How long a tick may take to come before it counts as stopped: a hang
+// bound only, far beyond a loaded machine's delay.
+constexpr auto kTickHang = std::chrono::seconds(60);
+
+// The rate is read from the tick's own record, never from the test's wall
 // time: a loaded machine delays ticks (a late tick does not make up for
-// the missed ones), so a count in a fixed time would fail there. Eighty
-// ticks are awaited (however long a loaded machine takes, within a
-// generous bound: a tick that stops fails); they never come faster than
-// the period allows (their span is about 80 periods at least), and a tick
-// that runs on time comes at most one period after the one before (a
-// wrong, slower period would make every interval longer).
+// the missed ones), so a count or an interval in a fixed time would fail
+// there. Eighty ticks are awaited (a tick that stops fails, after a hang
+// bound); the tick's timer has the period the settings give, no tick runs
+// before its due time, and each gives the next one period after its own
+// due time, or, when it came later than that, one period after it came (a
+// wrong period, or a tick run twice for one due time, breaks one of them
+// however the machine is loaded).
 TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTick) {
   Attach();
   TickCounter ticks;
   ZWindows::Instance()->Tick.AddListener(&ticks, &TickCounter::OnTick);
   constexpr int32_t kTicks = 80;
   const int64_t periodNs = int64_t{ZGuiSettings::TickPeriodMs()} * 1000000;
+  EXPECT_EQ(ZWindows::Instance()->Period(), ZGuiSettings::TickPeriodMs());
   {
     const std::lock_guard<std::mutex> guard(ticks.timesLock);
     ticks.keepTimes = true;
   }
   // The host's loop turning, as a host's would.
   const auto start = std::chrono::steady_clock::now();
-  while (ticks.Times().size() < static_cast<size_t>(kTicks) + 1 &&
-         std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+  while (ticks.Times().size() < static_cast<size_t>(kTicks) + 1 && std::chrono::steady_clock::now() - start < kTickHang) {
     frame->RunOnce();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -244,20 +258,21 @@ TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTic
     const std::lock_guard<std::mutex> guard(ticks.timesLock);
     ticks.keepTimes = false;
   }
-  const std::vector<int64_t> times = ticks.Times();
+  const std::vector<TickCounter::Tick> times = ticks.Times();
   ASSERT_GE(times.size(), static_cast<size_t>(kTicks) + 1) << "the tick runs on with a view attached";
-  const int64_t span = times[kTicks] - times[0];
-  int64_t shortest = INT64_MAX;
-  for (int32_t i = 1; i <= kTicks; ++i) shortest = std::min(shortest, times[i] - times[i - 1]);
-  std::printf("GUI ticks with a view attached: %d in %.3f s (aim: 2 s at 40 frames a second), shortest interval "
-              "%.1f ms\n",
-              kTicks, static_cast<double>(span) * 1e-9, static_cast<double>(shortest) * 1e-6);
-  // Each due time is at least one period after the one before (a late
-  // tick keeps the phase when it can, so single intervals may be shorter);
-  // the times are taken a little after a tick begins, so four periods are
-  // left for that delay at the first tick.
-  EXPECT_GE(span, (kTicks - 4) * periodNs) << "no faster than one tick a period";
-  EXPECT_LE(shortest, periodNs + periodNs / 2) << "a tick on time comes one period after the one before";
+  int32_t late = 0;
+  for (int32_t i = 1; i <= kTicks; ++i) {
+    const int64_t due = times[i - 1].nextDueNs;
+    const TickCounter::Tick& t = times[i];
+    EXPECT_GE(t.ranNs, due) << "tick " << i << " ran before it was due";
+    const bool onTime = t.nextDueNs == due + periodNs;
+    const bool cameLate = t.nextDueNs >= due + 2 * periodNs && t.nextDueNs <= t.ranNs + periodNs;
+    EXPECT_TRUE(onTime || cameLate) << "tick " << i << ": due " << due << " ns, ran " << t.ranNs << " ns, next due "
+                                    << t.nextDueNs << " ns, period " << periodNs << " ns";
+    late += cameLate ? 1 : 0;
+  }
+  std::printf("GUI ticks with a view attached: %d in %.3f s (aim: 2 s at 40 frames a second), %d of them late\n",
+              kTicks, static_cast<double>(times[kTicks].ranNs - times[0].ranNs) * 1e-9, late);
 
   // A second instance's view on the same server (its folders inside the
   // first one's).
@@ -280,25 +295,26 @@ TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTic
     ZUserInterfaceGuard ui;
     // Whatever fell due before is run first.
     for (int i = 0; i < 4; ++i) frame->RunOnce();
-    const int32_t before = ticks.count.load();
-    const auto start = std::chrono::steady_clock::now();
+    ZWindows* windows = ZWindows::Instance();
+    // A host's timer call may run a tick only when one fell due before the
+    // call ended (a second host's timer running a tick of its own right
+    // after the first host's would run one before it is due).
+    const auto timerCall = [&](HostFrame& host, const char* which, int round) {
+      const int64_t due = windows->Timers().DueOf(*windows);
+      const int32_t was = ticks.count.load();
+      for (const auto& t : std::vector<HostFrame::Timer>(host.timers)) t.handler->onTimer();
+      const int64_t ended = ZTickService::NowNs();
+      const int32_t ran = ticks.count.load() - was;
+      EXPECT_TRUE(ran == 0 || due <= ended) << which << " host's timer ran " << ran << " ticks not due, round "
+                                            << round;
+      return ran;
+    };
     for (int round = 0; round < 3; ++round) {
       // One period and a little: one tick due.
       std::this_thread::sleep_for(std::chrono::milliseconds(27));
-      const int32_t was = ticks.count.load();
-      for (const auto& t : std::vector<HostFrame::Timer>(frame->timers)) t.handler->onTimer();
-      for (const auto& t : std::vector<HostFrame::Timer>(otherFrame->timers)) t.handler->onTimer();
-      EXPECT_GE(ticks.count.load() - was, 1) << "round " << round;
+      const int32_t ran = timerCall(*frame, "the first", round) + timerCall(*otherFrame, "the second", round);
+      EXPECT_GE(ran, 1) << "round " << round;
     }
-    // No more ticks than periods began meanwhile (about four; a second
-    // host's timer running its own tick would make six). A per-round count
-    // would fail where a loaded machine oversleeps or a tick paints slowly,
-    // and two ticks are then rightly due in one round.
-    const int64_t elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-    const int32_t ran = ticks.count.load() - before;
-    EXPECT_LE(ran, static_cast<int32_t>(elapsed / periodNs) + 1)
-        << ran << " ticks in " << static_cast<double>(elapsed) * 1e-6 << " ms";
   }
   otherView->removed();
   otherView->setFrame(nullptr);
@@ -310,7 +326,7 @@ TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTic
   ASSERT_EQ(view->removed(), kResultTrue);
   const int32_t afterRemoval = ticks.count.load();
   const auto waited = std::chrono::steady_clock::now();
-  while (ticks.count.load() < afterRemoval + 2 && std::chrono::steady_clock::now() - waited < std::chrono::seconds(2))
+  while (ticks.count.load() < afterRemoval + 2 && std::chrono::steady_clock::now() - waited < kTickHang)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_GE(ticks.count.load(), afterRemoval + 2) << "the tick runs with no view";
   ZWindows::Instance()->Tick.DisconnectReceiver(&ticks);
