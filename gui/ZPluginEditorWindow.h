@@ -24,9 +24,14 @@
 //   UnregisterWindow    out of the GUI module's list of open windows
 //                       [nothing]
 //   EndModalWindows     every menu and dialog of this editor ends as Cancel
-//                       and has unwound (ZWindowSystem::EndModalLoops),
-//                       other editors' left open: before the window and
-//                       what it shows go [nothing]
+//                       (ZWindowSystem::EndModalLoops), other editors' left
+//                       open: before the window and what it shows go; those
+//                       on this thread have unwound, those on another
+//                       thread's fiber are hidden and unwind there at its
+//                       next entry [nothing]
+//   ForsakeModalWindows before the editor itself goes: those still waiting
+//                       to unwind on another thread never run again, and
+//                       their windows are taken down [nothing]
 //
 // A host's view of the window (the format adapters reach the editor only
 // through these; sizes in window pixels)
@@ -115,6 +120,7 @@ class ZPluginEditorWindow {
   virtual void ReleaseHostParent() {}
   virtual void UnregisterWindow() {}
   virtual void EndModalWindows() {}
+  virtual void ForsakeModalWindows() {}
 
   // --- a host's view
   virtual bool EmbedInHost(uint64_t parent) { return (void)parent, false; }

@@ -128,6 +128,12 @@ class ZTickService final : public ZTimerService {
   static void HostCallEnded();
   // Those under way on threads other than the caller.
   static int32_t OtherHostCalls();
+  // The GUI's windows that a teardown on another thread cancelled unwind
+  // on their own thread, at its next outermost host call: while any wait
+  // (SetUnwindsPending above zero) HostCallBegan runs the hook first, before
+  // the call takes the lock. One load of an atomic a call otherwise.
+  static void SetUnwindHook(void (*hook)());
+  static void SetUnwindsPending(int32_t count);
 
   // For checks: the system id of the service thread (0 when stopped), the
   // number of timers started, and whether the caller is the service thread.

@@ -271,9 +271,10 @@ bool ZGuiFibers::ResumeFiber(Fiber* fiber) {
   return resumed;
 }
 
-bool ZGuiFibers::TakeOver(Fiber* fiber) {
+bool ZGuiFibers::Forsake(Fiber* fiber) {
   if (fiber == nullptr || fiber->state != Fiber::State::kSuspended) return false;
-  fiber->thread = static_cast<int64_t>(gettid());
+  fiber->state = Fiber::State::kAbandoned;
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), fiber), waiting_.end());
   return true;
 }
 
