@@ -1,6 +1,7 @@
 #include "gui/controls/ZPluginWindow.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZControlWindowSystem.h"
@@ -41,7 +42,10 @@ ZPluginWindow::~ZPluginWindow() {
   // A fiber of this editor's still waiting to unwind on another thread
   // (not through ForsakeModalWindows: a road that did not end its windows)
   // must never run again; its windows may be gone already.
-  if (ZWindowSystem* system = ZControlWindowSystem()) system->ForsakeModalLoops(*this);
+  if (ZWindowSystem* system = ZControlWindowSystem()) {
+    system->ForsakeModalLoops(*this);
+    system->ReleaseUnwound(*this);
+  }
 }
 
 bool ZPluginWindow::HostTakesKeyboard(const ZString& hostName) {
@@ -92,6 +96,17 @@ void ZPluginWindow::ForsakeModalWindows() {
     window->UnregisterWindow();
     system->DestroyWindow(*window);
   }
+  // Their frames never run: what the view's close kept for them goes, after
+  // their windows (it may own them).
+  system->ReleaseUnwound(*this);
+}
+
+void ZPluginWindow::KeepUntilModalsUnwound(std::unique_ptr<ZPluginEditorWindow> window) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system == nullptr) return;
+  // Shared only to fit a copyable release; nothing else holds it.
+  std::shared_ptr<ZPluginEditorWindow> kept(std::move(window));
+  system->ReleaseAfterUnwinds(*this, [kept]() mutable { kept.reset(); });
 }
 
 void ZPluginWindow::ReleaseHostParent() {

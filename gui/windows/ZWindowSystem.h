@@ -37,6 +37,13 @@
 //   ForsakeModalLoops  before the editor goes: the fibers of its loops that
 //                    wait to unwind on another thread are never resumed;
 //                    their windows, for the caller to take down
+//   ReleaseAfterUnwinds  what a view's close takes down that a cancelled
+//                    frame may still touch (a window its opener belongs
+//                    to): released at once when none of the editor's
+//                    fibers waits to unwind, else once they have unwound on
+//                    their thread, or at ReleaseUnwound after a forsake
+//   ReleaseUnwound   what ReleaseAfterUnwinds kept for the editor,
+//                    released now that none of its fibers waits
 //   ModalLoopsEnding true while EndModalLoops ends the modal window's
 //                    editor: a window shown modally meanwhile ends as
 //                    Cancel at once (ZControl::ShowModal)
@@ -89,6 +96,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/ZLock.h"
@@ -175,6 +183,8 @@ class ZWindowSystem {
   virtual bool ModalLoopsEnding(const ZControl& /*modal*/) { return false; }
   virtual ZControl* InnermostModalOf(const ZControl& /*editor*/) { return nullptr; }
   virtual std::vector<ZControl*> ForsakeModalLoops(const ZControl& /*editor*/) { return {}; }
+  virtual void ReleaseAfterUnwinds(const ZControl& /*editor*/, std::function<void()> release) { release(); }
+  virtual void ReleaseUnwound(const ZControl& /*editor*/) {}
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 

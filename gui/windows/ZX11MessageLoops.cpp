@@ -522,6 +522,7 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
   if (fibers_ == nullptr || ZGuiFibers::OnFiber()) return;
   ZLockRefGuard ui(ZTickService::Lock());
   const int64_t self = static_cast<int64_t>(gettid());
+  bool unwound = false;
   for (;;) {
     ZGuiFibers::Fiber* fiber = nullptr;
     {
@@ -533,7 +534,8 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
           break;
         }
     }
-    if (fiber == nullptr) return;
+    if (fiber == nullptr) break;
+    unwound = true;
     // Its windows' results are Cancel and their runs unlisted: each of its
     // loops returns at once, and a window its code opens meanwhile ends as
     // Cancel (ModalLoopsEnding). It ends its work or is set aside.
@@ -546,6 +548,45 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
     }
     modalRunEnded_.notify_all();
   }
+  // What the views' closes kept for these frames goes once they are done.
+  if (unwound) RunKeptReleases(nullptr);
+}
+
+bool ZX11WindowSystem::Waits(const ZControl* editor) const {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  return std::any_of(cancelled_.begin(), cancelled_.end(), [editor](const CancelledFiber& c) { return c.editor == editor; });
+}
+
+// A view's close takes down what the view showed, while a frame a teardown
+// on another thread cancelled may wait to unwind into it (a window whose
+// handler opened the dialog): kept until the frame is done, so that it
+// unwinds into live objects, whatever it does after its Cancel.
+void ZX11WindowSystem::ReleaseAfterUnwinds(const ZControl& editor, std::function<void()> release) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  if (!Waits(&editor)) {
+    release();
+    return;
+  }
+  keptReleases_.push_back({&editor, std::move(release)});
+}
+
+void ZX11WindowSystem::ReleaseUnwound(const ZControl& editor) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  RunKeptReleases(&editor);
+}
+
+void ZX11WindowSystem::RunKeptReleases(const ZControl* editor) {
+  std::vector<std::function<void()>> due;
+  for (auto it = keptReleases_.begin(); it != keptReleases_.end();) {
+    if ((editor == nullptr || it->editor == editor) && !Waits(it->editor)) {
+      due.push_back(std::move(it->release));
+      it = keptReleases_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Taken out first: a release may close a window, which lands here again.
+  for (std::function<void()>& release : due) release();
 }
 
 std::vector<ZControl*> ZX11WindowSystem::ForsakeModalLoops(const ZControl& editor) {

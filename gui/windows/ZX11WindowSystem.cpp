@@ -138,6 +138,11 @@ ZX11WindowSystem::~ZX11WindowSystem() {
       unwinder_ = nullptr;
       ZTickService::SetUnwindsPending(0);
     }
+    // What views' closes kept for them goes while this system is whole
+    // (an editor's own end released it already, as a rule).
+    std::vector<KeptRelease> kept = std::move(keptReleases_);
+    keptReleases_.clear();
+    for (KeptRelease& k : kept) k.release();
   }
   RemoveHostPump();
   close(wakeFd_);

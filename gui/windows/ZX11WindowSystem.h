@@ -94,6 +94,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   bool ModalLoopsEnding(const ZControl& modal) override;
   ZControl* InnermostModalOf(const ZControl& editor) override;
   std::vector<ZControl*> ForsakeModalLoops(const ZControl& editor) override;
+  void ReleaseAfterUnwinds(const ZControl& editor, std::function<void()> release) override;
+  void ReleaseUnwound(const ZControl& editor) override;
   // The fibers of the calling thread's that a teardown on another thread
   // cancelled (those of one editor, or all), unwound here, innermost first;
   // nothing on a fiber. Every entry of ours runs it first: each outermost
@@ -420,6 +422,17 @@ class ZX11WindowSystem : public ZWindowSystem {
     std::vector<ZControl*> windows;
   };
   std::vector<CancelledFiber> cancelled_;
+  // What a view's close took down while fibers of its editor waited to
+  // unwind on another thread (ReleaseAfterUnwinds), each with its editor:
+  // released once none of them waits. Under the user-interface lock.
+  struct KeptRelease {
+    const ZControl* editor;
+    std::function<void()> release;
+  };
+  std::vector<KeptRelease> keptReleases_;
+  bool Waits(const ZControl* editor) const;
+  // Those of the editors (null: every one) with no fiber waiting.
+  void RunKeptReleases(const ZControl* editor);
   // The last time each thread's host pump came (steady clock, ms), under
   // modalRunsLock_: a teardown on another thread waits for a thread that
   // keeps pumping to unwind its cancelled fibers (within a pump, before
