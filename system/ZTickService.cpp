@@ -1,6 +1,8 @@
 #include "system/ZTickService.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,6 +182,20 @@ void ZTickService::SetUnwindsPending(int32_t count) { unwindsPending.store(count
 
 void ZTickService::HostCallEnded() {
   if (--hostCallDepth == 0) hostCalls.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void ZTickService::LetLockWaitersIn() {
+  ZCriticalSection& lock = Lock();
+  if (!lock.HasWaiters() || lock.HeldByCallingThread()) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  for (int32_t tries = 0; lock.HasWaiters() && std::chrono::steady_clock::now() < until; ++tries) {
+    if (tries < 64) {
+      sched_yield();
+      continue;
+    }
+    const timespec pause{0, 100000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 int32_t ZTickService::OtherHostCalls() {

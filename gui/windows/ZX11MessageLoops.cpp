@@ -158,8 +158,16 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
   return RunMessages(nullptr);
 }
 
+// A host call blocked on the lock (a teardown from another thread, a state
+// call) ends the run after the step under way: the lock is no queue, and a
+// loop that always finds work (a menu repainted while the meters move, each
+// paint slow on a software OpenGL) would keep it step after step, pump
+// after pump, however long that call waits. The wake-up is set again, so
+// that the host's loop comes back at once for the rest, and its pump lets
+// that call in first (ZTickService::LetLockWaitersIn).
 int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
-  ZLockRefGuard ui(ZTickService::Lock());
+  ZCriticalSection& lock = ZTickService::Lock();
+  ZLockRefGuard ui(lock);
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
@@ -167,6 +175,11 @@ int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   while (dispatched < kMaxDispatchedPerPump && !EndingFor(nullptr)) {
     if (modal != nullptr && (ZWindowClient::Of(*modal).ModalResult != 0 || RunEnded(*modal)))
       break;
+    if (dispatched > 0 && lock.HasWaiters()) {
+      const uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+      break;
+    }
     ZWindowMessage posted;
     const Source source = NextSource(false, posted);
     if (source == kNone) break;
