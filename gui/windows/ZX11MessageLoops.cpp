@@ -383,11 +383,12 @@ void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
 
 ZControl& ZX11WindowSystem::KeyTarget(ZControl& control) {
   const int64_t self = static_cast<int64_t>(gettid());
+  const ZControl* const editor = EditorOf(control);
   ZControl* innermost = nullptr;
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     for (const ModalRun& run : modalRuns_)
-      if (run.thread == self) innermost = run.modal;
+      if (run.thread == self && run.editor == editor) innermost = run.modal;
   }
   if (innermost == nullptr || innermost == &control) return control;
   // Only a modal window whose own window is still there.

@@ -278,9 +278,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void HandleButton(ZControl& control, _XEvent& event);
   void HandleKey(ZControl& control, _XEvent& event);
   // Where a key that arrived at the control's window goes: while a modal
-  // window of this thread's loops runs, the innermost one takes the keys
-  // of every other window of ours (its owners are blocked, and a key such
-  // as Escape is the menu's or the dialog's), else the control itself.
+  // window of the same editor's runs on this thread, the innermost one
+  // takes the keys of every other window of that editor's (its owners are
+  // blocked, and a key such as Escape is the menu's or the dialog's), else
+  // the control itself: another instance's editor keeps its own keys.
   ZControl& KeyTarget(ZControl& control);
   void HandleFocus(ZControl& control, _XEvent& event);
   // A window manager's maximise of a free window (its _NET_WM_STATE) is

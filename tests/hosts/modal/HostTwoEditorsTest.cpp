@@ -397,6 +397,38 @@ TEST_F(HostTwoEditors, ItsOwnEditorsTeardownEndsTheWindowAsCancelAndLeavesTheOth
 // ours on the screen; the view closed and reopened ends it as Cancel
 // instead, and the new view opens its windows again. Save settings: its
 // Ok after the calls writes the file under the name typed before them.
+// B's Save settings waits with a name typed while the user types at A's
+// editor (the keyboard focus on A's window): the keys are A's, and B's
+// dialog keeps what was typed in it, so its Ok writes the file under that
+// name alone. Before, a key at any window of ours went to the thread's
+// innermost modal window, whichever editor it was.
+TEST_F(HostTwoEditors, KeysAtAnotherEditorStayThatEditorsWhileADialogWaits) {
+  ASSERT_NO_FATAL_FAILURE(Open(a, 660));
+  ASSERT_NO_FATAL_FAILURE(Open(b, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenInB(Window::kSettingsDialog));
+  const std::vector<::Window> editorOfA = testsupport::MappedChildWindows(client, a.hostWindow);
+  ASSERT_FALSE(editorOfA.empty());
+  // The pointer away from both editors, so the keys go to the focus.
+  XTestFakeMotionEvent(client, 0, 1500, 1000, CurrentTime);
+  XSetInputFocus(client, editorOfA.front(), RevertToParent, CurrentTime);
+  XSync(client, False);
+  Pause();
+  testsupport::SendText(client, "zz");
+  Pause();
+  EXPECT_EQ(modalLoops(), 1) << "B's dialog went";
+  ASSERT_NO_FATAL_FAILURE(ClickControl("ok"));
+  EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0; })) << "B's dialog stayed";
+  // The opener writes once its loop has returned.
+  EXPECT_TRUE(WaitFor([this] { return SettingsFilesWritten() == 1; })) << "Ok wrote no settings file";
+  std::vector<std::string> written;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder.Root(), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_regular_file(error) && it->path().filename().string().find(settingsName) == 0)
+      written.push_back(it->path().stem().string());
+  EXPECT_EQ(written, std::vector<std::string>{settingsName}) << "the keys typed at A reached B's dialog";
+}
+
 // After the call the user closes the window with the keys (Escape; Return
 // for Save settings) or with a click (a menu or list: outside it; a dialog
 // or box: its button).
