@@ -6,7 +6,9 @@
 // its view removed from another thread) leaves B's window open with what
 // the user typed in it, and only B's own teardown ends it as Cancel. The
 // host's calls that leave B's view open (a state load, a zoom, a resize)
-// leave B's window open too; closing and reopening the view ends it.
+// leave B's window open too; closing and reopening the view ends it; the
+// user then closes it with the keys or a click. Keys typed at A's editor
+// stay A's while B's dialog waits.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
