@@ -24,9 +24,21 @@
 //   UnregisterWindow    out of the GUI module's list of open windows
 //                       [nothing]
 //   EndModalWindows     every menu and dialog of this editor ends as Cancel
-//                       and has unwound (ZWindowSystem::EndModalLoops),
-//                       other editors' left open: before the window and
-//                       what it shows go [nothing]
+//                       (ZWindowSystem::EndModalLoops), other editors' left
+//                       open: before the window and what it shows go; those
+//                       on this thread have unwound, those on another
+//                       thread's fiber are hidden and unwind there at its
+//                       next entry [nothing]
+//   ForsakeModalWindows before the editor itself goes: those still waiting
+//                       to unwind on another thread never run again, and
+//                       their windows are taken down, and what
+//                       KeepUntilModalsUnwound kept goes [nothing]
+//   KeepUntilModalsUnwound(window)  a window of this editor's that the
+//                       view's close takes down: deleted at once, or, while
+//                       a menu or dialog of this editor's that a teardown on
+//                       another thread cancelled waits to unwind there
+//                       (its opener may be this window's code), once it has
+//                       [deleted at once]
 //
 // A host's view of the window (the format adapters reach the editor only
 // through these; sizes in window pixels)
@@ -115,6 +127,8 @@ class ZPluginEditorWindow {
   virtual void ReleaseHostParent() {}
   virtual void UnregisterWindow() {}
   virtual void EndModalWindows() {}
+  virtual void ForsakeModalWindows() {}
+  virtual void KeepUntilModalsUnwound(std::unique_ptr<ZPluginEditorWindow> window) { window.reset(); }
 
   // --- a host's view
   virtual bool EmbedInHost(uint64_t parent) { return (void)parent, false; }

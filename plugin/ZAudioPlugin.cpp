@@ -251,8 +251,13 @@ void ZAudioPlugin::DestroyPluginWindow() noexcept {
   SetUndoControls(nullptr, nullptr);
   try {
     // A menu or dialog still open over the editor (an instance released
-    // with its view) ends and unwinds before anything it shows goes.
-    if (EditorWindow) EditorWindow->EndModalWindows();
+    // with its view) ends and unwinds before anything it shows goes; one
+    // on another thread's fiber (a release off the user-interface thread)
+    // is never resumed, since its frames refer to the editor.
+    if (EditorWindow) {
+      EditorWindow->EndModalWindows();
+      EditorWindow->ForsakeModalWindows();
+    }
     {
       ZLockRefGuard guard(GUILock);
       DestroyEditorContents();

@@ -34,7 +34,13 @@ ZString& CustomPlugin::GetCurrentPresetFolder(const ZString& id) {
 void CustomPlugin::ClosePresetFolderWindow() {
   if (!presetFolderWindow_) return;
   presetFolderWindow_->OnCloseWindow();
-  presetFolderWindow_.reset();
+  // Its name or question dialog, cancelled by a teardown on another thread,
+  // may still unwind into its handler there (the host's user-interface
+  // thread waited for that teardown): the window goes once it has.
+  if (EditorWindow)
+    EditorWindow->KeepUntilModalsUnwound(std::move(presetFolderWindow_));
+  else
+    presetFolderWindow_.reset();
 }
 
 void CustomPlugin::OnEditorClosing() { ClosePresetFolderWindow(); }

@@ -1,6 +1,8 @@
 #include "system/ZTickService.h"
 
 #include <pthread.h>
+#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,15 +164,38 @@ namespace {
 
 std::atomic<int32_t> hostCalls{0};
 thread_local int32_t hostCallDepth = 0;
+std::atomic<int32_t> unwindsPending{0};
+std::atomic<void (*)()> unwindHook{nullptr};
 
 }  // namespace
 
 void ZTickService::HostCallBegan() {
-  if (hostCallDepth++ == 0) hostCalls.fetch_add(1, std::memory_order_acq_rel);
+  if (hostCallDepth++ != 0) return;
+  hostCalls.fetch_add(1, std::memory_order_acq_rel);
+  if (unwindsPending.load(std::memory_order_acquire) <= 0) return;
+  if (void (*hook)() = unwindHook.load(std::memory_order_acquire)) hook();
 }
+
+void ZTickService::SetUnwindHook(void (*hook)()) { unwindHook.store(hook, std::memory_order_release); }
+
+void ZTickService::SetUnwindsPending(int32_t count) { unwindsPending.store(count, std::memory_order_release); }
 
 void ZTickService::HostCallEnded() {
   if (--hostCallDepth == 0) hostCalls.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void ZTickService::LetLockWaitersIn() {
+  ZCriticalSection& lock = Lock();
+  if (!lock.HasWaiters() || lock.HeldByCallingThread()) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+  for (int32_t tries = 0; lock.HasWaiters() && std::chrono::steady_clock::now() < until; ++tries) {
+    if (tries < 64) {
+      sched_yield();
+      continue;
+    }
+    const timespec pause{0, 100000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 int32_t ZTickService::OtherHostCalls() {

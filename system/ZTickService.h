@@ -128,6 +128,19 @@ class ZTickService final : public ZTimerService {
   static void HostCallEnded();
   // Those under way on threads other than the caller.
   static int32_t OtherHostCalls();
+  // The GUI's windows that a teardown on another thread cancelled unwind
+  // on their own thread, at its next outermost host call: while any wait
+  // (SetUnwindsPending above zero) HostCallBegan runs the hook first, before
+  // the call takes the lock. One load of an atomic a call otherwise.
+  static void SetUnwindHook(void (*hook)());
+  static void SetUnwindsPending(int32_t count);
+  // A host's pump (its run loop's timer or descriptor, an idle), before it
+  // takes the lock: a thread blocked on the lock goes first. The lock is no
+  // queue, and on a loaded machine the host's thread, back at once from its
+  // last pump, would take it again before that thread runs, pump after pump
+  // (the GUI's run ends a pump early for it). Nothing for a caller that
+  // holds the lock; bounded (50 ms), so that a pump always comes.
+  static void LetLockWaitersIn();
 
   // For checks: the system id of the service thread (0 when stopped), the
   // number of timers started, and whether the caller is the service thread.

@@ -1,6 +1,7 @@
 #include "gui/controls/ZPluginWindow.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZControlWindowSystem.h"
@@ -38,6 +39,13 @@ ZPluginWindow::~ZPluginWindow() {
   // Off the tick before the control goes (the tick runs under the same
   // user-interface lock as this destruction).
   if (ZWindows* gui = ZWindows::Instance()) gui->Tick.DisconnectReceiver(this);
+  // A fiber of this editor's still waiting to unwind on another thread
+  // (not through ForsakeModalWindows: a road that did not end its windows)
+  // must never run again; its windows may be gone already.
+  if (ZWindowSystem* system = ZControlWindowSystem()) {
+    system->ForsakeModalLoops(*this);
+    system->ReleaseUnwound(*this);
+  }
 }
 
 bool ZPluginWindow::HostTakesKeyboard(const ZString& hostName) {
@@ -76,6 +84,29 @@ bool ZPluginWindow::EmbedInHost(uint64_t parent) {
 
 void ZPluginWindow::EndModalWindows() {
   if (ZWindowSystem* system = ZControlWindowSystem()) system->EndModalLoops(this);
+}
+
+void ZPluginWindow::ForsakeModalWindows() {
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system == nullptr) return;
+  // Their fibers are set aside for good; their windows (hidden already)
+  // are taken down while they are all still there, so that no event or
+  // broadcast reaches a window whose frames never run again.
+  for (ZControl* window : system->ForsakeModalLoops(*this)) {
+    window->UnregisterWindow();
+    system->DestroyWindow(*window);
+  }
+  // Their frames never run: what the view's close kept for them goes, after
+  // their windows (it may own them).
+  system->ReleaseUnwound(*this);
+}
+
+void ZPluginWindow::KeepUntilModalsUnwound(std::unique_ptr<ZPluginEditorWindow> window) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system == nullptr) return;
+  // Shared only to fit a copyable release; nothing else holds it.
+  std::shared_ptr<ZPluginEditorWindow> kept(std::move(window));
+  system->ReleaseAfterUnwinds(*this, [kept]() mutable { kept.reset(); });
 }
 
 void ZPluginWindow::ReleaseHostParent() {

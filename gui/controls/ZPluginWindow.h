@@ -58,6 +58,8 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void OnCloseWindow() override { ZControl::OnCloseWindow(); }
   void ReleaseHostParent() override;
   void EndModalWindows() override;
+  void ForsakeModalWindows() override;
+  void KeepUntilModalsUnwound(std::unique_ptr<ZPluginEditorWindow> window) override;
   void UnregisterWindow() override { ZControl::UnregisterWindow(); }
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }

@@ -32,6 +32,7 @@
 #if SOLMERION_FIBERS_ASAN
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 #if SOLMERION_FIBERS_TSAN
 #include <sanitizer/tsan_interface.h>
@@ -150,6 +151,16 @@ void* CurrentTsanFiber() {
 #endif
 }
 
+// A stack whose frames never run again still holds what they point to:
+// LeakSanitizer scans it as a root, as it scans a live thread's.
+void KeepStackScanned(const ZGuiFibers::Fiber& fiber) {
+#if SOLMERION_FIBERS_ASAN
+  __lsan_register_root_region(fiber.stackBottom, fiber.stackBytes);
+#else
+  static_cast<void>(fiber);
+#endif
+}
+
 }  // namespace
 
 ZGuiFibers::ZGuiFibers(ZCriticalSection& lock) : lock_(lock) {}
@@ -164,10 +175,11 @@ ZGuiFibers::~ZGuiFibers() {
   for (std::unique_ptr<Fiber>& fiber : fibers_) {
     if (fiber->state == Fiber::State::kIdle) {
       End(*fiber);
-    } else {
-      if (kept == nullptr) kept = new std::vector<Fiber*>;
-      kept->push_back(fiber.release());
+      continue;
     }
+    if (fiber->state != Fiber::State::kAbandoned) KeepStackScanned(*fiber);
+    if (kept == nullptr) kept = new std::vector<Fiber*>;
+    kept->push_back(fiber.release());
   }
 }
 
@@ -271,9 +283,11 @@ bool ZGuiFibers::ResumeFiber(Fiber* fiber) {
   return resumed;
 }
 
-bool ZGuiFibers::TakeOver(Fiber* fiber) {
+bool ZGuiFibers::Forsake(Fiber* fiber) {
   if (fiber == nullptr || fiber->state != Fiber::State::kSuspended) return false;
-  fiber->thread = static_cast<int64_t>(gettid());
+  fiber->state = Fiber::State::kAbandoned;
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), fiber), waiting_.end());
+  KeepStackScanned(*fiber);
   return true;
 }
 
@@ -324,6 +338,7 @@ void ZGuiFibers::Resume(Fiber& fiber) {
   // Back from Leave: the fiber has set itself aside, ended its work or
   // ended.
   fiber.state = fiber.leaving;
+  if (fiber.state == Fiber::State::kAbandoned) KeepStackScanned(fiber);
 }
 
 void ZGuiFibers::Leave(Fiber& fiber, int leaving) {

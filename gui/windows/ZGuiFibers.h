@@ -19,10 +19,10 @@
 //               most recently suspended work first
 //   ResumeFiber one fiber, when it is suspended on the calling thread;
 //               whether it was resumed
-//   TakeOver    a suspended fiber made the calling thread's: the one
-//               exception to the rule below, for a teardown whose host
-//               holds the fiber's own thread waiting for it (false when
-//               it is not suspended)
+//   Forsake     a suspended fiber set aside for good from outside it (the
+//               editor its frames refer to goes while its own thread is
+//               away): never resumed, its stack kept; false when it is
+//               not suspended
 //   Suspend     from code on a fiber: back to the code that ran or resumed
 //               it; returns when the fiber is resumed. Nothing off a fiber
 //   Abandon     from code on a fiber: back as Suspend goes, never to
@@ -30,12 +30,12 @@
 //               stays. Nothing off a fiber
 //   OnFiber, Current  whether the calling code runs on a fiber; which
 //
-// A work's fiber is resumed only on the thread that ran it (or took it
-// over): a compiler may
-// keep the address of a thread-local (errno's, a thread_local of ours)
-// across the call that suspends, and the OpenGL context and the locale are
-// per thread too, so a frame resumed elsewhere would read the other
-// thread's. A resume from another thread leaves it suspended. Each side of
+// A work's fiber is resumed only on the thread that ran it, with no
+// exception: a compiler may keep the address of a thread-local (errno's,
+// a thread_local of ours) across the call that suspends, and the OpenGL
+// context and the locale are per thread too, so a frame resumed elsewhere
+// would read the other thread's. A resume from another thread leaves it
+// suspended. Each side of
 // a switch holds only its own levels of the user-interface lock (the fiber
 // leaves its own while set aside, the resuming code its own while the
 // fiber runs; every work runs under the lock), so a host call from another
@@ -67,8 +67,8 @@ class ZGuiFibers {
   static constexpr int32_t kStackLocals = 4;
 
   explicit ZGuiFibers(ZCriticalSection& lock);
-  // Idle fibers end and their stacks go. A fiber still suspended (a
-  // teardown that could not unwind it) is left as it is: its frames are
+  // Idle fibers end and their stacks go. A fiber still suspended (its
+  // thread never came back to unwind it) is left as it is: its frames are
   // never resumed, its stack never reused.
   ~ZGuiFibers();
   ZGuiFibers(const ZGuiFibers&) = delete;
@@ -80,7 +80,7 @@ class ZGuiFibers {
   bool Run(std::function<void()> work);
   void ResumeSuspended();
   bool ResumeFiber(Fiber* fiber);
-  bool TakeOver(Fiber* fiber);
+  bool Forsake(Fiber* fiber);
   static void Suspend();
   static void Abandon();
   static bool OnFiber();

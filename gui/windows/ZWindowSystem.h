@@ -28,11 +28,22 @@
 //                    control's WM_USER so the loop wakes
 //   EndModalLoops    the modal loops of one editor (the top-level window
 //                    their windows' owners lead to; null: every editor's)
-//                    end with Cancel (2), innermost first, and have
-//                    unwound when it returns, so the caller may destroy
-//                    the editor; other editors' loops go on. A loop nested
-//                    below the call ends when the call returns to it
-//                    (gui/README.md "Threads")
+//                    end with Cancel (2), innermost first; other editors'
+//                    loops go on. Those of the calling thread have unwound
+//                    when it returns; those on another thread's fibers are
+//                    hidden and unwind on that thread, at its next entry of
+//                    ours. A loop nested below the call ends when the call
+//                    returns to it (gui/README.md "Threads")
+//   ForsakeModalLoops  before the editor goes: the fibers of its loops that
+//                    wait to unwind on another thread are never resumed;
+//                    their windows, for the caller to take down
+//   ReleaseAfterUnwinds  what a view's close takes down that a cancelled
+//                    frame may still touch (a window its opener belongs
+//                    to): released at once when none of the editor's
+//                    fibers waits to unwind, else once they have unwound on
+//                    their thread, or at ReleaseUnwound after a forsake
+//   ReleaseUnwound   what ReleaseAfterUnwinds kept for the editor,
+//                    released now that none of its fibers waits
 //   ModalLoopsEnding true while EndModalLoops ends the modal window's
 //                    editor: a window shown modally meanwhile ends as
 //                    Cancel at once (ZControl::ShowModal)
@@ -85,6 +96,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "core/ZLock.h"
 #include "core/ZString.h"
@@ -169,6 +182,9 @@ class ZWindowSystem {
   virtual void EndModalLoops(const ZControl* /*editor*/) {}
   virtual bool ModalLoopsEnding(const ZControl& /*modal*/) { return false; }
   virtual ZControl* InnermostModalOf(const ZControl& /*editor*/) { return nullptr; }
+  virtual std::vector<ZControl*> ForsakeModalLoops(const ZControl& /*editor*/) { return {}; }
+  virtual void ReleaseAfterUnwinds(const ZControl& /*editor*/, std::function<void()> release) { release(); }
+  virtual void ReleaseUnwound(const ZControl& /*editor*/) {}
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 

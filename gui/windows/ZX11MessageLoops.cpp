@@ -10,8 +10,10 @@
 // fiber, so the host's thread is never held; off one (a program of its
 // own, a test's thread) it waits nested in its caller, and lets the host's
 // other threads in after each step. Each run is listed with the editor it
-// belongs to; an editor's teardown ends only that editor's runs (the rules:
-// gui/README.md "Threads").
+// belongs to; an editor's teardown ends only that editor's runs. A fiber
+// is resumed on its own thread alone: a teardown on another thread hides
+// and unlists its runs and leaves it to unwind at its thread's next entry
+// of ours (the rules: gui/README.md "Threads").
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <sched.h>
@@ -156,8 +158,16 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
   return RunMessages(nullptr);
 }
 
+// A host call blocked on the lock (a teardown from another thread, a state
+// call) ends the run after the step under way: the lock is no queue, and a
+// loop that always finds work (a menu repainted while the meters move, each
+// paint slow on a software OpenGL) would keep it step after step, pump
+// after pump, however long that call waits. The wake-up is set again, so
+// that the host's loop comes back at once for the rest, and its pump lets
+// that call in first (ZTickService::LetLockWaitersIn).
 int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
-  ZLockRefGuard ui(ZTickService::Lock());
+  ZCriticalSection& lock = ZTickService::Lock();
+  ZLockRefGuard ui(lock);
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
@@ -165,6 +175,11 @@ int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   while (dispatched < kMaxDispatchedPerPump && !EndingFor(nullptr)) {
     if (modal != nullptr && (ZWindowClient::Of(*modal).ModalResult != 0 || RunEnded(*modal)))
       break;
+    if (dispatched > 0 && lock.HasWaiters()) {
+      const uint64_t one = 1;
+      [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+      break;
+    }
     ZWindowMessage posted;
     const Source source = NextSource(false, posted);
     if (source == kNone) break;
@@ -222,24 +237,45 @@ bool ZX11WindowSystem::EndingFor(const ZControl* editor) const {
                      [editor](const ZControl* e) { return e == nullptr || e == editor; });
 }
 
+bool ZX11WindowSystem::IsCancelled(const ZGuiFibers::Fiber* fiber, const ZControl* editor) const {
+  if (fiber == nullptr) return false;
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  return std::any_of(cancelled_.begin(), cancelled_.end(),
+                     [&](const CancelledFiber& c) { return c.fiber == fiber && c.editor == editor; });
+}
+
 bool ZX11WindowSystem::ModalLoopsEnding(const ZControl& modal) {
-  if (!EndingFor(EditorOf(modal))) return false;
+  const ZControl* const editor = EditorOf(modal);
+  ZGuiFibers::Fiber* const fiber = ZGuiFibers::Current();
+  // Its editor ending here, or its fiber unwinding from a teardown on
+  // another thread.
+  if (!EndingFor(editor) && !IsCancelled(fiber, editor)) return false;
   // An opener that asks again after each Cancel (a loop until it gets an
   // answer) would spin here and hold the teardown: past a few such opens
   // its fiber is set aside for good, its frames never run again.
-  if (ZGuiFibers::Fiber* fiber = ZGuiFibers::Current()) {
+  if (fiber != nullptr) {
     int32_t& opens = cancelledOpens_[fiber];
     if (++opens > kCancelledOpensKept) {
       cancelledOpens_.erase(fiber);
-      {
-        std::lock_guard<std::mutex> guard(modalRunsLock_);
-        std::erase_if(modalRuns_, [fiber](const ModalRun& r) { return r.fiber == fiber; });
-      }
-      modalRunEnded_.notify_all();
+      UnlistRuns([fiber](const ModalRun& r) { return r.fiber == fiber; }, SIZE_MAX);
       ZGuiFibers::Abandon();
     }
   }
   return true;
+}
+
+void ZX11WindowSystem::UnlistRuns(const std::function<bool(const ModalRun&)>& pick, size_t most) {
+  size_t erased = 0;
+  {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    for (size_t i = modalRuns_.size(); i-- > 0 && erased < most;)
+      if (pick(modalRuns_[i])) {
+        modalRuns_.erase(modalRuns_.begin() + static_cast<std::ptrdiff_t>(i));
+        ++erased;
+      }
+  }
+  for (size_t i = 0; i < erased; ++i) ZTickService::Instance().HostViewClosed();
+  modalRunEnded_.notify_all();
 }
 
 bool ZX11WindowSystem::TakeModalEnd(const ZWindowMessage& posted) {
@@ -270,30 +306,27 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
     }
     return;
   }
-  // The loop drives the GUI's timers itself, the one driver while it runs:
-  // the service thread takes none of them during its waits.
-  ZHostViewCount driver;
-  driver.Open();
   // Listed while it runs, with the editor it belongs to, so that the
-  // editor's teardown can end it and wait for it.
+  // editor's teardown can end it. The loop drives the GUI's timers itself,
+  // the one driver while it is listed: the service thread takes none of
+  // them during its waits. The count goes with the record, not this frame:
+  // a teardown on another thread unlists the run of a suspended fiber, and
+  // a frame never resumed holds no count.
   ZGuiFibers::Fiber* const fiber = ZGuiFibers::Current();
-  {
+  ZTickService::Instance().HostViewOpened();
+  try {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     modalRuns_.push_back({&modal, EditorOf(modal), fiber, static_cast<int64_t>(gettid()), false});
+  } catch (...) {
+    ZTickService::Instance().HostViewClosed();
+    throw;
   }
   struct Unlist {
     ZX11WindowSystem& system;
     ZControl* modal;
     ~Unlist() {
-      {
-        std::lock_guard<std::mutex> guard(system.modalRunsLock_);
-        for (size_t i = system.modalRuns_.size(); i-- > 0;)
-          if (system.modalRuns_[i].modal == modal) {
-            system.modalRuns_.erase(system.modalRuns_.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-          }
-      }
-      system.modalRunEnded_.notify_all();
+      // Already unlisted when a teardown on another thread ended it.
+      system.UnlistRuns([this](const ModalRun& r) { return r.modal == modal; }, 1);
       // An end posted for this run and not taken (the result ended the
       // loop first) must not end the next run of a window at the same
       // address: two message boxes on one stack, one after the other.
@@ -350,11 +383,12 @@ void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
 
 ZControl& ZX11WindowSystem::KeyTarget(ZControl& control) {
   const int64_t self = static_cast<int64_t>(gettid());
+  const ZControl* const editor = EditorOf(control);
   ZControl* innermost = nullptr;
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     for (const ModalRun& run : modalRuns_)
-      if (run.thread == self) innermost = run.modal;
+      if (run.thread == self && run.editor == editor) innermost = run.modal;
   }
   if (innermost == nullptr || innermost == &control) return control;
   // Only a modal window whose own window is still there.
@@ -385,17 +419,22 @@ int32_t ZX11WindowSystem::ModalLoopCountOf(const ZControl& editor) const {
 // The editor's runs end innermost first, each as Cancel. A run on this
 // thread (its fiber suspended here, or a nested loop below this call)
 // unwinds here: its fiber is resumed at once, before the editor's controls
-// go. A run of another thread's (a teardown off the user-interface thread)
-// is ended and its window hidden here, and unwinds on its own thread, at
-// that thread's next pump, while this call waits with the lock left. A
-// host whose user-interface thread waits for this very teardown never
-// pumps again: past kOtherThreadWaitMs the fiber is taken over and
-// resumed here, the one resume off its thread, so that no frame is left
-// holding the editor or a lock after the editor goes.
+// go. A fiber is never resumed on any thread but its own: a run on another
+// thread's fiber is ended, its window hidden and the run unlisted here,
+// and the fiber unwinds on its own thread at that thread's next entry of
+// ours (UnwindCancelled), before that entry does its own work. While that
+// thread keeps pumping, this call waits for it with the lock left (its
+// next pump does it); a thread quiet for kQuietPumpMs (a host whose
+// user-interface thread waits for this very teardown) is not waited for.
+// A loop nested in another thread's call (a program of its own) is waited
+// for, bounded, with the lock left.
 void ZX11WindowSystem::EndModalLoops(const ZControl* editor) {
   ZCriticalSection& lock = ZTickService::Lock();
   ZLockRefGuard ui(lock);
   const int64_t self = static_cast<int64_t>(gettid());
+  // What an earlier teardown on another thread left to unwind here goes
+  // first, before the editor's controls do.
+  UnwindCancelled(editor);
   endingEditors_.push_back(editor);
   struct Ending {
     ZX11WindowSystem& system;
@@ -417,53 +456,202 @@ void ZX11WindowSystem::EndModalLoops(const ZControl* editor) {
     const std::vector<ModalRun> runs = listed();
     if (runs.empty()) return;
     bool resumed = false;
+    bool nestedElsewhere = false;
+    bool cancelledElsewhere = false;
     for (size_t i = runs.size(); i-- > 0;) {
       EndModal(*runs[i].modal, 2);
-      if (runs[i].thread != self) {
-        HideWindow(*runs[i].modal);
-      } else if (fibers_ != nullptr && runs[i].fiber != nullptr) {
-        resumed = fibers_->ResumeFiber(runs[i].fiber) || resumed;
+      if (runs[i].thread == self) {
+        if (fibers_ != nullptr && runs[i].fiber != nullptr)
+          resumed = fibers_->ResumeFiber(runs[i].fiber) || resumed;
+        continue;
+      }
+      HideWindow(*runs[i].modal);
+      if (runs[i].fiber != nullptr) {
+        CancelOnItsThread(runs[i]);
+        cancelledElsewhere = true;
+      } else {
+        nestedElsewhere = true;
       }
     }
+    if (cancelledElsewhere) WaitForCancelledUnwinds(editor);
     if (resumed) continue;
-    const bool othersListed = std::any_of(runs.begin(), runs.end(), [self](const ModalRun& r) { return r.thread != self; });
     // A loop nested below this call ends when the call returns to it.
-    if (!othersListed) return;
-    if (!WaitForOtherThreadsRuns(mine, self)) TakeOverFibers(mine, self);
+    if (!nestedElsewhere) return;
+    const auto nested = [&](const ModalRun& r) { return r.thread != self && r.fiber == nullptr && mine(r); };
+    if (!WaitForOtherThreadsRuns(nested)) return;
   }
 }
 
-bool ZX11WindowSystem::WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& mine, int64_t self) {
-  const auto othersRunning = [&] {
-    return std::any_of(modalRuns_.begin(), modalRuns_.end(),
-                       [&](const ModalRun& r) { return r.thread != self && mine(r); });
+void ZX11WindowSystem::CancelOnItsThread(const ModalRun& run) {
+  {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    auto it = std::find_if(cancelled_.begin(), cancelled_.end(),
+                           [&](const CancelledFiber& c) { return c.fiber == run.fiber && c.editor == run.editor; });
+    if (it == cancelled_.end()) it = cancelled_.insert(cancelled_.end(), {run.fiber, run.editor, run.thread, {}});
+    it->windows.push_back(run.modal);
+    CountPendingUnwinds();
+  }
+  UnlistRuns([&run](const ModalRun& r) { return r.modal == run.modal; }, 1);
+  // Its result is set and its run gone: the end message would only reach
+  // a later run of a window at the same address.
+  std::lock_guard<std::mutex> guard(postedLock_);
+  std::erase_if(posted_, [&run](const ZWindowMessage& m) {
+    return m.message == kUserMessage && m.lParam == reinterpret_cast<intptr_t>(run.modal);
+  });
+}
+
+void ZX11WindowSystem::WaitForCancelledUnwinds(const ZControl* editor) {
+  const auto steady = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
   };
+  const int64_t start = steady();
+  // Their threads' pumps need the lock to unwind them.
+  ZLockReleaseAll unlocked(ZTickService::Lock());
+  std::unique_lock<std::mutex> guard(modalRunsLock_);
+  for (;;) {
+    int64_t lastSign = -1;
+    for (const CancelledFiber& c : cancelled_) {
+      if (editor != nullptr && c.editor != editor) continue;
+      const auto pumped = lastPumpMs_.find(c.thread);
+      lastSign = std::max({lastSign, start, pumped != lastPumpMs_.end() ? pumped->second : start});
+    }
+    // All unwound, or their threads quiet: the next entry there does it.
+    // Bounded whatever a pumping thread does.
+    const int64_t now = steady();
+    if (lastSign < 0 || now - lastSign > kQuietPumpMs || now - start > kOtherThreadWaitMs) break;
+    modalRunEnded_.wait_for(guard, std::chrono::milliseconds(5));
+  }
+  // Left before the lock is taken back (the lock order: the
+  // user-interface lock, then this one).
+  guard.unlock();
+}
+
+void ZX11WindowSystem::CountPendingUnwinds() const {
+  ZTickService::SetUnwindsPending(static_cast<int32_t>(cancelled_.size()));
+}
+
+void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
+  // From a fiber the host's pump or the next entry does it.
+  if (fibers_ == nullptr || ZGuiFibers::OnFiber()) return;
+  ZLockRefGuard ui(ZTickService::Lock());
+  const int64_t self = static_cast<int64_t>(gettid());
+  bool unwound = false;
+  for (;;) {
+    ZGuiFibers::Fiber* fiber = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(modalRunsLock_);
+      // Innermost first: a teardown records them so.
+      for (const CancelledFiber& c : cancelled_)
+        if (c.thread == self && (editor == nullptr || c.editor == editor)) {
+          fiber = c.fiber;
+          break;
+        }
+    }
+    if (fiber == nullptr) break;
+    unwound = true;
+    // Its windows' results are Cancel and their runs unlisted: each of its
+    // loops returns at once, and a window its code opens meanwhile ends as
+    // Cancel (ModalLoopsEnding). It ends its work or is set aside.
+    fibers_->ResumeFiber(fiber);
+    cancelledOpens_.erase(fiber);
+    {
+      std::lock_guard<std::mutex> guard(modalRunsLock_);
+      std::erase_if(cancelled_, [fiber](const CancelledFiber& c) { return c.fiber == fiber; });
+      CountPendingUnwinds();
+    }
+    modalRunEnded_.notify_all();
+  }
+  // What the views' closes kept for these frames goes once they are done.
+  if (unwound) RunKeptReleases(nullptr);
+}
+
+bool ZX11WindowSystem::Waits(const ZControl* editor) const {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  return std::any_of(cancelled_.begin(), cancelled_.end(), [editor](const CancelledFiber& c) { return c.editor == editor; });
+}
+
+// A view's close takes down what the view showed, while a frame a teardown
+// on another thread cancelled may wait to unwind into it (a window whose
+// handler opened the dialog): kept until the frame is done, so that it
+// unwinds into live objects, whatever it does after its Cancel.
+void ZX11WindowSystem::ReleaseAfterUnwinds(const ZControl& editor, std::function<void()> release) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  if (!Waits(&editor)) {
+    release();
+    return;
+  }
+  keptReleases_.push_back({&editor, std::move(release)});
+}
+
+void ZX11WindowSystem::ReleaseUnwound(const ZControl& editor) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  RunKeptReleases(&editor);
+}
+
+void ZX11WindowSystem::RunKeptReleases(const ZControl* editor) {
+  std::vector<std::function<void()>> due;
+  for (auto it = keptReleases_.begin(); it != keptReleases_.end();) {
+    if ((editor == nullptr || it->editor == editor) && !Waits(it->editor)) {
+      due.push_back(std::move(it->release));
+      it = keptReleases_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Taken out first: a release may close a window, which lands here again.
+  for (std::function<void()>& release : due) release();
+}
+
+std::vector<ZControl*> ZX11WindowSystem::ForsakeModalLoops(const ZControl& editor) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  std::vector<ZControl*> windows;
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  for (auto it = cancelled_.begin(); it != cancelled_.end();) {
+    if (it->editor != &editor) {
+      ++it;
+      continue;
+    }
+    // Its frames refer to the editor that goes: never run again, on any
+    // thread. They hold no level of the lock and no view count.
+    if (fibers_ != nullptr) fibers_->Forsake(it->fiber);
+    cancelledOpens_.erase(it->fiber);
+    windows.insert(windows.end(), it->windows.begin(), it->windows.end());
+    it = cancelled_.erase(it);
+  }
+  CountPendingUnwinds();
+  return windows;
+}
+
+bool ZX11WindowSystem::WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& pick) {
+  const auto running = [&] { return std::any_of(modalRuns_.begin(), modalRuns_.end(), pick); };
   // The other thread's loop needs the lock to see its end and unwind.
   ZLockReleaseAll unlocked(ZTickService::Lock());
   std::unique_lock<std::mutex> guard(modalRunsLock_);
   const bool ended = modalRunEnded_.wait_for(guard, std::chrono::milliseconds(kOtherThreadWaitMs),
-                                             [&othersRunning] { return !othersRunning(); });
+                                             [&running] { return !running(); });
   // Left before the lock is taken back: a loop that holds the lock reads
   // the list (KeyTarget) under this guard.
   guard.unlock();
   return ended;
 }
 
-void ZX11WindowSystem::TakeOverFibers(const std::function<bool(const ModalRun&)>& mine, int64_t self) {
-  if (fibers_ == nullptr) return;
-  std::lock_guard<std::mutex> guard(modalRunsLock_);
-  for (ModalRun& r : modalRuns_) {
-    if (r.thread == self || !mine(r) || r.fiber == nullptr) continue;
-    if (fibers_->TakeOver(r.fiber)) {
-      // Every run on that fiber is this thread's from now on.
-      for (ModalRun& same : modalRuns_)
-        if (same.fiber == r.fiber) same.thread = self;
-    }
-  }
+ZX11WindowSystem* ZX11WindowSystem::unwinder_ = nullptr;
+
+void ZX11WindowSystem::UnwindHook() {
+  ZLockRefGuard ui(ZTickService::Lock());
+  if (unwinder_ != nullptr) unwinder_->UnwindCancelled(nullptr);
 }
 
 void ZX11WindowSystem::PumpForHost() {
   ZLockRefGuard ui(ZTickService::Lock());
+  if (!ZGuiFibers::OnFiber()) {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    lastPumpMs_[static_cast<int64_t>(gettid())] =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+  }
+  UnwindCancelled(nullptr);
   if (fibers_ == nullptr || ZGuiFibers::OnFiber()) {
     ProcessPendingMessages();
     return;

@@ -117,6 +117,11 @@ double ReadResourceDpi(Display* display) {
 ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (wakeFd_ < 0) throw ZException(ZString("Could not create the window system's message queue."));
   fibers_ = std::make_unique<ZGuiFibers>(ZTickService::Lock());
+  {
+    ZLockRefGuard ui(ZTickService::Lock());
+    unwinder_ = this;
+  }
+  ZTickService::SetUnwindHook(&ZX11WindowSystem::UnwindHook);
 }
 
 ZX11WindowSystem::~ZX11WindowSystem() {
@@ -125,6 +130,20 @@ ZX11WindowSystem::~ZX11WindowSystem() {
   // runs now leaves it first (it reads this system after a fiber's switch).
   if (hostPump_ != nullptr && ZHostEventPump::Current() == hostPump_.get()) ZHostEventPump::Install(nullptr);
   WaitForOtherThreadsPumps();
+  {
+    // The fibers still waiting to unwind on another thread stay suspended
+    // with their stacks (ZGuiFibers' end): never resumed.
+    ZLockRefGuard ui(ZTickService::Lock());
+    if (unwinder_ == this) {
+      unwinder_ = nullptr;
+      ZTickService::SetUnwindsPending(0);
+    }
+    // What views' closes kept for them goes while this system is whole
+    // (an editor's own end released it already, as a rule).
+    std::vector<KeptRelease> kept = std::move(keptReleases_);
+    keptReleases_.clear();
+    for (KeptRelease& k : kept) k.release();
+  }
   RemoveHostPump();
   close(wakeFd_);
   if (surface_ != nullptr && ZWindowSurfaceHook::Installed() == surface_.get()) ZWindowSurfaceHook::Installed() = nullptr;

@@ -93,6 +93,14 @@ class ZX11WindowSystem : public ZWindowSystem {
   void EndModalLoops(const ZControl* editor) override;
   bool ModalLoopsEnding(const ZControl& modal) override;
   ZControl* InnermostModalOf(const ZControl& editor) override;
+  std::vector<ZControl*> ForsakeModalLoops(const ZControl& editor) override;
+  void ReleaseAfterUnwinds(const ZControl& editor, std::function<void()> release) override;
+  void ReleaseUnwound(const ZControl& editor) override;
+  // The fibers of the calling thread's that a teardown on another thread
+  // cancelled (those of one editor, or all), unwound here, innermost first;
+  // nothing on a fiber. Every entry of ours runs it first: each outermost
+  // host call (ZTickService's hook), the host's pump, a teardown.
+  void UnwindCancelled(const ZControl* editor);
   // The modal loops running now, on any thread; those of one editor.
   int32_t ModalLoopCount() const;
   int32_t ModalLoopCountOf(const ZControl& editor) const;
@@ -270,9 +278,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void HandleButton(ZControl& control, _XEvent& event);
   void HandleKey(ZControl& control, _XEvent& event);
   // Where a key that arrived at the control's window goes: while a modal
-  // window of this thread's loops runs, the innermost one takes the keys
-  // of every other window of ours (its owners are blocked, and a key such
-  // as Escape is the menu's or the dialog's), else the control itself.
+  // window of the same editor's runs on this thread, the innermost one
+  // takes the keys of every other window of that editor's (its owners are
+  // blocked, and a key such as Escape is the menu's or the dialog's), else
+  // the control itself: another instance's editor keeps its own keys.
   ZControl& KeyTarget(ZControl& control);
   void HandleFocus(ZControl& control, _XEvent& event);
   // A window manager's maximise of a free window (its _NET_WM_STATE) is
@@ -389,12 +398,57 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Whether an EndModalLoops under way ends the editor's runs (null: one
   // that ends every editor's).
   bool EndingFor(const ZControl* editor) const;
-  // The runs of other threads that `mine` picks, ended already: waited
-  // for with the lock left, at most kOtherThreadWaitMs; whether they
-  // unwound. Past it, their suspended fibers become this thread's.
-  bool WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& mine, int64_t self);
-  void TakeOverFibers(const std::function<bool(const ModalRun&)>& mine, int64_t self);
+  // Loops nested in another thread's call that `pick` picks, ended
+  // already: waited for with the lock left, at most kOtherThreadWaitMs;
+  // whether they unwound. (Fibers are never waited for.)
+  bool WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& pick);
   static constexpr int64_t kOtherThreadWaitMs = 500;
+  // Each run listed counts as a host view while listed (the loop drives the
+  // GUI's timers), so a frame set aside for good holds no count. Erases the
+  // runs `pick` picks (at most `most`), their counts closed, and wakes the
+  // waiters.
+  void UnlistRuns(const std::function<bool(const ModalRun&)>& pick, size_t most);
+  // A run on another thread's suspended fiber, ended as Cancel by a
+  // teardown here: unlisted, its end message dropped, its fiber recorded
+  // to unwind on its own thread.
+  void CancelOnItsThread(const ModalRun& run);
+  // The fibers whose windows a teardown on another thread ended and hid,
+  // innermost first, each with the editor, its thread and those windows:
+  // each unwinds on its own thread at that thread's next entry of ours
+  // (UnwindCancelled). Under modalRunsLock_.
+  struct CancelledFiber {
+    ZGuiFibers::Fiber* fiber;
+    const ZControl* editor;
+    int64_t thread;
+    std::vector<ZControl*> windows;
+  };
+  std::vector<CancelledFiber> cancelled_;
+  // What a view's close took down while fibers of its editor waited to
+  // unwind on another thread (ReleaseAfterUnwinds), each with its editor:
+  // released once none of them waits. Under the user-interface lock.
+  struct KeptRelease {
+    const ZControl* editor;
+    std::function<void()> release;
+  };
+  std::vector<KeptRelease> keptReleases_;
+  bool Waits(const ZControl* editor) const;
+  // Those of the editors (null: every one) with no fiber waiting.
+  void RunKeptReleases(const ZControl* editor);
+  // The last time each thread's host pump came (steady clock, ms), under
+  // modalRunsLock_: a teardown on another thread waits for a thread that
+  // keeps pumping to unwind its cancelled fibers (within a pump, before
+  // the teardown goes on to what their frames refer to), and no longer
+  // than kQuietPumpMs past that thread's last pump (a host whose thread
+  // waits for the teardown itself: they unwind at its next entry).
+  std::map<int64_t, int64_t> lastPumpMs_;
+  static constexpr int64_t kQuietPumpMs = 75;
+  void WaitForCancelledUnwinds(const ZControl* editor);
+  bool IsCancelled(const ZGuiFibers::Fiber* fiber, const ZControl* editor) const;
+  void CountPendingUnwinds() const;
+  // The host-call hook (ZTickService::SetUnwindHook) and the window system
+  // it unwinds for, under the user-interface lock.
+  static void UnwindHook();
+  static ZX11WindowSystem* unwinder_;
   // The windows an opener may open as Cancel at once while its editor ends
   // before its fiber is set aside (an opener that asks until it gets an
   // answer).

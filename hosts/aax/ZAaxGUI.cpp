@@ -96,6 +96,7 @@ aax::Result ZAAXGUI::TimerWakeup() {
     if (adapter_ == nullptr) return aax::kResultOk;
     // The pump is read under the lock: the GUI's end removes it under the
     // lock too.
+    ZTickService::LetLockWaitersIn();
     ZUserInterfaceGuard ui;
     if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
     adapter_->Plugin()->ProcessUpdateIfEditor();

@@ -105,6 +105,7 @@ void ZAudioPluginVSTEditor::idle() {
   try {
     // The pump is read under the lock: the GUI's end removes it under the
     // lock too.
+    ZTickService::LetLockWaitersIn();
     ZUserInterfaceGuard ui;
     {
       std::lock_guard<std::mutex> guard(handedLock_);

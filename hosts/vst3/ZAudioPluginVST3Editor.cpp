@@ -61,6 +61,7 @@ class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
     try {
       // The pump is read under the lock: the GUI's end removes it under
       // the lock too, from whatever thread releases the last instance.
+      ZTickService::LetLockWaitersIn();
       ZUserInterfaceGuard ui;
       if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
       if (adapter_ != nullptr) adapter_->SendDeferredRestarts();

@@ -173,8 +173,12 @@ TEST(ZGuiFibers,
     errno = ERANGE;
     tOwnValue = 22;
     EXPECT_EQ(fibers->SuspendedCount(), 0) << "none suspended on this thread";
-    fibers->ResumeSuspended();
-    EXPECT_FALSE(fibers->ResumeFiber(fiber));
+    // Every road of resuming, each tried again: none runs the frame here.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      fibers->ResumeSuspended();
+      EXPECT_FALSE(fibers->ResumeFiber(fiber));
+    }
+    EXPECT_EQ(reads.ranOn, 0) << "the work went on on another thread";
     EXPECT_EQ(LevelsHeld(lock), 1) << "the teardown's own level, no more";
   });
   teardown.join();
@@ -224,12 +228,49 @@ TEST(ZGuiFibers, AnAbandonedFiberIsNeverResumed) {
   EXPECT_EQ(steps, 1);
   fibers.ResumeSuspended();
   EXPECT_FALSE(fibers.ResumeFiber(abandoned));
-  EXPECT_FALSE(fibers.TakeOver(abandoned));
+  EXPECT_FALSE(fibers.Forsake(abandoned)) << "not suspended";
   EXPECT_EQ(steps, 1);
   EXPECT_EQ(fibers.SuspendedCount(), 0);
   bool ran = false;
   EXPECT_TRUE(fibers.Run([&] { ran = ZGuiFibers::OnFiber() && ZGuiFibers::Current() != abandoned; }));
   EXPECT_TRUE(ran);
+}
+
+// A suspended fiber forsaken from another thread (its editor goes while
+// its own thread is away) is never resumed again on any thread, its own
+// included, and leaves the lock free: it held none of its levels while
+// suspended.
+TEST(ZGuiFibers, AForsakenFiberIsNeverResumedAnywhereAndHoldsNoLock) {
+  ZCriticalSection lock;
+  auto fibers = std::make_unique<ZGuiFibers>(lock);
+  std::atomic<int32_t> steps{0};
+  ZGuiFibers::Fiber *fiber = nullptr;
+  {
+    ZLockRefGuard held(lock);
+    EXPECT_FALSE(fibers->Run([&] {
+      ZLockRefGuard mine(lock);
+      fiber = ZGuiFibers::Current();
+      ++steps;
+      ZGuiFibers::Suspend();
+      ++steps;
+    }));
+  }
+  std::thread teardown([&] {
+    // Free to take: the suspended frame's two levels are not held.
+    ASSERT_TRUE(lock.Lock(false, 1, false));
+    EXPECT_TRUE(fibers->Forsake(fiber));
+    fibers->ResumeSuspended();
+    EXPECT_FALSE(fibers->ResumeFiber(fiber));
+    lock.Unlock(1);
+  });
+  teardown.join();
+  ZLockRefGuard held(lock);
+  EXPECT_EQ(fibers->SuspendedCount(), 0);
+  fibers->ResumeSuspended();
+  EXPECT_FALSE(fibers->ResumeFiber(fiber));
+  EXPECT_EQ(steps.load(), 1);
+  fibers.reset();
+  EXPECT_EQ(steps.load(), 1) << "its frames never ran again at the end";
 }
 
 // Under a limit on the address space that leaves no room for an 8 MB

@@ -4,9 +4,12 @@
 // unwound before the call returns) and leaves the others' suspended as
 // they were, an outer run returns only once its editor's inner runs have
 // ended, an opener that asks again after each Cancel is set aside rather
-// than spin, and a window opened where no fiber stack could be had fails
-// to open with a message instead of waiting nested in the host's call. The controls stand in for editors and their windows:
-// the rules need no platform window.
+// than spin, a teardown on another thread never resumes a fiber there
+// (the fiber unwinds on its own thread at that thread's next entry, or is
+// forsaken when its editor goes first), and a window opened where no
+// fiber stack could be had fails to open with a message instead of
+// waiting nested in the host's call. The controls stand in for editors
+// and their windows: the rules need no platform window.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -15,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -40,11 +44,13 @@ class X11EditorModalRunsTest : public ::testing::Test {
 
   // The work opens the window's modal loop on a fiber of the GUI's and
   // records the result once the loop returns; false: it waits.
+  // A loop that returns on a thread other than the test's says so.
   bool OpenOnFiber(ZControl& window, const std::string& name) {
-    return system.Fibers()->Run([this, &window, name] {
+    const pid_t own = gettid();
+    return system.Fibers()->Run([this, &window, name, own] {
       window.ModalResult = 0;
       system.ModalLoop(window);
-      ended.push_back(name + "=" + std::to_string(window.ModalResult));
+      ended.push_back(name + "=" + std::to_string(window.ModalResult) + (gettid() == own ? "" : " elsewhere"));
     });
   }
 
@@ -166,6 +172,66 @@ TEST_F(X11EditorModalRunsTest, AnOpenerThatAsksAgainAfterEachCancelIsSetAsideNot
   const int32_t before = opens;
   for (int i = 0; i < 3; ++i) system.PumpForHost();
   EXPECT_EQ(opens, before);
+}
+
+// The test's thread is the host's user-interface thread and waits for a
+// teardown on another thread (a host that joins it): the teardown ends
+// and unlists the editor's runs and returns without waiting, resuming no
+// fiber on its thread; the fibers unwind on the test's thread at its next
+// outermost host call, innermost first, before that call's own work, and
+// the other editor's run is untouched. A second round: the editor goes
+// before the thread comes back, and its fiber is forsaken, never resumed.
+TEST_F(X11EditorModalRunsTest, ATeardownOnAnotherThreadResumesNoFiberThereTheyUnwindAtTheirThreadsNextEntry) {
+  ZControl editor, otherEditor, outer, inner, other;
+  Own(outer, editor);
+  Own(inner, outer);
+  Own(other, otherEditor);
+  ASSERT_FALSE(OpenOnFiber(outer, "outer"));
+  ASSERT_FALSE(OpenOnFiber(inner, "inner"));
+  ASSERT_FALSE(OpenOnFiber(other, "other"));
+  const auto tearDownElsewhere = [this](const ZControl& which) {
+    ZLockReleaseAll waiting(ZTickService::Lock());
+    std::thread teardown([this, &which] { system.EndModalLoops(&which); });
+    teardown.join();
+  };
+  tearDownElsewhere(editor);
+  EXPECT_TRUE(ended.empty()) << "a fiber went on before its own thread came back";
+  EXPECT_EQ(system.ModalLoopCountOf(editor), 0);
+  EXPECT_EQ(system.ModalLoopCountOf(otherEditor), 1);
+  EXPECT_EQ(outer.ModalResult, 2);
+  EXPECT_EQ(inner.ModalResult, 2);
+  EXPECT_EQ(other.ModalResult, 0);
+  // This thread's next entry: the fixture's own host call left for a
+  // moment, so that the entry is the outermost one, as a host's is.
+  size_t endedBeforeItsWork = 0;
+  ZTickService::HostCallEnded();
+  {
+    ZLockReleaseAll outside(ZTickService::Lock());
+    ZUserInterfaceGuard entry;
+    endedBeforeItsWork = ended.size();
+  }
+  ZTickService::HostCallBegan();
+  EXPECT_EQ(ended, (std::vector<std::string>{"inner=2", "outer=2"}));
+  EXPECT_EQ(endedBeforeItsWork, 2u) << "the entry's own work ran before the cancelled windows unwound";
+  EXPECT_EQ(system.ModalLoopCountOf(otherEditor), 1);
+  EXPECT_EQ(system.Fibers()->SuspendedCount(), 1) << "the other editor's fiber";
+
+  // The editor goes before this thread comes back (an instance released
+  // off the user-interface thread): forsaken, its window handed back.
+  ended.clear();
+  ZControl window;
+  Own(window, editor);
+  ASSERT_FALSE(OpenOnFiber(window, "window"));
+  tearDownElsewhere(editor);
+  const std::vector<ZControl*> forsaken = system.ForsakeModalLoops(editor);
+  EXPECT_EQ(forsaken, (std::vector<ZControl*>{&window}));
+  for (int i = 0; i < 3; ++i) system.PumpForHost();
+  system.UnwindCancelled(nullptr);
+  EXPECT_TRUE(ended.empty()) << "a forsaken fiber ran again";
+  EXPECT_EQ(system.Fibers()->SuspendedCount(), 1) << "the other editor's fiber alone";
+  system.EndModalLoops(nullptr);
+  EXPECT_EQ(ended, (std::vector<std::string>{"other=2"}));
+  EXPECT_EQ(system.ModalLoopCount(), 0);
 }
 
 std::string gShownMessage;

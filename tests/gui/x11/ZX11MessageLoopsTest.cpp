@@ -1,8 +1,8 @@
 // The X11 window system's message loops: the pump's limits, the permit,
 // modal loops ended by their own WM_USER only, the main loop woken from
 // another thread, X events taken as messages, and timers that keep firing
-// inside a modal loop, on the loop's thread only; a modal loop that always
-// finds work lets another thread's calls through.
+// inside a modal loop, on the loop's thread only; a modal loop or a host's
+// pump that always finds work lets another thread's calls through.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -53,6 +53,7 @@ class RecordingSystem : public ZX11WindowSystem {
     if (message.message == kBusyMessage) {
       // A loop that always finds work, until the test's bound.
       ++busySteps;
+      if (ZTickService::Lock().HasWaiters()) ++stepsWhileACallWaits;
       if (std::chrono::steady_clock::now() < busyUntil)
         PostMessage(message);
       else
@@ -65,6 +66,7 @@ class RecordingSystem : public ZX11WindowSystem {
 
  public:
   std::atomic<int64_t> busySteps{0};
+  std::atomic<int64_t> stepsWhileACallWaits{0};
   std::chrono::steady_clock::time_point busyUntil;
   void HandleEvent(_XEvent&) override { ++events; }
 };
@@ -220,6 +222,41 @@ TEST_F(X11MessageLoopsTest, AModalLoopThatAlwaysFindsWorkLetsAnotherThreadsCallI
   EXPECT_TRUE(returned.load());
   EXPECT_EQ(modal.ModalResult, 1) << "the call came in only when the loop ran out of work";
   EXPECT_LE(waits.waits, 1);
+}
+
+// A host's pump that always finds work (a paint due at every step: a slow
+// drawer on a loaded machine), called again by the host's loop as soon as
+// it returns, as the adapters call it: a call of another thread blocked on
+// the lock gets in after the message under way, not after the pump's whole
+// run of 1024 messages, nor pump after pump when the host's thread takes
+// the lock back first.
+TEST_F(X11MessageLoopsTest, AHostPumpThatAlwaysFindsWorkLetsABlockedCallInAfterOneMessage) {
+  ZControl busy;
+  system.busyUntil = std::chrono::steady_clock::now() + 5s;  // only turns a hang into a failure
+  Post(kBusyMessage, &busy);
+  std::atomic<bool> returned{false};
+  std::thread other([&] {
+    while (system.busySteps.load() < 100) std::this_thread::yield();
+    { ZLockRefGuard call(ZTickService::Lock()); }
+    returned = true;
+  });
+  {
+    // The host's loop: no level of the lock between its pumps.
+    ZLockReleaseAll out(ZTickService::Lock());
+    while (!returned.load() && std::chrono::steady_clock::now() < system.busyUntil) {
+      ZTickService::LetLockWaitersIn();
+      ZLockRefGuard pump(ZTickService::Lock());
+      system.ProcessPendingMessages();
+    }
+    other.join();
+  }
+  ASSERT_TRUE(returned.load());
+  // Begun while the call waited: none, or one if it was not scheduled
+  // within the let-in's bound.
+  EXPECT_LE(system.stepsWhileACallWaits.load(), 1) << "the blocked call waited for the pump's run";
+  system.busyUntil = std::chrono::steady_clock::now();
+  while (system.ProcessPendingMessages() > 0) {
+  }
 }
 
 TEST_F(X11MessageLoopsTest, TheMainLoopWakesForAQuitFromAnotherThread) {

@@ -107,7 +107,7 @@ const Drawer kDrawers[] = {{"Software", "<GPU Enable=\"0\"/>\n"}, {"OpenGL", "<G
 // The windows of ours that wait for the user, and how many modal loops
 // run while each is open.
 struct WindowOfOurs {
-  enum Kind { kMainMenu, kSettingsDialog, kHelpBox, kMessageBox, kValueEntry };
+  enum Kind { kMainMenu, kSettingsDialog, kHelpBox, kMessageBox, kValueEntry, kNameDialog };
   const char* name;
   Kind kind;
   int32_t loops;
@@ -318,6 +318,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
       case WindowOfOurs::kHelpBox: return OpenHelpBox();
       case WindowOfOurs::kMessageBox: return OpenMessageBox();
       case WindowOfOurs::kValueEntry: return OpenValueEntry();
+      case WindowOfOurs::kNameDialog: return OpenNameDialog();
     }
   }
   // The help box: F1 with the pointer over Width's knob.
@@ -800,20 +801,29 @@ TEST_P(HostModalWindows, AWindowOfOursLeavesTheHostItsThreadAndTheHostsOwnCloseE
 }
 
 // A host whose user-interface thread waits for a teardown it has another
-// thread make (a VST2 host's editor thread, say) while a dialog of ours is
-// open: the teardown ends the dialog as Cancel and unwinds it itself, so
-// neither thread waits for the other.
+// thread make (a VST2 host's editor thread, say) while a window of ours is
+// open, a name typed where it takes one: the teardown ends the window as
+// Cancel without that thread, so neither thread waits for the other. The
+// cancelled code unwinds later on the host's thread, after the view's close
+// took down what that view showed (the presets window of the name dialog):
+// the view opened again opens the same window, the cancelled one wrote
+// nothing, and (the sanitizer build) nothing read what the close freed.
 TEST_P(HostModalWindows, ATeardownTheHostsThreadWaitsForEndsTheOpenDialogWithoutIt) {
-  const WindowOfOurs* const dialogs[] = {&kWindowsOfOurs[1], &kWindowsOfOurs[2]};
-  for (const WindowOfOurs* open : dialogs) {
-    SCOPED_TRACE(open->name);
+  const WindowOfOurs kWaiting[] = {
+      {"SettingsDialog", WindowOfOurs::kSettingsDialog, 1}, {"HelpBox", WindowOfOurs::kHelpBox, 1},
+      {"MainMenu", WindowOfOurs::kMainMenu, 1},             {"MessageBox", WindowOfOurs::kMessageBox, 2},
+      {"NameDialog", WindowOfOurs::kNameDialog, 1},
+  };
+  for (const WindowOfOurs& open : kWaiting) {
+    SCOPED_TRACE(open.name);
     if (view == nullptr) {
       XDestroyWindow(client, hostWindow);
       hostWindow = 0;
       ASSERT_NO_FATAL_FAILURE(OpenView());
     }
     const auto filesBefore = WrittenFiles(folder.Root());
-    ASSERT_NO_FATAL_FAILURE(Open(*open));
+    ASSERT_NO_FATAL_FAILURE(Open(open));
+    if (open.kind == WindowOfOurs::kSettingsDialog || open.kind == WindowOfOurs::kNameDialog) Type("Kept Out");
     const bool returned = loop->Call([this] {
       std::thread teardown([this] {
         view->removed();
@@ -827,7 +837,28 @@ TEST_P(HostModalWindows, ATeardownTheHostsThreadWaitsForEndsTheOpenDialogWithout
     EXPECT_EQ(probe->modalLoops(), 0);
     EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
         << "a window of ours stayed";
-    EXPECT_EQ(WrittenFiles(folder.Root()), filesBefore) << "the dialog ended otherwise than as Cancel";
+    EXPECT_TRUE(loop->Answers());
+    // The view again, on the host's thread, where the cancelled code
+    // unwinds first; then the same window again.
+    XDestroyWindow(client, hostWindow);
+    hostWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+    ASSERT_NO_FATAL_FAILURE(Open(open)) << "the view opened again opened no window";
+    EXPECT_TRUE(WaitFor([&] { return probe->modalLoops() == open.loops; })) << probe->modalLoops() << " modal loops";
+    EXPECT_EQ(WrittenFiles(folder.Root()), filesBefore) << "the cancelled window wrote";
+    // Closed by the user: Escape ends each modal window, innermost first;
+    // the presets window closes with the preset field's second click.
+    for (int32_t i = 0; i < open.loops; ++i) {
+      const int32_t loops = probe->modalLoops();
+      Key(XK_Escape);
+      EXPECT_TRUE(WaitFor([&] { return probe->modalLoops() == loops - 1; })) << "Escape left the window open";
+    }
+    if (open.kind == WindowOfOurs::kNameDialog) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      Click(testsupport::kEditorPresetField, 1);
+    }
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "a window of ours stayed";
+    EXPECT_EQ(WrittenFiles(folder.Root()), filesBefore) << "a window ended by Escape wrote";
     EXPECT_TRUE(loop->Answers());
   }
   EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");

@@ -6,7 +6,9 @@
 // its view removed from another thread) leaves B's window open with what
 // the user typed in it, and only B's own teardown ends it as Cancel. The
 // host's calls that leave B's view open (a state load, a zoom, a resize)
-// leave B's window open too; closing and reopening the view ends it.
+// leave B's window open too; closing and reopening the view ends it; the
+// user then closes it with the keys or a click. Keys typed at A's editor
+// stay A's while B's dialog waits.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -49,6 +51,9 @@ using modalhost::HostLoop;
 using modalhost::kHang;
 using modalhost::WaitFor;
 
+// The list parameter's box under Width's label, at the editor's 600 x 600.
+constexpr testsupport::ZEditorPlace kEditorModeBox{150, 518};
+
 // One instance with its editor in a host window of its own at (x, 0).
 struct Instance {
   std::unique_ptr<ZVst3HostSession> session;
@@ -57,7 +62,15 @@ struct Instance {
 };
 
 // The window of B's that waits for the user, and how a user opens it.
-enum class Window { kSettingsDialog, kMainMenu, kValueEntry, kHelpBox, kMessageBoxOverDialog, kPresetsWindow };
+enum class Window {
+  kSettingsDialog,
+  kMainMenu,
+  kValueEntry,
+  kHelpBox,
+  kMessageBoxOverDialog,
+  kPresetsWindow,
+  kModeList
+};
 struct WindowCase {
   const char* name;
   Window window;
@@ -67,7 +80,8 @@ const WindowCase kWindows[] = {{"SaveSettings", Window::kSettingsDialog},
                                {"ValueEntry", Window::kValueEntry},
                                {"HelpBox", Window::kHelpBox},
                                {"MessageBoxOverSaveSettings", Window::kMessageBoxOverDialog},
-                               {"PresetsWindow", Window::kPresetsWindow}};
+                               {"PresetsWindow", Window::kPresetsWindow},
+                               {"ModeList", Window::kModeList}};
 
 // How A goes while B's window is open.
 enum class Teardown { kEditorClosed, kInstanceReleased, kRemovedFromAnotherThread };
@@ -199,6 +213,19 @@ class HostTwoEditors : public ::testing::Test {
   }
   void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
   void Click(int x, int y, unsigned button) { testsupport::SendClick(client, x, y, button); }
+  // A click in the middle of a named control of our windows ("#N": a
+  // dialog's button that ends its loop with N), paced as a user.
+  void ClickControl(const char* name) {
+    uint64_t window = 0;
+    int32_t rect[4] = {};
+    ASSERT_TRUE(WaitFor([&] { return controlRect(name, &window, rect); })) << "no control " << name;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    ASSERT_TRUE(XTranslateCoordinates(client, static_cast<::Window>(window), DefaultRootWindow(client),
+                                      (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2, &x, &y, &child));
+    Pause();
+    Click(x, y, 1);
+  }
 
   // B's window opened as a user opens it (B's editor at the screen's
   // origin), with what the user types in it.
@@ -245,6 +272,13 @@ class HostTwoEditors : public ::testing::Test {
         // A free window of the editor's, no modal run.
         Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
         ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "no presets window";
+        break;
+      case Window::kModeList:
+        // The list parameter's box under Width's label: its values in a
+        // pop-up list.
+        // A pop-up list, no modal run.
+        Click(kEditorModeBox.x, kEditorModeBox.y, 1);
+        ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "no mode list";
         break;
       case Window::kHelpBox:
         XTestFakeMotionEvent(client, 0, testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y,
@@ -365,15 +399,52 @@ TEST_F(HostTwoEditors, ItsOwnEditorsTeardownEndsTheWindowAsCancelAndLeavesTheOth
 // ours on the screen; the view closed and reopened ends it as Cancel
 // instead, and the new view opens its windows again. Save settings: its
 // Ok after the calls writes the file under the name typed before them.
+// B's Save settings waits with a name typed while the user types at A's
+// editor (the keyboard focus on A's window): the keys are A's, and B's
+// dialog keeps what was typed in it, so its Ok writes the file under that
+// name alone. Before, a key at any window of ours went to the thread's
+// innermost modal window, whichever editor it was.
+TEST_F(HostTwoEditors, KeysAtAnotherEditorStayThatEditorsWhileADialogWaits) {
+  ASSERT_NO_FATAL_FAILURE(Open(a, 660));
+  ASSERT_NO_FATAL_FAILURE(Open(b, 0));
+  ASSERT_NO_FATAL_FAILURE(OpenInB(Window::kSettingsDialog));
+  const std::vector<::Window> editorOfA = testsupport::MappedChildWindows(client, a.hostWindow);
+  ASSERT_FALSE(editorOfA.empty());
+  // The pointer away from both editors, so the keys go to the focus.
+  XTestFakeMotionEvent(client, 0, 1500, 1000, CurrentTime);
+  XSetInputFocus(client, editorOfA.front(), RevertToParent, CurrentTime);
+  XSync(client, False);
+  Pause();
+  testsupport::SendText(client, "zz");
+  Pause();
+  EXPECT_EQ(modalLoops(), 1) << "B's dialog went";
+  ASSERT_NO_FATAL_FAILURE(ClickControl("ok"));
+  EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0; })) << "B's dialog stayed";
+  // The opener writes once its loop has returned.
+  EXPECT_TRUE(WaitFor([this] { return SettingsFilesWritten() == 1; })) << "Ok wrote no settings file";
+  std::vector<std::string> written;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder.Root(), error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_regular_file(error) && it->path().filename().string().find(settingsName) == 0)
+      written.push_back(it->path().stem().string());
+  EXPECT_EQ(written, std::vector<std::string>{settingsName}) << "the keys typed at A reached B's dialog";
+}
+
+// After the call the user closes the window with the keys (Escape; Return
+// for Save settings) or with a click (a menu or list: outside it; a dialog
+// or box: its button).
 enum class HostCall { kStateLoad, kZoom, kResize, kViewReopened };
 struct HostCallCase {
   const char* name;
   HostCall call;
+  bool click;
 };
-const HostCallCase kHostCalls[] = {{"StateLoad", HostCall::kStateLoad},
-                                   {"Zoom", HostCall::kZoom},
-                                   {"Resize", HostCall::kResize},
-                                   {"ViewClosedAndReopened", HostCall::kViewReopened}};
+const HostCallCase kHostCalls[] = {{"StateLoad", HostCall::kStateLoad, false},
+                                   {"StateLoadThenClick", HostCall::kStateLoad, true},
+                                   {"Zoom", HostCall::kZoom, true},
+                                   {"Resize", HostCall::kResize, false},
+                                   {"ViewClosedAndReopened", HostCall::kViewReopened, true}};
 
 TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
   for (const WindowCase& window : kWindows) {
@@ -431,7 +502,12 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
       EXPECT_EQ(modalLoops(), loopsOpen) << "the window ended with the host's call";
       EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window went with the host's call";
       if (window.window == Window::kSettingsDialog && call.call != HostCall::kViewReopened) {
-        testsupport::SendKey(client, XK_Return);
+        // Its Ok: the button, or Return.
+        if (call.click) {
+          ASSERT_NO_FATAL_FAILURE(ClickControl("ok"));
+        } else {
+          testsupport::SendKey(client, XK_Return);
+        }
         EXPECT_TRUE(WaitFor([this] { return SettingsFilesWritten() == 1; }))
             << "Ok wrote no settings file named as typed";
         std::error_code ignored;
@@ -441,6 +517,29 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
             std::filesystem::remove(it->path(), ignored);
             break;
           }
+      } else if (call.click && window.window != Window::kValueEntry) {
+        switch (window.window) {
+          case Window::kMainMenu:
+          case Window::kModeList:
+            // Outside it, on the editor's title.
+            Pause();
+            Click(40, 18, 1);
+            break;
+          case Window::kMessageBoxOverDialog:
+            // The message box's Ok first, then the dialog's Cancel.
+            ASSERT_NO_FATAL_FAILURE(ClickControl("#1"));
+            EXPECT_TRUE(WaitFor([this] { return modalLoops() == 1; })) << "the click ended not the message box alone";
+            ASSERT_NO_FATAL_FAILURE(ClickControl("#2"));
+            break;
+          case Window::kPresetsWindow:
+            Pause();
+            Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
+            break;
+          default:
+            // Save settings (after its view's reopen: Cancel), the help box.
+            ASSERT_NO_FATAL_FAILURE(ClickControl(window.window == Window::kHelpBox ? "#1" : "#2"));
+            break;
+        }
       } else if (window.window == Window::kPresetsWindow) {
         // The preset field's second click closes it.
         Pause();
