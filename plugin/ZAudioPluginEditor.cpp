@@ -11,6 +11,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZAudioPluginInterface.h"
 #include "plugin/ZPluginConfiguration.h"
 
 namespace {
@@ -70,6 +71,11 @@ void ZAudioPlugin::SetEditorOpen(bool open) {
   EditorWindow->OnCloseWindow();
   EditorWindow->ReleaseHostParent();
   EditorWindow->UnregisterWindow();
+  // A drag under way when the view goes never sees its button's release:
+  // its gesture ends here, so the host's touch of the parameter ends with
+  // the view (a host whose close comes before the release would otherwise
+  // keep the parameter touched).
+  if (ZAudioPluginInterface* host = HostInterface()) host->EndAllTouches();
 }
 
 void ZAudioPlugin::SetupGUI() {

@@ -363,6 +363,28 @@ TEST_F(Vst3EditorViewX11, ARealDragOnWidthInTheHostsWindowIsOneGestureAtTheHost)
   EXPECT_EQ(view->removed(), kResultTrue);
 }
 
+// The view removed in the middle of a drag (the host's close came before
+// the button's release): the gesture still ends, at the removal.
+TEST_F(Vst3EditorViewX11, AViewRemovedInTheMiddleOfADragEndsItsGesture) {
+  Attach();
+  host.Handler().ClearCalls();
+  const int x = 40 + 151, y = 40 + 431;
+  XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+  Pump();
+  XTestFakeButtonEvent(client, 1, True, CurrentTime);
+  Pump();
+  for (int k = 0; k < 20; ++k) {
+    XTestFakeMotionEvent(client, 0, x, y - 1, CurrentTime);
+    Pump();
+  }
+  ASSERT_FALSE(host.CallsOf(0).empty()) << "the drag began no gesture";
+  EXPECT_EQ(view->removed(), kResultTrue);
+  const std::vector<std::string> calls = host.CallsOf(0);
+  EXPECT_TRUE(testsupport::ProductBinding::IsOneGesture(calls)) << ::testing::PrintToString(calls);
+  XTestFakeButtonEvent(client, 1, False, CurrentTime);
+  XSync(client, False);
+}
+
 // What the help entry showed, and on which thread.
 struct ShownHelp {
   std::vector<std::string> captions;
