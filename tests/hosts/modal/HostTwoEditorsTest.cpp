@@ -8,23 +8,34 @@
 // host's calls that leave B's view open (a state load, a zoom, a resize)
 // leave B's window open too; closing and reopening the view ends it; the
 // user then closes it with the keys or a click. Keys typed at A's editor
-// stay A's while B's dialog waits.
+// stay A's while B's dialog waits. The VST2 face's preset load (a program
+// change and a preset chunk) while one of the same windows waits leaves it
+// too, and the window's answer then applies to the instance with the
+// loaded settings.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "hosts/vst2/Vst2EditorTypes.h"
+#include "hosts/vst2/Vst2Entry.h"
+#include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst3/Vst3PlugView.h"
+#include "tests/hosts/Vst2TestHost.h"
+#include "tests/hosts/ZHostValueRounds.h"
 #include "tests/hosts/modal/ZModalHostLoop.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
@@ -557,6 +568,272 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
           << "a window of ours stayed after its close";
       EXPECT_FALSE(testsupport::MappedChildWindows(client, b.hostWindow).empty()) << "the editor went";
       Release(b, true);
+      ASSERT_EQ(modalLoops(), 0);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// A VST2 instance of the same module in B's place: its editor opened into
+// B's host window at the screen's origin by a host thread of its own, its
+// user-interface thread, which idles it every 10 ms and makes the host's
+// calls handed to it between idles, as a VST2 host's window thread does.
+class HostVst2EditorWindows : public HostTwoEditors {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(HostTwoEditors::SetUp());
+    ASSERT_TRUE(OpenInstance());
+    b.hostWindow = testsupport::OpenHostWindow(client, 0, 0, 600, 600);
+    ui = std::thread([this] {
+      while (!stopUi.load()) {
+        std::vector<std::function<void()>> tasks;
+        {
+          std::lock_guard<std::mutex> guard(tasksLock);
+          tasks.swap(uiTasks);
+        }
+        for (auto& task : tasks) task();
+        if (editorOpen) vst2Host.Dispatch(vst2::effEditIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (editorOpen) vst2Host.Dispatch(vst2::effEditClose);
+    });
+  }
+  void TearDown() override {
+    stopUi.store(true);
+    if (ui.joinable()) ui.join();
+    CloseInstance();
+    HostTwoEditors::TearDown();
+  }
+
+  // The instance opened and resumed as hosts do; suspended and closed.
+  bool OpenInstance() {
+    return hostvalues::OpenVst2(vst2Host, reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain")),
+                                48000.0f, 256);
+  }
+  void CloseInstance() {
+    if (vst2Host.Effect() == nullptr) return;
+    vst2Host.Dispatch(vst2::effMainsChanged, 0, 0);
+    vst2Host.Close();
+  }
+
+  // The host's call made on the editor's thread between two idles; false
+  // when it did not end within the bound.
+  bool OnEditorThread(std::function<void()> task) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(tasksLock);
+      uiTasks.push_back([task, done] {
+        task();
+        done->store(true);
+      });
+    }
+    return WaitFor([&done] { return done->load(); });
+  }
+  void OpenEditor() {
+    bool opened = false;
+    ASSERT_TRUE(OnEditorThread([&] {
+      vst2::ERect* rect = nullptr;
+      vst2Host.Dispatch(vst2::effEditGetRect, 0, 0, &rect);
+      opened = vst2Host.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(b.hostWindow))) == 1;
+      editorOpen = opened;
+    }));
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(WaitFor([this] { return !testsupport::MappedChildWindows(client, b.hostWindow).empty(); }))
+        << "the editor never showed";
+  }
+  void CloseEditor() {
+    EXPECT_TRUE(OnEditorThread([this] {
+      if (editorOpen) vst2Host.Dispatch(vst2::effEditClose);
+      editorOpen = false;
+    }));
+  }
+  // The editor's size as the host reads it.
+  int32_t EditorWidth() {
+    int32_t width = 0;
+    EXPECT_TRUE(OnEditorThread([&] {
+      vst2::ERect* rect = nullptr;
+      if (vst2Host.Dispatch(vst2::effEditGetRect, 0, 0, &rect) == 1 && rect != nullptr)
+        width = rect->right - rect->left;
+    }));
+    return width;
+  }
+  // Every parameter's value as the host reads it.
+  std::vector<float> Values() {
+    std::vector<float> values;
+    for (int32_t i = 0; i < vst2Host.Effect()->numParams; ++i) values.push_back(vst2Host.GetParameter(i));
+    return values;
+  }
+  // The instance's program chunk (a preset, as a host saves one to a
+  // file); empty when it gives none.
+  std::vector<uint8_t> PresetChunk() {
+    void* data = nullptr;
+    const vst2::VstIntPtr size = vst2Host.Dispatch(vst2::effGetChunk, 1, 0, &data);
+    if (size <= 0 || data == nullptr) return {};
+    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
+  // A preset loaded as a host loads a program file: the program chosen
+  // (the only one the instance has), then its chunk with the preset flag,
+  // from a copy the instance may keep only for the call; whether it took
+  // the chunk.
+  bool LoadPreset(const std::vector<uint8_t>& preset) {
+    std::vector<uint8_t> bytes = preset;
+    vst2Host.Dispatch(vst2::effBeginSetProgram);
+    vst2Host.Dispatch(vst2::effSetProgram, 0, 0);
+    const bool taken =
+        vst2Host.Dispatch(vst2::effSetChunk, 1, static_cast<vst2::VstIntPtr>(bytes.size()), bytes.data()) == 1;
+    vst2Host.Dispatch(vst2::effEndSetProgram);
+    return taken;
+  }
+
+  vst2test::Vst2TestHost vst2Host;
+  std::thread ui;
+  std::atomic<bool> stopUi{false};
+  // The editor thread's own.
+  bool editorOpen = false;
+  std::mutex tasksLock;
+  std::vector<std::function<void()>> uiTasks;
+};
+
+// Where the host loads the preset (between two idles on the editor's
+// thread, or on another thread of the host's while the editor's idles go
+// on), and how the user then ends the window: with the keys (its answer:
+// Return for Save settings, Return after the value typed for the value
+// entry, "150%" for the main menu, the field's second click for the
+// presets window; Escape for the rest) or with a click (outside a menu or
+// list; a dialog's or box's button, Ok for Save settings; the value entry
+// has none and takes Escape).
+struct PresetLoadCase {
+  const char* name;
+  bool onEditorThread;
+  bool click;
+};
+const PresetLoadCase kPresetLoads[] = {{"OnTheEditorsThreadThenKeys", true, false},
+                                       {"OnTheEditorsThreadThenClick", true, true},
+                                       {"FromAnotherThreadThenKeys", false, false}};
+
+// Each window of B's while the host loads a preset with other settings:
+// the window stays through the load with its loop and what was typed;
+// when the user ends it, nothing of ours stays on the screen, the editor
+// is there, the window's answer applies to the instance with the loaded
+// settings (the file written, the value set, the size chosen), and every
+// other value is the loaded one.
+TEST_F(HostVst2EditorWindows, APresetLoadWhileAWindowWaitsLeavesItAndItsAnswerAppliesAfterTheLoad) {
+  // The other settings: every parameter moved away from its default, to a
+  // quarter or three quarters of its range, saved as a preset by an
+  // instance that then goes; each case's instance starts at the defaults.
+  const std::vector<float> defaults = Values();
+  for (int32_t i = 0; i < static_cast<int32_t>(defaults.size()); ++i)
+    vst2Host.SetParameter(i, defaults[static_cast<size_t>(i)] > 0.5f ? 0.25f : 0.75f);
+  const std::vector<float> loaded = Values();
+  const std::vector<uint8_t> preset = PresetChunk();
+  ASSERT_FALSE(preset.empty());
+  CloseInstance();
+  for (const WindowCase& window : kWindows) {
+    for (const PresetLoadCase& load : kPresetLoads) {
+      SCOPED_TRACE(std::string(window.name) + " / " + load.name);
+      // A new instance each case, as a host's new track has: the size a
+      // case chose stays its own.
+      ASSERT_TRUE(OpenInstance());
+      ASSERT_EQ(Values(), defaults);
+      ASSERT_NO_FATAL_FAILURE(OpenEditor());
+      ASSERT_NO_FATAL_FAILURE(OpenInB(window.window));
+      const int32_t loopsOpen = modalLoops();
+      if (load.onEditorThread) {
+        bool taken = false;
+        ASSERT_TRUE(OnEditorThread([&] { taken = LoadPreset(preset); })) << "the load never returned";
+        EXPECT_TRUE(taken) << "the preset was refused";
+      } else {
+        EXPECT_TRUE(LoadPreset(preset)) << "the preset was refused";
+      }
+      EXPECT_EQ(Values(), loaded) << "the preset's settings were not loaded";
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_EQ(modalLoops(), loopsOpen) << "the window ended with the load";
+      EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window went with the load";
+      if (load.click) {
+        switch (window.window) {
+          case Window::kSettingsDialog:
+            ASSERT_NO_FATAL_FAILURE(ClickControl("ok"));
+            break;
+          case Window::kMainMenu:
+          case Window::kModeList:
+            // Outside it, on the editor's title.
+            Pause();
+            Click(40, 18, 1);
+            break;
+          case Window::kMessageBoxOverDialog:
+            ASSERT_NO_FATAL_FAILURE(ClickControl("#1"));
+            EXPECT_TRUE(WaitFor([this] { return modalLoops() == 1; })) << "the click ended not the message box alone";
+            ASSERT_NO_FATAL_FAILURE(ClickControl("#2"));
+            break;
+          case Window::kPresetsWindow:
+            Pause();
+            Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
+            break;
+          case Window::kHelpBox:
+            ASSERT_NO_FATAL_FAILURE(ClickControl("#1"));
+            break;
+          case Window::kValueEntry:
+            // The entry has no button: its Escape.
+            Pause();
+            testsupport::SendKey(client, XK_Escape);
+            break;
+        }
+      } else {
+        Pause();
+        switch (window.window) {
+          case Window::kSettingsDialog:
+          case Window::kValueEntry:
+            testsupport::SendKey(client, XK_Return);
+            break;
+          case Window::kMainMenu:
+            for (int i = 0; i < testsupport::kMainMenuDownsTo150Percent; ++i) testsupport::SendKey(client, XK_Down);
+            testsupport::SendKey(client, XK_Return);
+            break;
+          case Window::kMessageBoxOverDialog:
+            testsupport::SendKey(client, XK_Escape);
+            EXPECT_TRUE(WaitFor([this] { return modalLoops() == 1; })) << "Escape ended not the message box alone";
+            Pause();
+            testsupport::SendKey(client, XK_Escape);
+            break;
+          case Window::kPresetsWindow:
+            Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
+            break;
+          default:
+            testsupport::SendKey(client, XK_Escape);
+            break;
+        }
+      }
+      EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+          << "a window of ours stayed after its close";
+      EXPECT_FALSE(testsupport::MappedChildWindows(client, b.hostWindow).empty()) << "the editor went";
+      // The answer, on the instance with the loaded settings.
+      const bool saves = window.window == Window::kSettingsDialog;
+      EXPECT_TRUE(WaitFor([&] { return SettingsFilesWritten() == (saves ? 1 : 0); }))
+          << (saves ? "Ok wrote no settings file named as typed" : "a settings file was written");
+      const bool zooms = window.window == Window::kMainMenu && !load.click;
+      EXPECT_EQ(EditorWidth(), zooms ? 900 : 600) << "the editor's size";
+      std::vector<float> now = Values();
+      if (window.window == Window::kValueEntry && !load.click) {
+        // The one value the answer set.
+        std::vector<int32_t> changed;
+        for (size_t i = 0; i < now.size(); ++i)
+          if (now[i] != loaded[i]) changed.push_back(static_cast<int32_t>(i));
+        ASSERT_EQ(changed.size(), 1u) << "the answer did not set one value";
+        char text[64] = {};
+        vst2Host.Dispatch(vst2::effGetParamDisplay, changed[0], 0, text);
+        EXPECT_EQ(std::string(text), "+3.00 dB") << "the value set is not the one typed";
+        now[static_cast<size_t>(changed[0])] = loaded[static_cast<size_t>(changed[0])];
+      }
+      EXPECT_EQ(now, loaded) << "a loaded value other than the answer's changed";
+      std::error_code ignored;
+      for (auto it = std::filesystem::recursive_directory_iterator(folder.Root(), ignored);
+           !ignored && it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        if (it->path().filename().string().find(settingsName) == 0) {
+          std::filesystem::remove(it->path(), ignored);
+          break;
+        }
+      CloseEditor();
+      CloseInstance();
       ASSERT_EQ(modalLoops(), 0);
       if (HasFatalFailure()) return;
     }
