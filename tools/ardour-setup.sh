@@ -81,8 +81,21 @@ start_ardour() {
   (cd "$from" && exec ardour -n -a "$work/$kind/$kind.ardour") >"$work/$kind-ardour.log" 2>&1 &
   ardour_pid=$!
   main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return 1; }
-  sleep 3
-  read -r mx my mw mh <<<"$(x place "$main")"
+  # Ardour lays its main window out after mapping it (it widens as its
+  # toolbar fills), seconds later on a loaded machine: its place, which
+  # every click of the scripts counts from, is read once it has held still
+  # for three seconds, not after a fixed pause (read too early, the view
+  # buttons' clicks hit the buttons beside them).
+  local place="" last="" still=0 _
+  for _ in $(seq 1 180); do
+    place="$(x place "$main")"
+    if [ -n "$place" ] && [ "$place" = "$last" ]; then still=$((still + 1)); else still=0; fi
+    last="$place"
+    [ "$still" -ge 6 ] && break
+    sleep 0.5
+  done
+  [ "$still" -ge 6 ] || { fail "$kind: Ardour's main window never held still (last at $place)"; return 1; }
+  read -r mx my mw mh <<<"$place"
 }
 
 # Ardour ended and the format's log of it read for X errors, crashes and
