@@ -97,7 +97,7 @@ run_format() {
   start_ardour "$kind" 1 || return
   local entry_x=$((mx + 335)) entry_y=$((my + 207)) ours="" try
   for try in 1 2 3; do
-    x click $((mx + mw - 22)) $((my + 73))
+    view_button 73
     sleep 2
     x click "$entry_x" "$entry_y" 2
     ours="$(x find 'ZWindow*' 15)" && break

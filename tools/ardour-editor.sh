@@ -69,12 +69,12 @@ main_menu() {
   kill -0 "$ardour_pid" 2>/dev/null || { fail "$kind: Ardour ended with the main menu"; return; }
   x place "$ours" >/dev/null || fail "$kind: the editor went with the main menu ($how)"
   x shot "$main" "$work/$kind-main-$how-a.png"
-  x click $((mx + mw - 22)) $((my + 73))
+  view_button 73
   sleep 2
   x shot "$main" "$work/$kind-main-$how-b.png"
   x compare "$work/$kind-main-$how-a.png" "$work/$kind-main-$how-b.png" 2 >/dev/null &&
     fail "$kind: Ardour's main window did not repaint after the main menu ($how)"
-  x click $((mx + mw - 22)) $((my + 73))
+  view_button 73
   sleep 2
   echo "main menu: shown, closed with $how, Ardour repaints"
 }
@@ -95,7 +95,7 @@ run_format() {
   rss_before="$(awk '/VmRSS/ {print $2}' "/proc/$ardour_pid/status" 2>/dev/null)"
   local ours="" try
   for try in 1 2 3; do
-    x click $((mx + mw - 22)) $((my + 73))
+    view_button 73
     sleep 2
     x click "$entry_x" "$entry_y" 2
     ours="$(x find 'ZWindow*' 15)" && break

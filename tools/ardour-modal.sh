@@ -70,10 +70,10 @@ gone_within_2s() {
 views_switch() {
   local label="$1"
   x shot "$main" "$work/$label-mixer.png"
-  x click $((mx + mw - 22)) $((my + 43))
+  view_button 43
   sleep 1.5
   x shot "$main" "$work/$label-editor-view.png"
-  x click $((mx + mw - 22)) $((my + 73))
+  view_button 73
   sleep 1.5
   x shot "$main" "$work/$label-mixer-again.png"
   if x compare "$work/$label-mixer.png" "$work/$label-editor-view.png" 2 >/dev/null ||
@@ -159,7 +159,7 @@ run_format() {
   start_ardour "$kind" 3 || return
   # The mixer, then the plug-in's entry at the top of the first strip's
   # processor box; each strip 110 pixels right of the one before.
-  x click $((mx + mw - 22)) $((my + 73))
+  view_button 73
   sleep 2
   entry_x=$((mx + 335)) entry_y=$((my + 207))
   teardown "$kind" settings close 0

@@ -98,6 +98,14 @@ start_ardour() {
   read -r mx my mw mh <<<"$place"
 }
 
+# A click on a view button at the right end of Ardour's toolbar (row 43:
+# Edit, 73: Mix), counted from the main window's place as it is now: a
+# window that widens later moves the buttons with its right edge.
+view_button() {
+  read -r mx my mw mh <<<"$(x place "$main")"
+  x click $((mx + mw - 22)) $((my + $1))
+}
+
 # Ardour ended and the format's log of it read for X errors, crashes and
 # Ardour's own errors.
 stop_ardour() {

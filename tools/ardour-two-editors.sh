@@ -71,7 +71,7 @@ run_format() {
   echo "== $kind"
   # From the home: a file dialog's relative names land there.
   start_ardour "$kind" 2 "$HOME" || return
-  x click $((mx + mw - 22)) $((my + 73))
+  view_button 73
   sleep 2
   entry_x=$((mx + 335)) entry_y=$((my + 207))
   first="$(open_editor 0 980 560)" || { fail "$kind: the first editor did not open"; return; }

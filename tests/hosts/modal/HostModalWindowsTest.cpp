@@ -285,10 +285,20 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
         << "the presets window never showed";
   }
   // Presets > New: the name dialog over the presets window.
+  // A click within 100 ms of one of our windows' hiding is dropped (the
+  // click suppression), and on a loaded machine a hide that comes with the
+  // presets window's opening may be handled just before the click: as a
+  // user does, New is clicked again when no dialog came (a dialog that did
+  // come takes the clicks from the window below it).
   void OpenNameDialog() {
     ASSERT_NO_FATAL_FAILURE(OpenPresetsWindow());
-    ASSERT_NO_FATAL_FAILURE(ClickControl("NewPreset"));
-    ASSERT_TRUE(ModalShown()) << "the name dialog never showed";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      ASSERT_NO_FATAL_FAILURE(ClickControl("NewPreset"));
+      if (WaitFor([this] { return probe->modalLoops() > 0 && FreeWindowsOfOurs() > 0; },
+                  attempt < 2 ? std::chrono::milliseconds(2000) : kHang))
+        return;
+    }
+    FAIL() << "the name dialog never showed";
   }
   // The settings file dialog, by a Ctrl+click on the copy button. The
   // button reads the keys held when its action runs, after the click, so
