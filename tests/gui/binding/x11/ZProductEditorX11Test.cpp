@@ -68,17 +68,24 @@ constexpr int32_t kBypassRow = 16;
 // The VST3 bypass parameter the adapter tells the host about.
 constexpr int32_t kHostBypassId = 32767;
 
-// The screen's mapped top-level windows, bottom first.
+// The screen's mapped top-level windows, bottom first. The server is
+// held for the look: a window of ours that goes between the tree's query
+// and its attributes' (a menu closing) would be an X error, and this
+// connection has Xlib's handler, which ends the process.
 std::vector<::Window> MappedWindows(Display* display) {
   std::vector<::Window> out;
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return out;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable && a.c_class == InputOutput)
-      out.push_back(children[i]);
+  XGrabServer(display);
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable && a.c_class == InputOutput)
+        out.push_back(children[i]);
+    }
   }
+  XUngrabServer(display);
+  XSync(display, False);
   if (children != nullptr) XFree(children);
   return out;
 }
