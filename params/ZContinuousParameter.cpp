@@ -14,7 +14,7 @@ template <typename T>
 void ZContinuousParameter<T>::SetProcessingNormalized(double n) {
   const ZRealValue<T>& v = *part_;
   StoreShared(*processing_, static_cast<T>(v.Min() + (static_cast<double>(v.Max()) - v.Min()) * v.Curve(n)));
-  processingChanged_ = true;
+  MarkProcessingChanged();
   NotifyHostValueChanged();
 }
 
@@ -44,7 +44,7 @@ double ZContinuousParameter<T>::GetNormalized() const {
 template <typename T>
 void ZContinuousParameter<T>::CommitValue() {
   StoreShared(*processing_, part_->Value());
-  processingChanged_ = true;
+  MarkProcessingChanged();
   mirror_ = part_->Value();
   NoteOwnerProcessingMove();
 }
@@ -68,7 +68,7 @@ template <typename T>
 void ZContinuousParameter<T>::ResetProcessingToDefault() {
   mirror_ = part_->Default();
   StoreShared(*processing_, part_->Default());
-  processingChanged_ = true;
+  MarkProcessingChanged();
   NoteOwnerProcessingMove();
 }
 
@@ -96,7 +96,7 @@ void ZContinuousParameter<T>::StoreValue(const ZStoreContext& context, const ZHa
   if (loaded > v.Max()) loaded = v.Max();
   if (loaded < v.Min()) loaded = v.Min();
   StoreShared(*processing_, loaded);
-  processingChanged_ = true;
+  MarkProcessingChanged();
   v.SetChanged();
   v.StoreRaw(loaded);
   NoteOwnerProcessingMove();

@@ -32,6 +32,7 @@
 // The value part is owned; kinds pass their own value type.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -75,10 +76,10 @@ class ZContinuousParameter : public ZValueParameter {
     DropRestingGain();
     NoteOwnerProcessingMove();
   }
-  bool ProcessingChanged() const { return processingChanged_; }
+  bool ProcessingChanged() const { return processingChanged_.load(std::memory_order_relaxed); }
   bool TakeProcessingChanged() {
-    const bool was = processingChanged_;
-    processingChanged_ = false;
+    const bool was = processingChanged_.load(std::memory_order_relaxed);
+    if (was) processingChanged_.store(false, std::memory_order_relaxed);
     return was;
   }
   T Mirror() const { return mirror_; }
@@ -97,7 +98,7 @@ class ZContinuousParameter : public ZValueParameter {
     if (x > v.Max()) x = v.Max();
     if (x < v.Min()) x = v.Min();
     StoreShared(*processing_, x);
-    processingChanged_ = true;
+    MarkProcessingChanged();
     v.SetChanged();
     if (x != v.Value()) v.StoreRaw(x);
   }
@@ -106,7 +107,11 @@ class ZContinuousParameter : public ZValueParameter {
   T mirror_ = 0;
   T processingStorage_ = 0;
   T* processing_;
-  bool processingChanged_ = false;
+  // Marked by whichever thread writes the processing value (the audio
+  // thread's host values and ramps, the user-interface thread's edits and
+  // loads), as the value itself is stored: relaxed, a plain store on x86.
+  void MarkProcessingChanged() { processingChanged_.store(true, std::memory_order_relaxed); }
+  std::atomic<bool> processingChanged_{false};
 };
 
 extern template class ZContinuousParameter<double>;

@@ -9,7 +9,7 @@ void ZExponentialFrequencyParameter::SetProcessingNormalized(double n) {
   const ZLogValue& v = Log();
   // Read without a lock on the other side, as the base class stores it.
   StoreShared(*processing_, std::exp(v.LogMin() + (v.LogMax() - v.LogMin()) * n));
-  processingChanged_ = true;
+  MarkProcessingChanged();
   NotifyHostValueChanged();
 }
 

@@ -8,7 +8,7 @@ void ZTempoParameter::Init(ZParameterHost* owner, const ZString& name, const ZSt
   Part().StoreRaw(Part().Default());
   InitContinuous(owner, name, id, help);
   Part().SetChanged();
-  processingChanged_ = true;
+  MarkProcessingChanged();
 }
 
 void ZTempoParameter::Store(const ZStoreContext& context, const ZHashedName& key, double defaultValue) {

@@ -129,10 +129,14 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
     if (queue == nullptr) continue;
     const ParamID id = queue->getParameterId();
     const int32 points = queue->getPointCount();
-    auto entry = pendingHostValues_.end();
-    if (listHeld)
-      entry = std::find_if(pendingHostValues_.begin(), pendingHostValues_.end(),
-                           [id](const HostValue& pending) { return pending.id == id; });
+    // Not held, the list is not even looked at: the user-interface thread
+    // may be growing it.
+    HostValue* entry = nullptr;
+    if (listHeld) {
+      const auto found = std::find_if(pendingHostValues_.begin(), pendingHostValues_.end(),
+                                      [id](const HostValue& pending) { return pending.id == id; });
+      if (found != pendingHostValues_.end()) entry = &*found;
+    }
     bool delivered = false;
     bool anyPoint = false;
     for (int32 j = 0; j < points; ++j) {
@@ -140,16 +144,16 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
       ParamValue value = 0.0;
       if (queue->getPoint(j, offset, value) != kResultOk) continue;
       anyPoint = true;
-      if (entry != pendingHostValues_.end() && value == entry->value) delivered = true;
+      if (entry != nullptr && value == entry->value) delivered = true;
       // The last sample of the block counts as its end; a flush has no
       // samples, so its points take effect at once.
       if (samples < 1) offset = 0;
       if (offset == samples - 1) offset = samples;
       ApplyParameterChange(id, offset, value, batch);
     }
-    if (entry == pendingHostValues_.end() || !anyPoint) continue;
+    if (entry == nullptr || !anyPoint) continue;
     if (delivered || call - entry->callsAtSet >= 2) {
-      pendingHostValues_.erase(entry);
+      pendingHostValues_.erase(pendingHostValues_.begin() + (entry - pendingHostValues_.data()));
     } else {
       entry->overtaken = true;
       overtakenHostValues_.store(true, std::memory_order_relaxed);
