@@ -31,6 +31,7 @@
 #include "graphics/ZBitmap.h"
 #include "hosts/vst3/Vst3PlugView.h"
 #include "tests/hosts/ZHostValueRounds.h"
+#include "tests/hosts/modal/ZModalControlPoint.h"
 #include "tests/hosts/modal/ZModalHostLoop.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
@@ -256,10 +257,12 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     return XTranslateCoordinates(client, static_cast<::Window>(window), DefaultRootWindow(client),
                                  (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2, &x, &y, &child) != 0;
   }
-  // A click in the middle of the control, once one of our windows has it.
+  // A click in the middle of the control, once one of our windows shows it
+  // where it stays.
   void ClickControl(const char* name) {
     int x = 0, y = 0;
-    ASSERT_TRUE(WaitFor([&] { return ControlMiddle(name, x, y); })) << "no control " << name;
+    const auto rectOf = [&](uint64_t* window, int32_t* rect) { return probe->controlRect(name, window, rect); };
+    ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, x, y); })) << "no control " << name;
     // Paced as a user (the click suppression after a window's change).
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Click(x, y, 1);
@@ -285,20 +288,10 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
         << "the presets window never showed";
   }
   // Presets > New: the name dialog over the presets window.
-  // A click within 100 ms of one of our windows' hiding is dropped (the
-  // click suppression), and on a loaded machine a hide that comes with the
-  // presets window's opening may be handled just before the click: as a
-  // user does, New is clicked again when no dialog came (a dialog that did
-  // come takes the clicks from the window below it).
   void OpenNameDialog() {
     ASSERT_NO_FATAL_FAILURE(OpenPresetsWindow());
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      ASSERT_NO_FATAL_FAILURE(ClickControl("NewPreset"));
-      if (WaitFor([this] { return probe->modalLoops() > 0 && FreeWindowsOfOurs() > 0; },
-                  attempt < 2 ? std::chrono::milliseconds(2000) : kHang))
-        return;
-    }
-    FAIL() << "the name dialog never showed";
+    ASSERT_NO_FATAL_FAILURE(ClickControl("NewPreset"));
+    ASSERT_TRUE(ModalShown()) << "the name dialog never showed";
   }
   // The settings file dialog, by a Ctrl+click on the copy button. The
   // button reads the keys held when its action runs, after the click, so

@@ -36,6 +36,7 @@
 #include "hosts/vst3/Vst3PlugView.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/ZHostValueRounds.h"
+#include "tests/hosts/modal/ZModalControlPoint.h"
 #include "tests/hosts/modal/ZModalHostLoop.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
@@ -227,13 +228,9 @@ class HostTwoEditors : public ::testing::Test {
   // A click in the middle of a named control of our windows ("#N": a
   // dialog's button that ends its loop with N), paced as a user.
   void ClickControl(const char* name) {
-    uint64_t window = 0;
-    int32_t rect[4] = {};
-    ASSERT_TRUE(WaitFor([&] { return controlRect(name, &window, rect); })) << "no control " << name;
     int x = 0, y = 0;
-    ::Window child = 0;
-    ASSERT_TRUE(XTranslateCoordinates(client, static_cast<::Window>(window), DefaultRootWindow(client),
-                                      (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2, &x, &y, &child));
+    const auto rectOf = [&](uint64_t* window, int32_t* rect) { return controlRect(name, window, rect); };
+    ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, x, y); })) << "no control " << name;
     Pause();
     Click(x, y, 1);
   }
