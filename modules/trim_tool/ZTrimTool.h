@@ -270,6 +270,11 @@ class ZTrimTool : public ZAudioPlugin {
   // stay, RequestedDelay would answer the same (audio thread).
   uint32_t blockDelayMoves_ = 0;
   int32_t blockDelaySamples_ = 0;
+  // The samples parameter's value itself (its value part reads and writes
+  // it here), beside the words the block reads: the block's look at it is
+  // one load on a line it reads anyway, not two pointers into the
+  // parameter's objects first.
+  int32_t delaySamplesValue_ = 0;
   double blockDelayRate_ = 0.0;
   int32_t blockDelay_ = 0;
   bool blockDelayKept_ = false;

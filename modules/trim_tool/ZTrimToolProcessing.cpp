@@ -99,7 +99,7 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
 // instructions fewer a trim, and the time's lines no longer fetched).
 [[gnu::always_inline]] inline int32_t ZTrimTool::BlockDelay() {
   const uint32_t moves = ProcessingMovesBeforeReads();
-  const int32_t samples = DelaySamples.Get();
+  const int32_t samples = LoadShared(delaySamplesValue_);
   const double rate = ProcessingRate();
   if (blockDelayKept_ && blockDelayMoves_ == moves && blockDelaySamples_ == samples && blockDelayRate_ == rate)
     return blockDelay_;
