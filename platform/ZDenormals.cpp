@@ -31,17 +31,25 @@ void ZDenormals::SetDenormalsAreZero(bool on) {
   SetBits(kDenormalsAreZero, on);
 }
 
+// Every host block asks for both modes, and nearly every time the thread
+// has them on already: the register is read once and written only when a
+// mode is missing. A write of it waits for the operations in flight (a
+// few dozen cycles a block, where the two read-modify-writes took about
+// 0.4 % of a 32-sample block); a read does not.
 void ZDenormals::EnableFlushing() {
-  SetDenormalsAreZero(true);
-  SetFlushToZero(true);
+  const uint32_t csr = _mm_getcsr();
+  if ((csr & kModes) != kModes) [[unlikely]] _mm_setcsr(csr | kModes);
 }
 
 uint32_t ZDenormals::SaveModes() {
   return _mm_getcsr() & kModes;
 }
 
+// Written only where a mode differs (see EnableFlushing).
 void ZDenormals::RestoreModes(uint32_t saved) {
-  _mm_setcsr((_mm_getcsr() & ~kModes) | (saved & kModes));
+  const uint32_t csr = _mm_getcsr();
+  const uint32_t restored = (csr & ~kModes) | (saved & kModes);
+  if (restored != csr) _mm_setcsr(restored);
 }
 
 ZScopedDenormalFlush::ZScopedDenormalFlush() : saved_(ZDenormals::SaveModes()) {

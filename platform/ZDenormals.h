@@ -7,7 +7,8 @@
 // which cost tens to hundreds of cycles per operation. The modes belong to
 // one thread; a new thread starts with its creator's.
 //
-// Cost: a few cycles per call (one register read, one write); real-time safe.
+// Cost: a few cycles per call (one register read; a write only where a mode
+// changes); real-time safe.
 #pragma once
 
 #include <cstdint>

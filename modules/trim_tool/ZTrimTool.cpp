@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "core/ZException.h"
@@ -64,6 +65,7 @@ ZTrimTool::ZTrimTool(const ZPluginCreationRecord& record)
       Gain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)),
       PanoramaLaw(ConstructDecibelValue(ZValueReference(6.0), -12.0, 12.0)),
       DCBlockerQuality(Percent(0.5)),
+      DelaySamples(std::make_unique<ZIntegerValue>(&delaySamplesValue_)),
       DelayMilliseconds(Time(0.0, 10.0)),
       RMSLength(Time(0.01, 1.0)),
       RMSHold(Time(0.0, 1.0)),

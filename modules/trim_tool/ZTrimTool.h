@@ -209,6 +209,9 @@ class ZTrimTool : public ZAudioPlugin {
   // pass per channel at that volume. Inline in the block.
   inline bool PlainTap(const float* const* inputs, float* const* outputs, float* volume);
   inline void PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n, float volume) const;
+  // RequestedDelay as the block needs it: asked again only where one of
+  // its inputs may have moved since the last block asked (audio thread).
+  inline int32_t BlockDelay();
 
   void RunDCBlocker(float* const* channels, int32_t n);
   void RunRMS(float* const* channels, int32_t n);
@@ -260,6 +263,21 @@ class ZTrimTool : public ZAudioPlugin {
   uint32_t plainTapMoves_ = 0;
   bool plainTapKept_ = false;
   float plainTapVolume_ = 1.0f;
+  // The requested delay the last block found, with what it found it from:
+  // the owner's count of parameter moves (the time's processing value, its
+  // ramp included, moves with it), the samples parameter's value (whose
+  // edits that count leaves out) and the processing rate. While all three
+  // stay, RequestedDelay would answer the same (audio thread).
+  uint32_t blockDelayMoves_ = 0;
+  int32_t blockDelaySamples_ = 0;
+  // The samples parameter's value itself (its value part reads and writes
+  // it here), beside the words the block reads: the block's look at it is
+  // one load on a line it reads anyway, not two pointers into the
+  // parameter's objects first.
+  int32_t delaySamplesValue_ = 0;
+  double blockDelayRate_ = 0.0;
+  int32_t blockDelay_ = 0;
+  bool blockDelayKept_ = false;
   // One line per channel (a value record: the array relocates it as bytes).
   ZArray<ZDelayLine> delays_;
   // The rooms grown off the audio thread for the lines (one a channel).

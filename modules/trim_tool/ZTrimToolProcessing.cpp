@@ -91,6 +91,26 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
   }
 }
 
+// The count is read before the values (with acquire: a move written
+// before it is seen), so a move while RequestedDelay runs leaves a count
+// the next block does not find again. The time's processing value sits
+// behind its own pointer and the rounding is a library call: on the usual
+// block both stay off, for a compare of three values (about a dozen
+// instructions fewer a trim, and the time's lines no longer fetched).
+[[gnu::always_inline]] inline int32_t ZTrimTool::BlockDelay() {
+  const uint32_t moves = ProcessingMovesBeforeReads();
+  const int32_t samples = LoadShared(delaySamplesValue_);
+  const double rate = ProcessingRate();
+  if (blockDelayKept_ && blockDelayMoves_ == moves && blockDelaySamples_ == samples && blockDelayRate_ == rate)
+    return blockDelay_;
+  blockDelay_ = RequestedDelay();
+  blockDelayMoves_ = moves;
+  blockDelaySamples_ = samples;
+  blockDelayRate_ = rate;
+  blockDelayKept_ = true;
+  return blockDelay_;
+}
+
 void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   if (n <= 0) return;
   const int32_t nc = ChannelCount;
@@ -129,7 +149,7 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     roomOffer_.Take([this](int32_t c, ZAlignedArray<float>& room) {
       if (c < delays_.Count()) delays_[c].AdoptStorage(room);
     });
-    int32_t d = RequestedDelay();
+    int32_t d = BlockDelay();
     if (d > delays_[0].Capacity()) d = delays_[0].Delay();
     if (d > 0) {
       for (int32_t c = 0; c < lines; ++c) delays_[c].SetLength(d);

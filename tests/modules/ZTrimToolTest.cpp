@@ -142,6 +142,43 @@ TEST(TrimTool, DelayIsPerformedOrReportedAsLatency) {
   EXPECT_EQ(f.module->GetPluginLatency(), 10000 + 10 * 48000);
 }
 
+// The block keeps the delay it found while nothing it is found from moves,
+// and follows each of those the next block: the time (a host edit, a jump
+// of its value alone, a ramp's move of the processing value), the samples
+// parameter (an edit its owner's count of parameter moves leaves out) and
+// the processing rate (a set-up at another rate). Each block's impulse
+// comes out that many samples later.
+TEST(TrimTool, BlockDelayFollowsEachOfItsInputs) {
+  constexpr int32_t kBlock = 1024;
+  Fixture f(2, kBlock);
+  ZTrimTool& m = *f.module;
+  f.Host(m.DelayEnabled, 1.0);
+  Jump(m.DelayMilliseconds, 0.001);
+  m.Setup();
+  f.in.Set(0, testsupport::Impulse(kBlock, 10, 0.5f));
+  const auto delay = [&] {
+    f.Run();
+    return testsupport::PeakIndex(f.out.Data(0), kBlock) - 10;
+  };
+  EXPECT_EQ(delay(), 48);
+  EXPECT_EQ(delay(), 48);
+  Jump(m.DelayMilliseconds, 0.0005);
+  EXPECT_EQ(delay(), 24);
+  f.Host(m.DelayMilliseconds, m.DelayMilliseconds.Part().ToNormalized(0.00025));
+  EXPECT_EQ(delay(), 12);
+  moduletest::Move(m.DelayMilliseconds, 0.0005);
+  EXPECT_EQ(delay(), 24);
+  m.DelaySamples.SetNormalized(0.001);  // 10 samples, the value alone
+  ASSERT_EQ(m.DelaySamples.Get(), 10);
+  EXPECT_EQ(delay(), 34);
+  EXPECT_EQ(delay(), 34);
+  m.HostSampleRate = 2 * kRate;
+  m.Setup();
+  EXPECT_EQ(delay(), 58);
+  m.DelaySamples.SetNormalized(0.0);
+  EXPECT_EQ(delay(), 48);
+}
+
 // The set-up gives the lines room for the delay the settings ask for, and
 // none while the delay is off. A longer delay set on a host's thread of its
 // own (value and processing value, as the host's edit reaches the module)

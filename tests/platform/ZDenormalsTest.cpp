@@ -91,6 +91,31 @@ TEST_F(ZDenormalsTest, ScopeFlushesInsideAndRestoresAfter) {
   EXPECT_TRUE(ZDenormals::DenormalsAreZero());
 }
 
+// From each of the four starting modes, with a rounding mode other than the
+// default: both modes on after, the rest of the register as it was, and a
+// second call (both already on) leaves it all alone.
+TEST_F(ZDenormalsTest, EnableFlushingFromEveryStartLeavesTheRestOfTheRegister) {
+  const unsigned rounding = _MM_GET_ROUNDING_MODE();
+  for (const bool ftz : {false, true})
+    for (const bool daz : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "flush-to-zero " << ftz << ", denormals-are-zero " << daz);
+      _MM_SET_ROUNDING_MODE(_MM_ROUND_UP);
+      ZDenormals::SetFlushToZero(ftz);
+      ZDenormals::SetDenormalsAreZero(daz);
+      const uint32_t before = _mm_getcsr();
+      ZDenormals::EnableFlushing();
+      EXPECT_TRUE(ZDenormals::FlushToZero());
+      EXPECT_TRUE(ZDenormals::DenormalsAreZero());
+      EXPECT_EQ(_mm_getcsr(), before | 0x8040u);
+      ZDenormals::EnableFlushing();
+      EXPECT_EQ(_mm_getcsr(), before | 0x8040u);
+      // And back to the start: exactly the modes it began with.
+      ZDenormals::RestoreModes((ftz ? 0x8000u : 0u) | (daz ? 0x0040u : 0u));
+      EXPECT_EQ(_mm_getcsr(), before);
+    }
+  _MM_SET_ROUNDING_MODE(rounding);
+}
+
 // Restoring touches only the two modes: a rounding mode chosen inside the
 // scope survives it.
 TEST_F(ZDenormalsTest, RestoreLeavesTheRestOfTheRegister) {
