@@ -4,7 +4,7 @@
 # Starts Xvfb on a free display (-displayfd), 1280x1024x24, no TCP, no
 # reset when its last client goes (a reset refuses the connections that
 # race it), plus the server arguments given; exports DISPLAY, the server's
-# pid (SOLMERION_XVFB_SERVER) and LP_NUM_THREADS=1 (so Mesa's software
+# pid (SOLMERION_XVFB_SERVER) and LP_NUM_THREADS=0 (so Mesa's software
 # renderer starts no thread pool); runs the program; ends that
 # server by its pid and returns the program's status. A server that does
 # not start fails the run, with the reason. The server also goes when this
@@ -74,7 +74,7 @@ if ! await -s "$work/display" "$server"; then
   exit 1
 fi
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
-export LP_NUM_THREADS=1
+export LP_NUM_THREADS=0
 export SOLMERION_XVFB_SERVER="$server"
 if [ -n "$window_manager" ]; then
   # Its start-up command runs once it manages the screen.

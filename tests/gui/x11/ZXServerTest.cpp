@@ -58,7 +58,7 @@ TEST(XServerTest, TheProgramRunsAgainstAServerOfItsOwnWithTheRunnersScreen) {
   XCloseDisplay(display);
   const char* threads = std::getenv("LP_NUM_THREADS");
   ASSERT_NE(threads, nullptr);
-  EXPECT_STREQ(threads, "1");
+  EXPECT_STREQ(threads, "0");
 }
 
 // A nested run: a server of its own (another display), the program's status
