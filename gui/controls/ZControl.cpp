@@ -42,6 +42,7 @@ ZControl::~ZControl() {
     if (window_->FocusControl == this) window_->FocusControl = nullptr;
     ClearInteraction();
     if (IsWindow()) {
+      if (system != nullptr) system->WindowGone(*this);
       // Closing the owned windows must not save this window's state.
       AutoSaveState = false;
       const std::vector<ZControl*> owned = std::move(OwnedWindows);

@@ -36,7 +36,9 @@
 //                    returns to it (gui/README.md "Threads")
 //   ForsakeModalLoops  before the editor goes: the fibers of its loops that
 //                    wait to unwind on another thread are never resumed;
-//                    their windows, for the caller to take down
+//                    their windows still there, for the caller to take down
+//   WindowGone       a window is being destroyed: it leaves every record
+//                    that outlives its run (the cancelled loops' windows)
 //   ReleaseAfterUnwinds  what a view's close takes down that a cancelled
 //                    frame may still touch (a window its opener belongs
 //                    to): released at once when none of the editor's
@@ -183,6 +185,7 @@ class ZWindowSystem {
   virtual bool ModalLoopsEnding(const ZControl& /*modal*/) { return false; }
   virtual ZControl* InnermostModalOf(const ZControl& /*editor*/) { return nullptr; }
   virtual std::vector<ZControl*> ForsakeModalLoops(const ZControl& /*editor*/) { return {}; }
+  virtual void WindowGone(const ZControl& /*window*/) {}
   virtual void ReleaseAfterUnwinds(const ZControl& /*editor*/, std::function<void()> release) { release(); }
   virtual void ReleaseUnwound(const ZControl& /*editor*/) {}
   virtual void MainLoop() = 0;

@@ -247,9 +247,16 @@ bool ZX11WindowSystem::IsCancelled(const ZGuiFibers::Fiber* fiber, const ZContro
 bool ZX11WindowSystem::ModalLoopsEnding(const ZControl& modal) {
   const ZControl* const editor = EditorOf(modal);
   ZGuiFibers::Fiber* const fiber = ZGuiFibers::Current();
+  // An editor whose view has closed opens no window: a click's handler
+  // delivered after the close runs on the tick service's thread (which
+  // drives the GUI once no view is open) and would show a menu or dialog
+  // that no host shows, owned by a window that is gone, in a loop that
+  // holds the thread every tick waits on.
+  const bool editorClosed = editor != &modal && !editor->HasPlatformWindow() && !editor->IsOwnerWindow() &&
+                            ZTickService::Instance().OnServiceThread();
   // Its editor ending here, or its fiber unwinding from a teardown on
   // another thread.
-  if (!EndingFor(editor) && !IsCancelled(fiber, editor)) return false;
+  if (!editorClosed && !EndingFor(editor) && !IsCancelled(fiber, editor)) return false;
   // An opener that asks again after each Cancel (a loop until it gets an
   // answer) would spin here and hold the teardown: past a few such opens
   // its fiber is set aside for good, its frames never run again.
@@ -621,6 +628,14 @@ std::vector<ZControl*> ZX11WindowSystem::ForsakeModalLoops(const ZControl& edito
   }
   CountPendingUnwinds();
   return windows;
+}
+
+// A cancelled loop's window may be deleted before its fiber unwinds or is
+// forsaken: the record lets go of it, so that a forsake never takes down
+// a window that is gone.
+void ZX11WindowSystem::WindowGone(const ZControl& window) {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  for (CancelledFiber& c : cancelled_) std::erase(c.windows, &window);
 }
 
 bool ZX11WindowSystem::WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& pick) {

@@ -94,6 +94,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   bool ModalLoopsEnding(const ZControl& modal) override;
   ZControl* InnermostModalOf(const ZControl& editor) override;
   std::vector<ZControl*> ForsakeModalLoops(const ZControl& editor) override;
+  void WindowGone(const ZControl& window) override;
   void ReleaseAfterUnwinds(const ZControl& editor, std::function<void()> release) override;
   void ReleaseUnwound(const ZControl& editor) override;
   // The fibers of the calling thread's that a teardown on another thread

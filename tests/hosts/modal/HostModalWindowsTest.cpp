@@ -867,6 +867,40 @@ TEST_P(HostModalWindows, ATeardownTheHostsThreadWaitsForEndsTheOpenDialogWithout
   EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
 }
 
+// A right click the module read just before the host closed the view: the
+// menu it asks for comes with the next tick, which from the close on is
+// the tick service thread's; the editor is closed by then, so no menu
+// opens and nothing of ours shows. Rounds, each on a view opened anew.
+TEST_P(HostModalWindows, ARightClickReadJustBeforeTheViewClosesOpensNoMenuAfterIt) {
+  const int32_t xErrorsBefore = probe->xErrors();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (view == nullptr) {
+      XDestroyWindow(client, hostWindow);
+      hostWindow = 0;
+      ASSERT_NO_FATAL_FAILURE(OpenView());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Click(testsupport::kEditorBackground, 3);
+    XSync(client, False);
+    ASSERT_TRUE(loop->Call([this] {
+      // The click's press and release read; its menu waits for the tick.
+      for (int i = 0; i < 3; ++i) {
+        loop->ReadInput();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      view->removed();
+      view->release();
+    }));
+    view = nullptr;
+    EXPECT_FALSE(WaitFor([this] { return FreeWindowsOfOurs() > 0 || probe->modalLoops() > 0; },
+                         std::chrono::milliseconds(500)))
+        << "a menu opened after the view closed";
+    EXPECT_EQ(probe->xErrors(), xErrorsBefore);
+    EXPECT_TRUE(loop->Answers());
+  }
+}
+
 // Seeded random input over the editor while the audio thread renders.
 // After every event the host's user-interface thread comes back to its
 // loop, whatever window of ours the event opened (a menu or dialog waits

@@ -108,6 +108,14 @@ class HostLoop final : public zvst3host::ZHostRunLoop {
     WaitFor([&held] { return held->load(); });
     return release;
   }
+  // From a task: the module's input read now, as the loop reads it when its
+  // connection has some, without the timer calls that would run what the
+  // input asked for.
+  void ReadInput() {
+    const std::vector<Event> events = HeldEvents();
+    for (const Event& e : events) e.handler->onFDIsSet(e.fd);
+    LetGo(events);
+  }
   int32_t Resizes() const { return resizes_.load(); }
   int32_t ForeignCalls() const { return foreignCalls_.load(); }
   // The view's timer calls the loop made so far.
