@@ -95,6 +95,11 @@ void CustomPlugin::RandomizePresetMacros(const ZString& id, bool small) {
 
 void CustomPlugin::ToggleABSlot() {
   ZDataDocument& document = *document_;
+  // The block serves a waiting host value under the settings lock, which
+  // it only tries: held here, no serve under way writes an older host value
+  // over the slot's (it lands before the switch or waits for a block after
+  // it, where the slot's values have taken its place).
+  ZLockRefGuard settings(SettingsLock());
   StoreABSlot(*this, document);
   document.ActiveSlot = document.ActiveSlot == 0 ? 1 : 0;
   document.SyncABToggles();
