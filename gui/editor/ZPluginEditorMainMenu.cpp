@@ -24,6 +24,7 @@
 #include "product/CustomPlugin.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
+#include "system/ZTickService.h"
 
 namespace editor_main_menu {
 
@@ -241,6 +242,10 @@ void ZPluginEditor::SaveScreenshot() {
 }
 
 void ZPluginEditor::ShowMainMenu() {
+  // A right click delivered after the view closed reaches here on the tick
+  // service's thread, which drives the GUI once no view is open: no menu
+  // for a window that is gone.
+  if (!HasPlatformWindow() && ZTickService::Instance().OnServiceThread()) return;
   try {
     // The menu widgets' menu (the GUI module installs its maker).
     std::unique_ptr<ZPopupMenu> menu = ZPopupMenu::MakeForControl(*this);
