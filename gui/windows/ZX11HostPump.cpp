@@ -17,28 +17,6 @@
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xlib.h>
 
-// Counts a pump of the calling thread, made and left under the lock.
-class ZX11WindowSystem::PumpScope {
- public:
-  explicit PumpScope(ZX11WindowSystem& system) : system_(system) {
-    ++tDepth;
-    system_.pumpsRunning_.fetch_add(1, std::memory_order_acq_rel);
-  }
-  ~PumpScope() {
-    system_.pumpsRunning_.fetch_sub(1, std::memory_order_acq_rel);
-    --tDepth;
-  }
-  PumpScope(const PumpScope&) = delete;
-  PumpScope& operator=(const PumpScope&) = delete;
-  // The pumps of the calling thread under way (a pump nested in a host's
-  // loop that our call runs counts again).
-  static int32_t Depth() { return tDepth; }
-
- private:
-  static inline thread_local int32_t tDepth = 0;
-  ZX11WindowSystem& system_;
-};
-
 int32_t ZX11WindowSystem::HostPump::GetDescriptors(int* fds, int32_t capacity) {
   int32_t n = 0;
   if (n < capacity) fds[n++] = system_.wakeFd_;

@@ -34,6 +34,7 @@
 #include "gui/windows/ZTimerQueue.h"
 #include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11HostPump.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 
@@ -542,6 +543,10 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
   // From a fiber the host's pump or the next entry does it.
   if (fibers_ == nullptr || ZGuiFibers::OnFiber()) return;
   ZLockRefGuard ui(ZTickService::Lock());
+  // A resume leaves the lock while the fiber runs: a release on another
+  // thread that gets in meanwhile keeps this system until the unwind has
+  // returned, as for a pump.
+  PumpScope unwinding(*this);
   const int64_t self = static_cast<int64_t>(gettid());
   bool unwound = false;
   for (;;) {

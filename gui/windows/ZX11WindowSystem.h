@@ -481,10 +481,11 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::unique_ptr<HostPump> hostPump_;
   void InstallHostPump();
   void RemoveHostPump();
-  // The host pumps under way, on any thread. A fiber's switch inside one
-  // leaves the lock, so a teardown on another thread may get in while the
-  // pump's thread waits to take it back: this system then stays until the
-  // pump has left it (WaitForOtherThreadsPumps, from the destructor).
+  // The host pumps and unwinds of cancelled fibers under way, on any
+  // thread. A fiber's switch inside one leaves the lock, so a teardown on
+  // another thread may get in while the pump's thread waits to take it
+  // back: this system then stays until the pump has left it
+  // (WaitForOtherThreadsPumps, from the destructor).
   class PumpScope;
   std::atomic<int32_t> pumpsRunning_{0};
   void WaitForOtherThreadsPumps();
