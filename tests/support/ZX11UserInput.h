@@ -104,4 +104,25 @@ inline std::vector<::Window> FreeWindowsBeside(Display* client, ::Window host) {
   return MappedChildWindows(client, DefaultRootWindow(client), host);
 }
 
+// Whether the keyboard's focus is on the window or inside it: a key sent
+// now reaches it. A window that was just shown, or whose child window just
+// closed, gets the focus a moment later (from its program or the window
+// manager); a key sent before goes elsewhere, as a user's would.
+inline bool KeyboardFocusIn(Display* client, ::Window window) {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(client, &focus, &revert);
+  while (focus != None && focus != PointerRoot) {
+    if (focus == window) return true;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(client, focus, &root, &parent, &children, &count) == 0) return false;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return false;
+    focus = parent;
+  }
+  return false;
+}
+
 }  // namespace testsupport

@@ -853,6 +853,11 @@ TEST_P(HostModalWindows, ATeardownTheHostsThreadWaitsForEndsTheOpenDialogWithout
     // the presets window closes with the preset field's second click.
     for (int32_t i = 0; i < open.loops; ++i) {
       const int32_t loops = probe->modalLoops();
+      // The window under the one that just closed takes the keys back a
+      // moment after its loop goes on.
+      if (i > 0) {
+        EXPECT_TRUE(WaitFor([this] { return testsupport::KeyboardFocusIn(client, TopFreeWindow()); }));
+      }
       Key(XK_Escape);
       EXPECT_TRUE(WaitFor([&] { return probe->modalLoops() == loops - 1; })) << "Escape left the window open";
     }

@@ -402,6 +402,8 @@ TEST_F(ProductEditorDesktop, TheValueEntryOpensUnderItsBoxEveryTimeAlsoAfterTheH
     const bool placed = std::abs(shown.left - expected.x) <= 2 && std::abs(shown.top - expected.y) <= 2;
     EXPECT_TRUE(placed) << "at " << shown.left << ", " << shown.top << " for " << expected.x << ", " << expected.y;
     opened += placed ? 1 : 0;
+    // The window manager gives the entry the keys a moment after it framed it.
+    EXPECT_TRUE(WaitFor([&] { return testsupport::KeyboardFocusIn(client, window); })) << "the value entry never had the keys";
     Key(XK_Escape);
     ASSERT_TRUE(WaitFor([&] { return Shown<ZTextEditorWindow>() == nullptr; })) << "Escape left the value entry";
   }
