@@ -10,6 +10,7 @@
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZHostAutomationConstants.h"
 #include "system/ZFrameworkTick.h"
+#include "system/ZTickService.h"
 
 namespace {
 
@@ -232,10 +233,24 @@ void ZAudioPluginBase::ServePendingHostValues() {
   }
   // Reached from a single host value, the settings lock may be another
   // thread's: the audio thread leaves the values to the next block then.
+  // The editor's edits (a control writes its value, then its binding
+  // forgets the waiting host value) run under the user-interface lock, which
+  // nothing else orders against this serve: a value served between the two
+  // would write the older host value over the edit. So the audio thread
+  // sets waiting values only while it holds that lock too (a try, as for
+  // the others); without it only the processing values follow, as when the
+  // table is busy. The block never waits: a contended try is one failed
+  // compare-and-swap.
   std::optional<ZTryLockGuard> settings;
+  std::optional<ZTryLockGuard> editing;
   if (OnAudioThread()) {
     settings.emplace(SettingsLock());
     if (!settings->Held()) return;
+    editing.emplace(ZTickService::Lock());
+    if (!editing->Held()) {
+      ServeWaitingProcessingValues();
+      return;
+    }
   }
   pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
     if (valueStillToSet) {

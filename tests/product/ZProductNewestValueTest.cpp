@@ -20,6 +20,7 @@
 #include "core/ZBuffer.h"
 #include "params/ZParameter.h"
 #include "system/ZBlockStream.h"
+#include "system/ZTickService.h"
 #include "tests/product/ZProductPresetFixture.h"
 #include "tests/support/ZAwaitCount.h"
 #include "tests/support/ZSanitizer.h"
@@ -80,8 +81,10 @@ class NewestValueTest : public PresetFixture {
   bool Await(int64_t n) const { return testsupport::AwaitMore(blocks_, n); }
 
   // The editor's own edit: the control sets the value, its binding
-  // announces it as every edit made in code.
+  // announces it as every edit made in code; both under the user-interface
+  // lock, as the editor's input runs.
   void EditorEdit(double v) const {
+    ZUserInterfaceGuard ui;
     ZParameter& p = *plugin->Row(kRow).parameter;
     p.SetNormalized(v);
     p.NotifyChanged(true, false, true);
