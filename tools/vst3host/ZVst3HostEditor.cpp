@@ -67,7 +67,7 @@ class EditorFrame final : public ZHostRunLoop {
     const std::vector<Timer> due = TakeDue(Clock::now(), Due::kKeepPhase);
     // Asked once a turn that has a timer due: whether the loop turns while
     // a menu or dialog of the plug-in's is on the screen.
-    const int64_t windowShown = !due.empty() && PluginWindowsShown(display_) > 0 ? 1 : 0;
+    const int64_t windowShown = !due.empty() && PluginWindowsShown(display_) >= windowsCounted_ ? 1 : 0;
     for (const Timer& t : due) {
       Timed([&] { t.handler->onTimer(); });
       ++timerCalls_;
@@ -82,6 +82,9 @@ class EditorFrame final : public ZHostRunLoop {
   int64_t TurnCount() const { return turns_; }
   int64_t TimerCalls() const { return timerCalls_; }
   int64_t TimerCallsWithPluginWindow() const { return timerCallsWithWindow_; }
+  // How many windows of the plug-in's must be on the screen for a timer
+  // call to count as made with a window shown (a dialog over a dialog: 2).
+  void CountWindowsFrom(int32_t windows) { windowsCounted_ = std::max(windows, 1); }
   double LongestCallMs() const { return longestCallMs_; }
   // The frame's and the run loop's calls so far (resizeView, the
   // registrations), in order.
@@ -109,6 +112,7 @@ class EditorFrame final : public ZHostRunLoop {
   int64_t turns_ = 0;
   int64_t timerCalls_ = 0;
   int64_t timerCallsWithWindow_ = 0;
+  int32_t windowsCounted_ = 1;
   double longestCallMs_ = 0.0;
   mutable std::mutex callsLock_;
   std::vector<ZHostCallRecord> calls_;
@@ -299,6 +303,7 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
       report.descriptors = frame->Descriptors();
       report.timers = frame->Timers();
       report.timerIntervalMs = frame->FirstInterval();
+      frame->CountWindowsFrom(options.windowsShown);
       const Clock::time_point start = Clock::now();
       const auto least = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
       // A tick that never comes (or a window of the plug-in's that never

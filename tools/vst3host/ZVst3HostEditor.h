@@ -20,7 +20,7 @@
 //
 //           The run lasts n ticks and at least `seconds` (and with
 //           `windowTicks`, until that many timer calls came while a window
-//           of the plug-in's own was on the screen: a menu or dialog that
+//           of the plug-in's own (`windowsShown` of them) was on the screen: a menu or dialog that
 //           leaves the host its loop lets the run end by itself, one that
 //           holds the loop keeps it going); closing the window
 //           (WM_DELETE_WINDOW) ends it early. Every call the
@@ -56,6 +56,7 @@ struct ZEditorOptions {
   int32_t ticks = 20;
   double seconds = 0.0;  // the least time the editor stays open
   int32_t windowTicks = 0;  // the least timer calls with a window of the plug-in's shown
+  int32_t windowsShown = 1;  // the windows of the plug-in's that count as a window shown there
   int32_t width = 0;     // 0: the view's own size
   int32_t height = 0;
   int32_t cycles = 0;

@@ -206,7 +206,7 @@ void PrintUsage(FILE* to, const char* program) {
                "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n"
                "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n"
                "       %s <bundle.vst3 | module.so> --editor [--screenshot out.png] [--ticks n] [--size w,h]"
-               " [--cycles c] [--seconds s] [--window-ticks n] [--record calls.txt] [--audio]\n"
+               " [--cycles c] [--seconds s] [--window-ticks n] [--windows k] [--record calls.txt] [--audio]\n"
                "       %s --help\n",
                program, program, program, program);
 }
@@ -241,7 +241,8 @@ int main(int argc, char** argv) {
       continue;
     }
     static const char* const kValued[] = {"--rate",   "--block",  "--blocks", "--render",  "--input",  "--screenshot",
-                                          "--ticks",  "--cycles", "--size",   "--seconds", "--record", "--window-ticks"};
+                                          "--ticks",  "--cycles", "--size",   "--seconds", "--record", "--window-ticks",
+                                          "--windows"};
     bool known = false;
     for (const char* name : kValued) known = known || std::strcmp(argv[i], name) == 0;
     if (!known) {
@@ -270,6 +271,8 @@ int main(int argc, char** argv) {
       editorOptions.ticks = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--window-ticks") == 0) {
       editorOptions.windowTicks = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--windows") == 0) {
+      editorOptions.windowsShown = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--cycles") == 0) {
       editorOptions.cycles = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--seconds") == 0) {

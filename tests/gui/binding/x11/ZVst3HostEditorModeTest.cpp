@@ -280,7 +280,9 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
   }
   void Tap(KeySym symbol) { testsupport::SendKey(client, symbol); }
   // Only against a hang: a window that never shows.
-  static bool Await(const std::function<bool()>& done) { return testsupport::WaitFor(done, std::chrono::seconds(5)); }
+  static bool Await(const std::function<bool()>& done) {
+    return testsupport::WaitFor(done, std::chrono::seconds(testsupport::kSanitized ? 20 : 5));
+  }
   void Open(const EditorWindow& window) {
     const std::string name = window.name;
     if (name == "MainMenu") {
@@ -308,7 +310,12 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
   std::string RunWithOpen(const EditorWindow* window, double seconds, int& status, std::string& shown) {
     std::string out;
     std::atomic<bool> ended{false};
-    const std::string windowTicks = window != nullptr ? " --window-ticks " + std::to_string(kWindowTicks) : "";
+    // The ticks counted with every window the case opens on the screen: a
+    // message box over a dialog shows late on a loaded machine.
+    const std::string windowTicks =
+        window != nullptr
+            ? " --window-ticks " + std::to_string(kWindowTicks) + " --windows " + std::to_string(window->shown)
+            : "";
     std::thread run([&] {
       out = Run("--ticks 1 --seconds " + std::to_string(seconds) + windowTicks + " --record '" +
                     folder.Path("calls.txt") + "'",
