@@ -247,16 +247,6 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   void Click(int x, int y, unsigned button) { testsupport::SendClick(client, x, y, button); }
   void Click(testsupport::ZEditorPlace place, unsigned button) { Click(place.x, place.y, button); }
   void Key(KeySym symbol) { testsupport::SendKey(client, symbol); }
-  // The middle of a control of our windows on the screen, when one of
-  // ours has it.
-  bool ControlMiddle(const char* name, int& x, int& y) {
-    uint64_t window = 0;
-    int32_t rect[4] = {};
-    if (!probe->controlRect(name, &window, rect)) return false;
-    ::Window child = 0;
-    return XTranslateCoordinates(client, static_cast<::Window>(window), DefaultRootWindow(client),
-                                 (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2, &x, &y, &child) != 0;
-  }
   // A click in the middle of the control, once one of our windows shows it
   // where it stays.
   void ClickControl(const char* name) {
@@ -303,8 +293,10 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     const bool shown = ModalShown();
     testsupport::SendKeyHeld(client, XK_Control_L, false);
     ASSERT_TRUE(shown) << "the settings file dialog never showed";
-    int x = 0, y = 0;
-    ASSERT_TRUE(ControlMiddle("File_SaveSettings", x, y)) << "the window shown is not the settings file dialog";
+    uint64_t window = 0;
+    int32_t rect[4] = {};
+    ASSERT_TRUE(probe->controlRect("File_SaveSettings", &window, rect))
+        << "the window shown is not the settings file dialog";
   }
   // The main menu, by a right click on the editor's background.
   void OpenMainMenu() {
