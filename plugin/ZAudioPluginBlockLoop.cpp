@@ -343,6 +343,7 @@ void ZAudioPlugin::UpdateModulatorsActive() {
       }
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
+  int32_t followers = 0;
   if (p.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed))
     for (const auto& macro : p.MultiParameterList) {
       if (macro->IsMoving()) {
@@ -350,8 +351,13 @@ void ZAudioPlugin::UpdateModulatorsActive() {
         p.Loop.MacroFollow = true;
         p.Loop.ModulationActive = true;
       }
-      if (macro->FollowsParameter()) p.Loop.MacroFollow = true;
+      if (macro->FollowsParameter()) {
+        p.Loop.MacroFollow = true;
+        if (followers < ZBlockLoopState::kMaxFollowers) p.Loop.Followers[followers] = macro.get();
+        ++followers;
+      }
     }
+  p.Loop.FollowerCount = followers;
   SetSubBlockLimits(p);
 }
 

@@ -412,8 +412,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
         const int32_t n = OversamplingFactor * samples;
         PrepareBlock(n);
         ProcessSilence(n);
-        if (Loop.MacroFollow)
-          for (auto& macro : MultiParameterList) macro->FollowSource(n);
+        if (Loop.MacroFollow) zplugin::FollowMacroSources(*this, n);
         if (Loop.MacroMotion)
           for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
         if (OwnArpeggiator) OwnArpeggiator->ProcessArpeggiator(n);

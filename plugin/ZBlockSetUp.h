@@ -1,6 +1,7 @@
 // The base's block set-up (ZAudioPlugin::PrepareBlock) where the fused
 // hosted road and the block loop take it inline: the modulators' and macro
-// controls' steps where the plug-in has any, then the sub-block limits.
+// controls' steps where the plug-in has any, then the sub-block limits;
+// and the sub-block's step of the macro controls that follow a parameter.
 // Audio thread; no allocation, no lock.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginSharedState.h"
 
@@ -45,6 +47,18 @@ void PrepareSubObjectSteps(ZAudioPlugin& p);
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
   SetSubBlockLimits(p);
+}
+
+// The macro controls' steps of following their parameters, where
+// Loop.MacroFollow is set: the followers PrepareBlock noted, or every macro
+// control where they were more than the list holds.
+inline void FollowMacroSources(ZAudioPlugin& p, int32_t n) {
+  const int32_t count = p.Loop.FollowerCount;
+  if (count > ZBlockLoopState::kMaxFollowers) [[unlikely]] {
+    for (auto& macro : p.MultiParameterList) macro->FollowSource(n);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) p.Loop.Followers[i]->FollowSource(n);
 }
 
 // The block set-up of a plug-in: its own where its class replaces the
