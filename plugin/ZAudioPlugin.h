@@ -678,6 +678,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // points and events), for every block its short road does not take;
   // hooked: the block-start hook already ran for this block.
   void ProcessBlockRoad(float** inputs, float** outputs, int32_t samples, bool hooked);
+  // The block set-up. A class that replaces it sets OwnBlockSetUp in its
+  // constructor: the fused roads call the base's inline for every other
+  // plug-in (zplugin::PrepareAnyBlock, ZBlockSetUp.h).
   virtual void PrepareBlock(int32_t samples);
   // The activity flag from the macro controls' NeedsBlockSteps; the block
   // preparation asks them only while it is on. Also a parameter listener.
@@ -955,6 +958,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // those lists are filled, before any block, and never change after.
   ZPluginSubObject* ArpeggiatorStep = nullptr;
   bool ModulatorsMade = false;
+  // Whether the plug-in's class replaces PrepareBlock; set in the
+  // constructor of the class that does (the multiband base) and never
+  // changed, so the block reads it without the virtual call.
+  bool OwnBlockSetUp = false;
   ZBlockLoopState Loop;
   ZPluginSettings Settings;
   std::vector<uint8_t> ChannelEnabledWork;

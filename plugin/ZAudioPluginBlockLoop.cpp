@@ -14,6 +14,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZBlockSetUp.h"
 #include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorArith.h"
@@ -46,19 +47,6 @@ bool SwapsChannels(int32_t mode) {
 bool Encodes(int32_t mode) { return mode >= kMono && mode != kLeftRightNeg && mode != kLeftZeroRight && mode != kRightZeroLeft; }
 
 void Swap01(float** pointers) { std::swap(pointers[0], pointers[1]); }
-
-// The block set-up's last step: the sub-block limits from the shared LFO
-// block size (offline its own), the largest block in force and whether
-// the block modulates.
-[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p) {
-  int32_t lfo = p.SharedState != nullptr ? p.SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
-  if (p.Offline && p.SharedState != nullptr)
-    lfo = std::min(lfo, p.SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
-  const int32_t limit = std::max(p.EffectiveMaxBlockSize, 1);
-  const int32_t fine = std::max(std::min(lfo, limit), 1);
-  p.FineSubBlockLength = fine;
-  p.MaxSubBlockLength = p.Loop.ModulationActive ? fine : limit;
-}
 
 void EncodeMidSide(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
 void DecodeMidSide(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
@@ -337,12 +325,9 @@ void ZAudioPlugin::UpdateModulatorsActive() {
   ModulatorsActive.store(active, std::memory_order_relaxed);
 }
 
-namespace {
-
-// The modulators' and macro controls' steps of the block set-up, then the
-// sub-block limits: out of line, and called in tail position, so that the
-// usual block's set-up needs no frame.
-[[gnu::noinline]] void PrepareSubObjectSteps(ZAudioPlugin& p) {
+// Out of line, and called in tail position, so that the usual block's
+// set-up needs no frame.
+[[gnu::noinline]] void zplugin::PrepareSubObjectSteps(ZAudioPlugin& p) {
   if (p.ModulatorsMade) {
     for (const auto& modulator : p.ModulatorList) modulator->ProcessPending();
     p.UpdateModulatorsActive();
@@ -358,6 +343,7 @@ namespace {
       }
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
+  int32_t followers = 0;
   if (p.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed))
     for (const auto& macro : p.MultiParameterList) {
       if (macro->IsMoving()) {
@@ -365,12 +351,15 @@ namespace {
         p.Loop.MacroFollow = true;
         p.Loop.ModulationActive = true;
       }
-      if (macro->FollowsParameter()) p.Loop.MacroFollow = true;
+      if (macro->FollowsParameter()) {
+        p.Loop.MacroFollow = true;
+        if (followers < ZBlockLoopState::kMaxFollowers) p.Loop.Followers[followers] = macro.get();
+        ++followers;
+      }
     }
+  p.Loop.FollowerCount = followers;
   SetSubBlockLimits(p);
 }
-
-}  // namespace
 
 // Cost: a few compares and one virtual call per macro control and modulator.
 // A plug-in that made no modulator (most hosted modules) stores what the
@@ -378,18 +367,7 @@ namespace {
 // line nothing else of its block reads.
 void ZAudioPlugin::PrepareBlock(int32_t n) {
   (void)n;
-  // No modulator made and no macro control with block steps (every hosted
-  // module's usual block): what the steps leave then, in the same order,
-  // without the loops' registers and frame.
-  if (ModulatorsMade || (MultiParametersCreated && MultiParameterActivity.load(std::memory_order_relaxed))) [[unlikely]] {
-    PrepareSubObjectSteps(*this);
-    return;
-  }
-  ModulatorsActive.store(0, std::memory_order_relaxed);
-  Loop.ModulationActive = false;
-  Loop.MacroMotion = false;
-  Loop.MacroFollow = false;
-  SetSubBlockLimits(*this);
+  zplugin::PrepareBaseBlock(*this);
 }
 
 // Cost: one call per due event, one compare for the rest; the dispatched

@@ -15,6 +15,7 @@
 #include "dsp/ZOversamplerEngine.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZBlockSetUp.h"
 #include "plugin/ZChannelCopy.h"
 #include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
@@ -146,7 +147,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
     return;
   }
 
-  PrepareBlock(n);
+  zplugin::PrepareAnyBlock(*this, n);
 
   if (AGCActive) {
     if (inBuses >= 1)

@@ -13,6 +13,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZBlockSetUp.h"
 #include "plugin/ZChildBlock.h"
 #include "plugin/ZChannelCopy.h"
 #include "plugin/ZPlainChain.h"
@@ -253,7 +254,7 @@ namespace {
   if (transport != nullptr) m.TakeTransport(*transport, m.HostSampleRate, transportComplete);
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
-  m.ZAudioPlugin::PrepareBlock(n);
+  zplugin::PrepareBaseBlock(m);
   ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
   m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
   m.SetUpDone = false;
@@ -411,8 +412,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
         const int32_t n = OversamplingFactor * samples;
         PrepareBlock(n);
         ProcessSilence(n);
-        if (Loop.MacroFollow)
-          for (auto& macro : MultiParameterList) macro->FollowSource(n);
+        if (Loop.MacroFollow) zplugin::FollowMacroSources(*this, n);
         if (Loop.MacroMotion)
           for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
         if (OwnArpeggiator) OwnArpeggiator->ProcessArpeggiator(n);

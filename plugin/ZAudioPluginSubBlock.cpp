@@ -77,8 +77,7 @@ void ZAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
     if (Loop.ModulationActive)
       for (auto& modulator : ModulatorList)
         if (modulator->IsRunning()) modulator->ProcessModulator(inputs, n, ChannelsHandled);
-    if (Loop.MacroFollow)
-      for (auto& macro : MultiParameterList) macro->FollowSource(n);
+    if (Loop.MacroFollow) zplugin::FollowMacroSources(*this, n);
     if (Loop.MacroMotion)
       for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
     if (ArpeggiatorStep != nullptr) ArpeggiatorStep->ProcessArpeggiator(n);

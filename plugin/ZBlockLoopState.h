@@ -2,8 +2,9 @@
 // per-channel trace buffers that its sub-block preparation sizes.
 //
 //   ZBlockLoopState         sub-block position, the flags PrepareBlock
-//                           sets for the sub-block steps, and the channel
-//                           layout last seen under the processing lock
+//                           sets for the sub-block steps and the macro
+//                           controls that follow, and the channel layout
+//                           last seen under the processing lock
 //   ZChannelTraceBuffers    one 32-byte aligned float buffer per traced
 //                           channel, grown to the longest sub-block seen
 //     Prepare(channels, n)  every buffer at least n samples long; samples
@@ -24,6 +25,8 @@
 #include <cstdint>
 #include <vector>
 
+class ZPluginSubObject;
+
 struct ZBlockLoopState {
   // Offset of the current sub-block within the block, processing samples.
   int32_t SubBlockPosition = 0;
@@ -32,6 +35,15 @@ struct ZBlockLoopState {
   bool ModulationActive = false;
   bool MacroMotion = false;
   bool MacroFollow = false;
+  // The macro controls that follow a parameter on this block, in list
+  // order, which PrepareBlock notes while it asks each whether it follows:
+  // only they take a step where MacroFollow is set (the step is none for
+  // the others, and what a macro control follows changes only under the
+  // plug-in's lock, which the block holds). A count above kMaxFollowers:
+  // every macro control is asked, in list order.
+  static constexpr int32_t kMaxFollowers = 8;
+  int32_t FollowerCount = 0;
+  ZPluginSubObject* Followers[kMaxFollowers] = {};
   // The channel layout of the last block that held the processing lock
   // (pointer slots per bus, handled channels, channels the host sees), for
   // the paths that must not read the set-up's members while another thread

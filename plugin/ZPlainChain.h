@@ -11,6 +11,7 @@
 
 #include "core/ZException.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZBlockSetUp.h"
 #include "plugin/ZRoadConstants.h"
 
 struct ZTransportInfo;
@@ -136,7 +137,7 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
   const int32_t lo = std::min(m.InputBuses(), outBuses);
-  m.PrepareBlock(n);
+  PrepareAnyBlock(m, n);
   ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
   // A hosted module has its parent (RunChildBlock asked): the tick its
   // parent read for this host block.

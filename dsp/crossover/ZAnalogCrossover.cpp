@@ -166,7 +166,7 @@ void ZAnalogCrossoverState::ReleaseLadder() {
   ladderSplits_ = 0;
 }
 
-void ZAnalogCrossoverState::SetBandCount(int32_t bandCount) {
+void ZAnalogCrossoverState::ChangeBandCount(int32_t bandCount) {
   bandCount = std::max(bandCount, int32_t{0});
   if (bandCount == bandCount_) return;
   // Every record is zeroed below: the lanes' histories go with them.

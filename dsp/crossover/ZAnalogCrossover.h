@@ -54,8 +54,13 @@ class ZAnalogCrossoverState {
 
   // Unchanged n keeps the memories; otherwise the records are resized to
   // 4*n*n and all zeroed. Allocates only when the band count grows beyond
-  // six bands (or beyond the largest count seen).
-  void SetBandCount(int32_t bandCount);
+  // six bands (or beyond the largest count seen). Each block of the
+  // crossover asks with the count it already has: that test is inline.
+  void SetBandCount(int32_t bandCount) {
+    if (bandCount == bandCount_) [[likely]]
+      return;
+    ChangeBandCount(bandCount);
+  }
   // Moves the records between the inline storage (up to 144) and the heap,
   // keeping their contents; 0 frees everything.
   void SetCapacity(int32_t capacity);
@@ -87,6 +92,9 @@ class ZAnalogCrossoverState {
   }
 
  private:
+  // SetBandCount's change: a negative count is 0; the records resized and
+  // zeroed unless that is the count already.
+  void ChangeBandCount(int32_t bandCount);
   void TakeLadder(int32_t splits);
   // The lanes' histories back into the records; the records hold every
   // history from then on.

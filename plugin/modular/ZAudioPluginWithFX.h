@@ -102,6 +102,15 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     bool metersFilling_ = true;
 
    public:
+    // A module slot's mute, its skip of the module while the module's
+    // bypass is on, and its feedback send's entry (-1: none; ZModuleSlot
+    // sets them, the run list reads them each block): here, on the line
+    // of Module and the meters' mark, which the block reads anyway, so
+    // that the run list's first test of a slot does not wait for a line
+    // of its own.
+    uint8_t Mute = 0;
+    uint8_t SkipWhenBypassed = 0;
+    int32_t FeedbackChannel = -1;
     // The type's short name at construction; every store makes it the name.
     ZString Type;
     // Unique within the host; the group prefix of the module's host names.

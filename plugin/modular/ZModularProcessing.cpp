@@ -209,7 +209,19 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   // completeness holds for the whole run list.
   const ZModularBlockContext context{this,   inputs,  outputs, n, ch, stride,
                                      nullptr, IsCompleteRecord(Transport)};
-  for (const auto& entry : runList_) entry->ProcessInline(context);
+  // Each entry's first reads are of its slot's and its module's first
+  // lines, which the module blocks before it have pushed out of the first
+  // cache: both asked for while the entry before runs.
+  const std::unique_ptr<Processor>* entry = runList_.data();
+  const std::unique_ptr<Processor>* const end = entry + runList_.size();
+  for (; entry != end; ++entry) {
+    if (end - entry > 1) {
+      const Processor& next = *entry[1];
+      __builtin_prefetch(next.Slot);
+      __builtin_prefetch(next.Module);
+    }
+    (*entry)->ProcessInline(context);
+  }
   for (const OutputMix& mix : outputMixes_) {
     float* const* to = out(mix.Bus % outBuses);
     for (int32_t k = 0; k < ch; ++k)

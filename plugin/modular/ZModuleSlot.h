@@ -80,13 +80,12 @@ class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
   int32_t ActiveOutputCount;
   IndexList OutputIndices;
   int32_t Latency = 0;
-  int32_t FeedbackChannel = -1;
+  // The send's entry is the slot's FeedbackChannel (ZAudioPluginWithFX.h).
   double FeedbackGain = 1.0;
   uint64_t InputStealMask = 0;
   uint64_t OutputMask = 0;
   uint8_t EnabledCopy = 1;
-  uint8_t Mute = 0;
-  uint8_t SkipWhenBypassed = 0;
+  // Mute and SkipWhenBypassed: the slot's (ZAudioPluginWithFX.h).
 
   // --- MIDI filter and note triggers
   uint8_t MIDIInput;

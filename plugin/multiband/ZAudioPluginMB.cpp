@@ -30,6 +30,8 @@ ZAudioPluginMB::ZAudioPluginMB(const ZPluginCreationRecord& record)
       CSTransientResolution(std::make_unique<ZSquaredTimeValue>()),
       CSTransientRelease(std::make_unique<ZQuarticTimeValue>()) {
   for (ZDecibelParameter* gain : {&InputGain, &OutputGain, &TempGain, &CSSlope}) gain->Value().SetRange(-24.0, 24.0);
+  // PrepareBlock is this class's own (the band update after the base's).
+  OwnBlockSetUp = true;
 }
 
 ZAudioPluginMB::~ZAudioPluginMB() {

@@ -1,5 +1,6 @@
-// A plug-in with three macro controls (made by the process-wide sub-object
-// factory) and two percent targets "Mix" and "Depth", at 48 kHz.
+// A plug-in with three macro controls (or as many as asked; made by the
+// process-wide sub-object factory) and two percent targets "Mix" and
+// "Depth", at 48 kHz.
 #pragma once
 
 #include <memory>
@@ -22,9 +23,10 @@ class ZMacroFactory : public ZPluginSubObjectFactory {
 
 class ZMacroPlugin : public ZAudioPlugin {
  public:
-  ZMacroPlugin() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Macro Test"), ZString()}) {
+  explicit ZMacroPlugin(int32_t macros = 3)
+      : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Macro Test"), ZString()}) {
     Description().name = ZString("Macro Test");
-    MultiParameterCount = 3;
+    MultiParameterCount = macros;
     MIDIControllerCount = 0;
     SetSubObjectFactory(&factory_);
     Initialize();

@@ -551,6 +551,35 @@ TEST(ZMultiParameterMotion, MeterShowsItsFirstTarget) {
   }
 }
 
+// Which macro controls follow is taken afresh at each block: one switched
+// into Meter mode follows from its next block on, one switched out keeps
+// what it showed, and more followers than the block's list holds (eight)
+// all follow, in one block and in the next with fewer.
+TEST(ZMultiParameterMotion, EachBlockFollowsTheMetersOfItsModes) {
+  constexpr int32_t kMacros = 10;
+  ZMacroPlugin plugin(kMacros);
+  for (int32_t i = 0; i < kMacros; ++i) plugin.Link(plugin.Macro(i), plugin.mix, 0.0, 1.0);
+  struct Step {
+    std::vector<int32_t> meters;
+    double target;
+  };
+  const Step steps[] = {{{1}, 0.4}, {{2}, 0.7}, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0.3}, {{0, 9}, 0.6}, {{}, 0.2}};
+  std::vector<double> shown(kMacros, plugin.Macro(0).Value.MultiValue().Value());
+  for (const Step& step : steps) {
+    for (int32_t i = 0; i < kMacros; ++i) plugin.Macro(i).Mode = ZMultiParameter::kNormal;
+    for (int32_t i : step.meters) {
+      plugin.Macro(i).Mode = ZMultiParameter::kMeter;
+      shown[static_cast<size_t>(i)] = step.target;
+    }
+    plugin.UpdateMultiParameterActivity();
+    plugin.mix.SetNormalized(step.target);
+    plugin.Block(32);
+    for (int32_t i = 0; i < kMacros; ++i)
+      EXPECT_NEAR(plugin.Macro(i).Value.MultiValue().Value(), shown[static_cast<size_t>(i)], 1e-12)
+          << "macro " << i << " at target " << step.target;
+  }
+}
+
 TEST(ZMultiParameterMotion, SmallRandomizeStaysInRange) {
   ZMacroPlugin plugin;
   ZMultiParameter& macro = plugin.Macro(0);

@@ -1,0 +1,75 @@
+// The base's block set-up (ZAudioPlugin::PrepareBlock) where the fused
+// hosted road and the block loop take it inline: the modulators' and macro
+// controls' steps where the plug-in has any, then the sub-block limits;
+// and the sub-block's step of the macro controls that follow a parameter.
+// Audio thread; no allocation, no lock.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+
+#include "modulation/ZPluginSubObjects.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/ZPluginSharedState.h"
+
+namespace zplugin {
+
+// The block set-up's last step: the sub-block limits from the shared LFO
+// block size (offline its own), the largest block in force and whether
+// the block modulates.
+[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p) {
+  int32_t lfo = p.SharedState != nullptr ? p.SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
+  if (p.Offline && p.SharedState != nullptr)
+    lfo = std::min(lfo, p.SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
+  const int32_t limit = std::max(p.EffectiveMaxBlockSize, 1);
+  const int32_t fine = std::max(std::min(lfo, limit), 1);
+  p.FineSubBlockLength = fine;
+  p.MaxSubBlockLength = p.Loop.ModulationActive ? fine : limit;
+}
+
+// The modulators' and macro controls' steps of the block set-up, then the
+// sub-block limits (ZAudioPluginBlockLoop.cpp): out of line, for the
+// plug-ins that made a modulator or have macro controls with block steps.
+void PrepareSubObjectSteps(ZAudioPlugin& p);
+
+// ZAudioPlugin::PrepareBlock's body. No modulator made and no macro control
+// with block steps (every hosted module's usual block): what the steps
+// would leave then, in the same order, without the loops.
+[[gnu::always_inline]] inline void PrepareBaseBlock(ZAudioPlugin& p) {
+  if (p.ModulatorsMade || (p.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed)))
+    [[unlikely]] {
+    PrepareSubObjectSteps(p);
+    return;
+  }
+  p.ModulatorsActive.store(0, std::memory_order_relaxed);
+  p.Loop.ModulationActive = false;
+  p.Loop.MacroMotion = false;
+  p.Loop.MacroFollow = false;
+  SetSubBlockLimits(p);
+}
+
+// The macro controls' steps of following their parameters, where
+// Loop.MacroFollow is set: the followers PrepareBlock noted, or every macro
+// control where they were more than the list holds.
+inline void FollowMacroSources(ZAudioPlugin& p, int32_t n) {
+  const int32_t count = p.Loop.FollowerCount;
+  if (count > ZBlockLoopState::kMaxFollowers) [[unlikely]] {
+    for (auto& macro : p.MultiParameterList) macro->FollowSource(n);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) p.Loop.Followers[i]->FollowSource(n);
+}
+
+// The block set-up of a plug-in: its own where its class replaces the
+// base's (OwnBlockSetUp), else the base's inline, without the virtual call
+// and its frame.
+[[gnu::always_inline]] inline void PrepareAnyBlock(ZAudioPlugin& p, int32_t n) {
+  if (p.OwnBlockSetUp) [[unlikely]] {
+    p.PrepareBlock(n);
+    return;
+  }
+  PrepareBaseBlock(p);
+}
+
+}  // namespace zplugin
