@@ -410,6 +410,15 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
                          bool accumulate);
   void ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan, const float* const* inputs,
                        float* const* outputs, int32_t n, double scale, double panOffset, bool accumulate);
+  // Whether ApplyGainAndPan's next block on a stereo pair is its constant
+  // road: the pan at rest at the centre (with the offset) and the gain at
+  // rest, *start then the gain of the pass. That road writes nothing of
+  // either parameter, so the answer holds until one of them moves (the
+  // owner's ProcessingMoves), and a module may keep it for the blocks
+  // between and run the pass the call would (zplugin::ConstantGainPass
+  // with the gain as a float) in its place.
+  static bool RestingGainAndPan(const ZValueParameter& gain, const ZContinuousParameter<double>& pan, double scale,
+                                double panOffset, double* start);
   void ApplyPan(ZContinuousParameter<double>& pan, const float* leftIn, const float* rightIn, float* leftOut,
                 float* rightOut, int32_t n);
   void ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuousParameter<double>& lawDB, const float* leftIn,

@@ -25,6 +25,7 @@
 #include "platform/vector/ZVectorStats.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZChannelCopy.h"
+#include "plugin/ZConstantGainPass.h"
 
 namespace {
 
@@ -80,21 +81,15 @@ inline void GainPass(const float* const* inputs, float* const* outputs, int32_t 
   if (n <= 0 || channels <= 0) return;
   const float s = static_cast<float>(start);
   const float d = static_cast<float>(step);
-  const bool moving = std::fabs(d) >= zdsp::kTiny;
-  int32_t c = 0;
-  if (accumulate) {
-    if (moving)
-      for (; c < channels; ++c) zkernel::AddScaledByRamp(outputs[c], inputs[c], n, s, d);
-    else if (std::fabs(s) >= zdsp::kTiny)
-      for (; c < channels; ++c) zkernel::AddScaled(outputs[c], inputs[c], n, s);
+  if (!(std::fabs(d) >= zdsp::kTiny)) {
+    zplugin::ConstantGainPass(inputs, outputs, n, channels, s, accumulate);
     return;
   }
-  if (moving)
-    for (; c < channels; ++c) zkernel::MultiplyByRamp(outputs[c], inputs[c], n, s, d);
-  else if (s != 1.0f)  // |s - 1| >= kTiny for a float (see RestsAtUnity)
-    for (; c < channels; ++c) zvec::MultiplyConstant(inputs[c], s, outputs[c], n);
+  int32_t c = 0;
+  if (accumulate)
+    for (; c < channels; ++c) zkernel::AddScaledByRamp(outputs[c], inputs[c], n, s, d);
   else
-    for (; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
+    for (; c < channels; ++c) zkernel::MultiplyByRamp(outputs[c], inputs[c], n, s, d);
 }
 
 // ApplyChannelPositions' passes for a pair not at its neutral positions:
@@ -213,6 +208,18 @@ namespace {
 // GainPass's constant road here (its step is 0), with no frame for a ramp.
 // A pan that is not a number is not centred (the pair's own test), so it
 // keeps the pan's road.
+namespace {
+
+// ApplyGainAndPan's test of its constant road (RestingGainAndPan).
+[[gnu::always_inline]] inline bool RestsCentred(const ZValueParameter& gain, const ZContinuousParameter<double>& pan,
+                                                double scale, double panOffset, double* start) {
+  const double e = pan.Processing();
+  return !(std::fabs(e - pan.Mirror()) >= zdsp::kTiny) && std::fabs(Limit(e + panOffset, -1.0, 1.0)) < zdsp::kTiny &&
+         gain.RestingBlockGain(scale, start);
+}
+
+}  // namespace
+
 void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan,
                                    const float* const* inputs, float* const* outputs, int32_t n, double scale,
                                    double panOffset, bool accumulate) {
@@ -221,14 +228,17 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
     return;
   }
   if (n <= 0) return;
-  const double e = pan.Processing();
   double start = 0.0;
-  if (std::fabs(e - ZProcessingAccess::Mirror(pan)) >= zdsp::kTiny ||
-      !(std::fabs(Limit(e + panOffset, -1.0, 1.0)) < zdsp::kTiny) || !gain.RestingBlockGain(scale, &start)) {
+  if (!RestsCentred(gain, pan, scale, panOffset, &start)) {
     GainAndPanPair(gain, pan, inputs, outputs, n, scale, panOffset, accumulate);
     return;
   }
   GainPass(inputs, outputs, n, 2, start, 0.0, accumulate);
+}
+
+bool ZAudioPlugin::RestingGainAndPan(const ZValueParameter& gain, const ZContinuousParameter<double>& pan,
+                                     double scale, double panOffset, double* start) {
+  return RestsCentred(gain, pan, scale, panOffset, start);
 }
 
 void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* leftIn, const float* rightIn,

@@ -10,6 +10,7 @@
 #include "dsp/ZDspConstants.h"
 #include "params/ZUnitValues.h"
 #include "plugin/ZBlockScratch.h"
+#include "plugin/ZConstantGainPass.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZModuleType.h"
 #include "system/ZFrameworkGlobals.h"
@@ -73,6 +74,8 @@ void ZSignalBlender::DefineParameters() {
   Inputs.resize(static_cast<size_t>(count));
   for (std::unique_ptr<ZSignalBlenderInput>& input : Inputs)
     if (input == nullptr) input = std::make_unique<ZSignalBlenderInput>();
+  restingGains_.resize(Inputs.size());
+  restingKept_ = false;
 
   ZString modeHelp("<name>Mode</name> defines the way the input is combined with the previous one. ");
   modeHelp.Append(ZFrameworkGlobals::Instance().GetNamedText(ZString("P_SignalMergerMode")));
@@ -145,15 +148,42 @@ void ZSignalBlender::MergeInput(int32_t k, const float* const* source, float* co
   merger.Process(channels, outputs, n, wet.start, wet.step, wet.ramping, depth.start, depth.step, depth.ramping);
 }
 
+// Every input of the count is asked, muted or merged ones too: a switch
+// that brings one back moves the count as well, but its gain is ready.
+bool ZSignalBlender::FindRestingGains(int32_t count, uint32_t moves) {
+  restingKept_ = false;
+  if (count > static_cast<int32_t>(restingGains_.size())) return false;
+  for (int32_t k = 0; k < count; ++k) {
+    ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k)];
+    double start = 0.0;
+    if (!RestingGainAndPan(DefinedVolume(in), in.Panorama, 1.0, 0.0, &start)) return false;
+    restingGains_[static_cast<size_t>(k)] = static_cast<float>(start);
+  }
+  restingMoves_ = moves;
+  restingCount_ = count;
+  restingKept_ = true;
+  return true;
+}
+
+// A stereo block whose inputs all rest (most blocks) takes each input's
+// kept gain straight to the pass ApplyGainAndPan would take: that call
+// would find the same gain and write nothing, so the block is the same,
+// without its tests and call (about 60 instructions an input). The count
+// of moves is read before the values (with acquire), so a move while they
+// are read leaves a count the next block does not find again.
 void ZSignalBlender::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   const int32_t count = std::min(InputGroupCount(), DefinedInputCount());
   if (count < 1) {
     ClearChannels(outputs, n);
     return;
   }
+  const uint32_t moves = ProcessingMovesBeforeReads();
+  const bool rest = ChannelCount == 2 && n > 0 && (InputsRest(count, moves) || FindRestingGains(count, moves));
   ZSignalBlenderInput& first = *Inputs[0];
   if (first.Mute.IsOn())
     ClearChannels(outputs, n);
+  else if (rest)
+    zplugin::ConstantGainPass(inputs, outputs, n, 2, restingGains_[0], false);
   else
     ApplyGainAndPan(DefinedVolume(first), first.Panorama, inputs, outputs, n, 1.0, 0.0, false);
   const bool merging = !VoiceInstance && ChannelCount <= kMaxChannels;
@@ -163,6 +193,8 @@ void ZSignalBlender::ProcessBasicPlugin(float* const* inputs, float* const* outp
     const float* const* source = inputs + k * BusChannelStride;
     if (merging && in.Mode.Get() != ZSignalMerger::kMix && k < MergerCount())
       MergeInput(k, source, outputs, n);
+    else if (rest)
+      zplugin::ConstantGainPass(source, outputs, n, 2, restingGains_[static_cast<size_t>(k)], true);
     else
       ApplyGainAndPan(DefinedVolume(in), in.Panorama, source, outputs, n, 1.0, 0.0, true);
   }

@@ -93,7 +93,21 @@ class ZSignalBlender : public ZAudioPlugin {
  private:
   // Merges input k (from 1) into the output by its Mode.
   void MergeInput(int32_t k, const float* const* source, float* const* outputs, int32_t n);
+  // Whether every input of the count rests (ZAudioPlugin::RestingGainAndPan)
+  // at the count of moves given, each one's gain then in restingGains_:
+  // kept while the module's parameters do not move (InputsRest), found
+  // again after a move.
+  bool InputsRest(int32_t count, uint32_t moves) const {
+    return restingKept_ && restingMoves_ == moves && restingCount_ == count;
+  }
+  bool FindRestingGains(int32_t count, uint32_t moves);
 
   std::vector<std::unique_ptr<ZSignalBlenderInput>> Inputs;
   std::vector<std::unique_ptr<ZSignalMerger>> Mergers;
+  // One entry per defined input (sized off the audio thread), as the float
+  // the gain pass takes.
+  std::vector<float> restingGains_;
+  uint32_t restingMoves_ = 0;
+  int32_t restingCount_ = -1;
+  bool restingKept_ = false;
 };

@@ -13,6 +13,7 @@
 #include "params/ZUnitValues.h"
 #include "platform/vector/ZVectorArith.h"
 #include "plugin/ZBlockScratch.h"
+#include "plugin/ZConstantGainPass.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZModuleType.h"
 
@@ -92,15 +93,27 @@ void ZSideProportion::Mix(const float* const* side, float* const* outputs, int32
   }
 }
 
+// While none of the module's parameters moves (the count read before
+// the values, with acquire) and the mode stays, a block that rested keeps
+// resting: the volume's pass and the side's with the kept gains are the
+// block, without the volume's, the gain's and the ratio's tests (about 90
+// instructions).
 void ZSideProportion::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   if (n <= 0) return;
   const float* const* side = inputs + BusChannelStride;
   if (side[0] == inputs[0]) {
+    restKept_ = false;
     ApplyGainAndPan(Volume, Panorama, inputs, outputs, n, 1.0, 0.0, false);
     ApplyGainInPlace(Gain, outputs, n, 1.0);
     return;
   }
+  const uint32_t moves = ProcessingMovesBeforeReads();
   const int32_t mode = Mode.Get();
+  if (restKept_ && restMoves_ == moves && mode == lawMode_ && ChannelCount == 2) {
+    MixResting(inputs, side, outputs, n);
+    return;
+  }
+  restKept_ = false;
   const double x = Ratio.Processing();
   double& last = Ratio.LastApplied();
   if (std::fabs(x - last) >= kTiny) {
@@ -121,9 +134,24 @@ void ZSideProportion::ProcessBasicPlugin(float* const* inputs, float* const* out
     lawRatio_ = x;
   }
   const float s = lawSide_, m = lawMain_;
+  double start = 0.0;
+  if (ChannelCount == 2 && RestingGainAndPan(Volume, Panorama, m, 0.0, &start) && RestsAtUnity(Gain, 1.0)) {
+    restMain_ = static_cast<float>(start);
+    restMoves_ = moves;
+    restKept_ = true;
+    MixResting(inputs, side, outputs, n);
+    return;
+  }
   ApplyGainAndPan(Volume, Panorama, inputs, outputs, n, m, 0.0, false);
   ApplyGainInPlace(Gain, outputs, n, 1.0);
   for (int32_t c = 0; c < ChannelCount; ++c) zkernel::AddScaled(outputs[c], side[c], n, s);
+}
+
+// What ApplyGainAndPan, ApplyGainInPlace and the side's pass do at rest.
+void ZSideProportion::MixResting(const float* const* inputs, const float* const* side, float* const* outputs,
+                                 int32_t n) {
+  zplugin::ConstantGainPass(inputs, outputs, n, 2, restMain_, false);
+  for (int32_t c = 0; c < 2; ++c) zkernel::AddScaled(outputs[c], side[c], n, lawSide_);
 }
 
 ZContinuousParameter<double>* ZSideProportion::VoiceParameter(int32_t i) {

@@ -78,6 +78,8 @@ class ZSideProportion : public ZAudioPlugin {
   // out[c] = out[c] x main + side input x side, per sample or constant.
   void Mix(const float* const* side, float* const* outputs, int32_t n, const float* sideGain, const float* mainGain);
   void Mix(const float* const* side, float* const* outputs, int32_t n, float sideGain, float mainGain);
+  // The block at rest with the kept gains (a stereo pair).
+  void MixResting(const float* const* inputs, const float* const* side, float* const* outputs, int32_t n);
 
   // The voice road's last processing value of each modulated parameter, in
   // the order Ratio, Gain, Volume, Panorama.
@@ -88,4 +90,11 @@ class ZSideProportion : public ZAudioPlugin {
   int32_t lawMode_ = -1;
   double lawRatio_ = 0.0;
   float lawSide_ = 0.0f, lawMain_ = 0.0f;
+  // A stereo block on that road whose volume and panorama rest (ZAudioPlugin::
+  // RestingGainAndPan, at the law's main gain) and whose gain rests at
+  // unity: the volume's pass gain, kept with the count of the module's
+  // parameter moves it was found at.
+  float restMain_ = 0.0f;
+  uint32_t restMoves_ = 0;
+  bool restKept_ = false;
 };

@@ -139,7 +139,12 @@ void ZStereoScopePlugin::ResetProcessing() {
   Comb.SizeDelayLines(CombState);
 }
 
+// The output gain and panorama in place: at rest at unity and centred
+// (the usual block) their pass is the copy of a block onto itself, which
+// leaves it as it is; while the count of moves (read before the values,
+// with acquire) stays, they still rest there and the call is skipped.
 void ZStereoScopePlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  const uint32_t moves = ProcessingMovesBeforeReads();
   CopyChannels(inputs, outputs, n);
   if (SpectralEnabled.IsOn()) {
     ZBlockRamp spread = spectralSpread_.Take(SpectralSpread.Processing(), n);
@@ -155,7 +160,12 @@ void ZStereoScopePlugin::ProcessBasicPlugin(float* const* inputs, float* const* 
     Comb.Process(CombState, outputs, n, ChannelCount, spread, depth, saturation);
   }
   ApplyStereoWidth(Widening, outputs, n, false);
-  ApplyGainAndPan(Gain, Panorama, outputs, outputs, n, 1.0, 0.0, false);
+  if (ChannelCount == 2 && unityKept_ && unityMoves_ == moves) return;
+  double start = 0.0;
+  unityKept_ = ChannelCount == 2 && RestingGainAndPan(Gain, Panorama, 1.0, 0.0, &start) &&
+               static_cast<float>(start) == 1.0f;
+  unityMoves_ = moves;
+  if (!unityKept_) ApplyGainAndPan(Gain, Panorama, outputs, outputs, n, 1.0, 0.0, false);
 }
 
 ZModuleType ZStereoScopePlugin::Type() {

@@ -76,4 +76,9 @@ class ZStereoScopePlugin : public ZAudioPlugin {
 
  private:
   ZRampSource spectralSpread_, spectralSaturation_, combSpread_, combDepth_, combSaturation_;
+  // The count of the module's parameter moves at which the output gain and
+  // panorama were found at rest at unity and centred (a stereo pair), where
+  // their step leaves the block as it is (audio thread).
+  uint32_t unityMoves_ = 0;
+  bool unityKept_ = false;
 };

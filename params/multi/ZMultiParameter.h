@@ -79,6 +79,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -170,7 +171,20 @@ class ZMultiParameter : public ZParameterGroup,
   ZString BankName(int64_t i) const;
 
   // --- per block
-  bool PrepareBlock();
+  // Whether the macro control moves this block: in Normal and Banks modes
+  // while the applied value glides towards the value, one compare inline
+  // (the block set-up asks every macro control each block, most of them
+  // in those modes); Switch and Trigger modes take the switch's step.
+  bool PrepareBlock() {
+    switch (Mode) {
+      case kNormal:
+      case kBanks: return std::fabs(AppliedValue - Value.Processing()) >= 1e-10;
+      case kSwitch:
+      case kTrigger: return PrepareSwitchBlock();
+      default: return false;
+    }
+  }
+  bool PrepareSwitchBlock();
   void UpdateMeter();
   void ProcessBlock(int32_t samples);
 

@@ -11,8 +11,8 @@
 #include "plugin/ZAudioPlugin.h"
 
 
-// Cost: a few compares and stores.
-bool ZMultiParameter::PrepareBlock() {
+// Switch and Trigger modes. Cost: a few compares and stores.
+bool ZMultiParameter::PrepareSwitchBlock() {
   const double p = Value.Processing();
   if (Mode == kSwitch) {
     const bool up = Switching ? Direction > 0.0 : SwitchPosition >= 0.5;
@@ -21,7 +21,7 @@ bool ZMultiParameter::PrepareBlock() {
       Direction = Value.MultiValue().Value() >= 0.5 ? 1.0 : -1.0;
       Value.SetQuietly(Direction > 0.0 ? 1.0 : 0.0);
     }
-  } else if (Mode == kTrigger && p >= 0.5) {
+  } else if (p >= 0.5) {
     if (Switching) {
       if (Direction < 0.0) Direction = 1.0;
     } else {
@@ -30,13 +30,7 @@ bool ZMultiParameter::PrepareBlock() {
     }
     Value.SetQuietly(0.0);
   }
-  switch (Mode) {
-    case kSwitch:
-    case kTrigger: return Switching && !Hold;
-    case kNormal:
-    case kBanks: return std::fabs(AppliedValue - Value.Processing()) >= 1e-10;
-    default: return false;
-  }
+  return Switching && !Hold;
 }
 
 // Cost: one target read and a division; the target's row marked read (a

@@ -99,6 +99,43 @@ TEST(SideProportion, AMovedRatioRampsAcrossTheBlock) {
   }
 }
 
+// A stereo block at rest keeps its gains for the next: each move of the
+// ratio, the gain, the volume or the panorama and each change of mode must
+// reach the very next block.
+TEST(SideProportion, KeptGainsFollowEveryMove) {
+  Fixture f(16);
+  f.Mode(ZSideProportion::kLinear);
+  Jump(f.module->Ratio, 0.5);
+  f.Fill(1.0f, 0.5f);
+  const float g = static_cast<float>(std::pow(10.0, 6.0 / 20.0));
+  struct Step {
+    const char* what;
+    void (*act)(Fixture&);
+    float left, right;
+  };
+  const Step steps[] = {
+      {"half the side", [](Fixture&) {}, 0.75f, 0.75f},
+      {"still", [](Fixture&) {}, 0.75f, 0.75f},
+      {"+6 dB on the main input", [](Fixture& m) { Jump(m.module->Gain, 6.0); }, 0.5f * g + 0.25f, 0.5f * g + 0.25f},
+      {"0 dB", [](Fixture& m) { Jump(m.module->Gain, 0.0); }, 0.75f, 0.75f},
+      {"volume 0", [](Fixture& m) { Jump(m.module->Volume, 0.0); }, 0.25f, 0.25f},
+      {"volume 1", [](Fixture& m) { Jump(m.module->Volume, 1.0); }, 0.75f, 0.75f},
+      {"panorama right", [](Fixture& m) { Jump(m.module->Panorama, 1.0); }, 0.25f, 1.25f},
+      {"panorama centre", [](Fixture& m) { Jump(m.module->Panorama, 0.0); }, 0.75f, 0.75f},
+      {"squared law", [](Fixture& m) { m.Mode(ZSideProportion::kSquared); }, 0.375f, 0.375f},
+      {"all side", [](Fixture& m) { Jump(m.module->Ratio, 1.0); }, 0.5f, 0.5f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(f);
+    f.Run();
+    for (int32_t i = 0; i < 16; ++i) {
+      ASSERT_NEAR(f.out.Data(0)[i], step.left, 1e-6) << i;
+      ASSERT_NEAR(f.out.Data(1)[i], step.right, 1e-6) << i;
+    }
+  }
+}
+
 TEST(SideProportion, EndsOfTheRatioAndAMissingSideChain) {
   for (int32_t mode = 0; mode < 8; ++mode) {
     Fixture f(256);

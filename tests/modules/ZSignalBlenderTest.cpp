@@ -154,6 +154,68 @@ TEST(SignalBlender, MixOfTheInputs) {
   }
 }
 
+// A stereo mixer at rest keeps its inputs' gains from block to block: each
+// move of a volume or a panorama (jumped or ramped) and each mute must
+// reach the very next block, and a block after a ramp rests at its end.
+TEST(SignalBlender, KeptGainsFollowEveryMove) {
+  Fixture f(3);
+  const std::vector<float> a = Sine(kN, 300.0, kRate, 0.4), b = Sine(kN, 700.0, kRate, 0.3),
+                           c = Sine(kN, 1100.0, kRate, 0.2);
+  for (int32_t ch = 0; ch < 2; ++ch) {
+    f.Feed(1, ch, a);
+    f.Feed(2, ch, b);
+    f.Feed(3, ch, c);
+  }
+  struct Step {
+    const char* what;
+    void (*act)(Fixture&);
+    float gainA, gainB, gainC;  // the amplitude of each input in both channels
+  };
+  const Step steps[] = {
+      {"at rest", [](Fixture&) {}, 1.0f, 1.0f, 1.0f},
+      {"still at rest", [](Fixture&) {}, 1.0f, 1.0f, 1.0f},
+      {"input 2 jumps to half", [](Fixture& m) { Jump(m.Input(2).Volume, std::sqrt(0.5)); }, 1.0f, 0.5f, 1.0f},
+      {"and stays", [](Fixture&) {}, 1.0f, 0.5f, 1.0f},
+      {"input 1 jumps to silence", [](Fixture& m) { Jump(m.Input(1).Volume, 0.0); }, 0.0f, 0.5f, 1.0f},
+      {"input 1 back", [](Fixture& m) { Jump(m.Input(1).Volume, 1.0); }, 1.0f, 0.5f, 1.0f},
+      {"input 2 muted", [](Fixture& m) { m.Input(2).Mute.SetNormalized(1.0); }, 1.0f, 0.0f, 1.0f},
+      {"input 2 back", [](Fixture& m) { m.Input(2).Mute.SetNormalized(0.0); }, 1.0f, 0.5f, 1.0f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(f);
+    f.Run();
+    for (int32_t ch = 0; ch < 2; ++ch)
+      for (int32_t i = 0; i < kN; ++i) {
+        const size_t s = static_cast<size_t>(i);
+        ASSERT_NEAR(f.Out(ch)[s], step.gainA * a[s] + step.gainB * b[s] + step.gainC * c[s], 1e-6) << ch << " " << i;
+      }
+  }
+
+  // A ramp of input 3 down to silence, then the rest at its end.
+  moduletest::Move(f.Input(3).Volume, 0.0);
+  f.Run();
+  EXPECT_GT(std::fabs(f.Out(0)[1] - (a[1] + 0.5f * b[1])), 1e-4);
+  f.Run();
+  for (int32_t i = 0; i < kN; ++i) {
+    const size_t s = static_cast<size_t>(i);
+    ASSERT_NEAR(f.Out(0)[s], a[s] + 0.5f * b[s], 1e-6) << i;
+  }
+
+  // A panorama off the centre, then back: the left channel loses input 1
+  // while it is off, and the pair is the plain sum again once it is back.
+  Jump(f.Input(1).Panorama, 1.0);
+  f.Run();
+  EXPECT_LT(testsupport::Rms(f.Out(0).data(), kN), testsupport::Rms(f.Out(1).data(), kN));
+  Jump(f.Input(1).Panorama, 0.0);
+  f.Run();
+  for (int32_t ch = 0; ch < 2; ++ch)
+    for (int32_t i = 0; i < kN; ++i) {
+      const size_t s = static_cast<size_t>(i);
+      ASSERT_NEAR(f.Out(ch)[s], a[s] + 0.5f * b[s], 1e-6) << ch << " " << i;
+    }
+}
+
 TEST(SignalBlender, PanoramaActsOnlyOnTwoChannels) {
   const std::vector<float> a = Sine(kN, 440.0, kRate, 0.5);
   for (const int32_t channels : {1, 2}) {

@@ -75,6 +75,35 @@ TEST(StereoSpreader, KeepsTheChannelSumForEverySetting) {
   }
 }
 
+// With both generators off the block is its input through the output gain
+// and panorama; their rest at unity is kept from block to block, so each
+// move must reach the very next block.
+TEST(StereoSpreader, OutputGainAndPanoramaMovesReachTheNextBlock) {
+  Fixture f;
+  f.Switch(f.module->SpectralEnabled, false);
+  f.Switch(f.module->CombEnabled, false);
+  const double g = std::pow(10.0, 6.0 / 20.0);
+  auto expectGain = [&f](double gain) {
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < kBlock; ++i) ASSERT_NEAR(f.out.Data(c)[i], gain * f.in.Data(c)[i], 1e-6) << c << " " << i;
+  };
+  f.Run(2, true);
+  expectGain(1.0);
+  Jump(f.module->Gain, 6.0);
+  f.Run(1, true);
+  expectGain(g);
+  Jump(f.module->Gain, 0.0);
+  f.Run(1, true);
+  expectGain(1.0);
+  // Hard right: the left channel is silent.
+  Jump(f.module->Panorama, 1.0);
+  f.Run(1, true);
+  EXPECT_LT(testsupport::Rms(f.out.Data(0), kBlock), 1e-6);
+  Jump(f.module->Panorama, 0.0);
+  f.Run(1, true);
+  expectGain(1.0);
+}
+
 TEST(StereoSpreader, CorrelationOfMonoNoiseFallsWithSpread) {
   double previous = 1.0 + 1e-9;
   for (const double spread : {0.0, 0.25, 0.5, 1.0}) {
