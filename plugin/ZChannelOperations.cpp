@@ -202,14 +202,6 @@ namespace {
                              static_cast<float>(step), static_cast<float>(p), 0.0f, accumulate, nullptr);
 }
 
-}  // namespace
-
-// The usual pair, a centred pan at rest and a resting gain, takes
-// GainPass's constant road here (its step is 0), with no frame for a ramp.
-// A pan that is not a number is not centred (the pair's own test), so it
-// keeps the pan's road.
-namespace {
-
 // ApplyGainAndPan's test of its constant road (RestingGainAndPan).
 [[gnu::always_inline]] inline bool RestsCentred(const ZValueParameter& gain, const ZContinuousParameter<double>& pan,
                                                 double scale, double panOffset, double* start) {
@@ -220,6 +212,10 @@ namespace {
 
 }  // namespace
 
+// The usual pair, a centred pan at rest and a resting gain, takes
+// GainPass's constant road here (its step is 0), with no frame for a ramp.
+// A pan that is not a number is not centred (the pair's own test), so it
+// keeps the pan's road.
 void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan,
                                    const float* const* inputs, float* const* outputs, int32_t n, double scale,
                                    double panOffset, bool accumulate) {
