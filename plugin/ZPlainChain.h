@@ -99,7 +99,8 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
 // road.
 [[gnu::always_inline]] inline void RunHookedBlock(ZAudioPlugin& m, float** inputs, float** in, float** outputs,
                                                   int32_t n) {
-  m.BlockStartHook(in, outputs, n);
+  if (m.OwnBlockStartHook) [[unlikely]]
+    m.BlockStartHook(in, outputs, n);
   if (OneSubBlockFits(m, n)) [[likely]] {
     m.InterpolationPrepareIdle(n, m.MaxSubBlockLength);
     m.Loop.SubBlockPosition = 0;
