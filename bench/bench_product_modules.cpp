@@ -153,9 +153,15 @@ class ProductModules {
     for (const auto& [host, generation] : generations_)
       if (host->GraphGeneration != generation) return false;
     buffers_.Feed(block_);
-    const ZModularBlockContext context{product_.get(),    buffers_.inPointers.data(), buffers_.outPointers.data(),
-                                       block_,            product_->ChannelCount,     product_->BusChannelStride,
-                                       nullptr};
+    const ZModularBlockContext context{product_.get(),
+                                       buffers_.inPointers.data(),
+                                       buffers_.outPointers.data(),
+                                       block_,
+                                       product_->ChannelCount,
+                                       product_->BusChannelStride,
+                                       nullptr,
+                                       false,
+                                       product_->MetersForBlock()};
     for (size_t r = 0; r < table_.rows.size(); ++r)
       if (table_.rows[r].depth == 0) RunRow(r, context, false);
     ++table_.blocks;
@@ -230,8 +236,15 @@ class ProductModules {
     if (nestedOut_.size() < outCount) nestedOut_.resize(outCount, std::vector<float>(static_cast<size_t>(block_)));
     nestedOutPointers_.clear();
     for (size_t k = 0; k < outCount; ++k) nestedOutPointers_.push_back(nestedOut_[k].data());
-    const ZModularBlockContext inner{&nested,  nestedIn_.data(),   nestedOutPointers_.data(), context.Samples,
-                                     nested.ChannelCount, nested.BusChannelStride, nullptr};
+    const ZModularBlockContext inner{&nested,
+                                     nestedIn_.data(),
+                                     nestedOutPointers_.data(),
+                                     context.Samples,
+                                     nested.ChannelCount,
+                                     nested.BusChannelStride,
+                                     nullptr,
+                                     false,
+                                     nested.MetersForBlock()};
     for (const size_t child : table_.rows[r].children) RunRow(child, inner, true);
   }
 

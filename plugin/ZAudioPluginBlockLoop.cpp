@@ -358,7 +358,7 @@ void ZAudioPlugin::UpdateModulatorsActive() {
       }
     }
   p.Loop.FollowerCount = followers;
-  SetSubBlockLimits(p);
+  SetSubBlockLimits(p, p.Loop.ModulationActive);
 }
 
 // Cost: a few compares and one virtual call per macro control and modulator.

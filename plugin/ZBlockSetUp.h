@@ -17,15 +17,17 @@ namespace zplugin {
 
 // The block set-up's last step: the sub-block limits from the shared LFO
 // block size (offline its own), the largest block in force and whether
-// the block modulates.
-[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p) {
+// the block modulates (Loop.ModulationActive, which the caller has just
+// decided: handed in, it is not read back from memory past the shared
+// size's atomic load).
+[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p, bool modulating) {
   int32_t lfo = p.SharedState != nullptr ? p.SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
   if (p.Offline && p.SharedState != nullptr)
     lfo = std::min(lfo, p.SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
   const int32_t limit = std::max(p.EffectiveMaxBlockSize, 1);
   const int32_t fine = std::max(std::min(lfo, limit), 1);
   p.FineSubBlockLength = fine;
-  p.MaxSubBlockLength = p.Loop.ModulationActive ? fine : limit;
+  p.MaxSubBlockLength = modulating ? fine : limit;
 }
 
 // The modulators' and macro controls' steps of the block set-up, then the
@@ -46,7 +48,7 @@ void PrepareSubObjectSteps(ZAudioPlugin& p);
   p.Loop.ModulationActive = false;
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
-  SetSubBlockLimits(p);
+  SetSubBlockLimits(p, false);
 }
 
 // The macro controls' steps of following their parameters, where

@@ -54,6 +54,8 @@ struct ZModularBlockContext {
   // The host's transport copy, which every module of the block is handed,
   // gives every field (asked once for the block's run list).
   bool TransportComplete = false;
+  // The slot meters' questions of the host, asked once for the run list.
+  ZAudioPluginWithFX::MeterBlock Meters;
 };
 
 // The alignment after a slot with latency: every lane delayed by the slot's

@@ -52,7 +52,7 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   ZAudioPlugin& module = *Module;
   const int32_t n = context.Samples;
   const int32_t ch = context.Channels;
-  Slot->AdvanceMeters(n);
+  Slot->AdvanceMeters(n, context.Meters);
   // A band split whose bands are summed back unchanged: decided before the
   // splitter's block, a few loads per module of the region.
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
@@ -205,9 +205,12 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
       ClearBus(out(b), ch, n);
   }
   // No module writes its host's transport copy: asked here, the record's
-  // completeness holds for the whole run list.
-  const ZModularBlockContext context{this,   inputs,  outputs, n, ch, stride,
-                                     nullptr, IsCompleteRecord(Transport)};
+  // completeness holds for the whole run list. Every entry's slot is one of
+  // this host's (the grid holds only slots made with it), so the meters'
+  // questions of the host are the block's too.
+  const ZModularBlockContext context{this,    inputs,  outputs,
+                                     n,       ch,      stride,
+                                     nullptr, IsCompleteRecord(Transport), MetersForBlock()};
   // Each entry's first reads are of its slot's and its module's first
   // lines, which the module blocks before it have pushed out of the first
   // cache: both asked for while the entry before runs.
