@@ -153,9 +153,15 @@ class ProductModules {
     for (const auto& [host, generation] : generations_)
       if (host->GraphGeneration != generation) return false;
     buffers_.Feed(block_);
-    const ZModularBlockContext context{product_.get(),    buffers_.inPointers.data(), buffers_.outPointers.data(),
-                                       block_,            product_->ChannelCount,     product_->BusChannelStride,
-                                       nullptr};
+    const ZModularBlockContext context{product_.get(),
+                                       buffers_.inPointers.data(),
+                                       buffers_.outPointers.data(),
+                                       block_,
+                                       product_->ChannelCount,
+                                       product_->BusChannelStride,
+                                       nullptr,
+                                       false,
+                                       product_->MetersForBlock()};
     for (size_t r = 0; r < table_.rows.size(); ++r)
       if (table_.rows[r].depth == 0) RunRow(r, context, false);
     ++table_.blocks;
@@ -206,14 +212,14 @@ class ProductModules {
     const bool bypassed = slot.Module->Bypass.IsOn();
     if (!(slot.SkipWhenBypassed != 0 && bypassed) && !bypassed) {
       t0 = Now();
-      if (entry.Inputs > 0) slot.UpdateInputMeters(entry.InputPointers.data(), context.Samples, context.Channels);
-      if (entry.Outputs > 0) slot.UpdateOutputMeters(entry.OutputPointers.data(), context.Samples, context.Channels);
+      if (entry.Inputs > 0) slot.UpdateInputMeters(entry.InputPointers.Data(), context.Samples, context.Channels);
+      if (entry.Outputs > 0) slot.UpdateOutputMeters(entry.OutputPointers.Data(), context.Samples, context.Channels);
       table_.rows[r].meterTicks += Since(t0);
       if (table_.rows[r].children.empty()) {
         // The module's own processing once more, without its road.
         t0 = Now();
         try {
-          slot.Module->ProcessBasicPlugin(entry.InputPointers.data(), entry.OutputPointers.data(), context.Samples);
+          slot.Module->ProcessBasicPlugin(entry.InputPointers.Data(), entry.OutputPointers.Data(), context.Samples);
         } catch (...) {
         }
         table_.rows[r].blockTicks += Since(t0);
@@ -225,13 +231,20 @@ class ProductModules {
     const size_t inCount = static_cast<size_t>(std::max(nested.InputBuses(), 1) * nested.BusChannelStride);
     const size_t outCount = static_cast<size_t>(std::max(nested.OutputBuses(), 1) * nested.BusChannelStride);
     nestedIn_.assign(inCount, silence_.data());
-    for (size_t k = 0; k < inCount && k < entry.InputPointers.size(); ++k)
-      if (entry.InputPointers[k] != nullptr) nestedIn_[k] = entry.InputPointers[k];
+    for (size_t k = 0; k < inCount && k < static_cast<size_t>(entry.InputPointers.Count()); ++k)
+      if (float* in = entry.InputPointers[static_cast<int32_t>(k)]) nestedIn_[k] = in;
     if (nestedOut_.size() < outCount) nestedOut_.resize(outCount, std::vector<float>(static_cast<size_t>(block_)));
     nestedOutPointers_.clear();
     for (size_t k = 0; k < outCount; ++k) nestedOutPointers_.push_back(nestedOut_[k].data());
-    const ZModularBlockContext inner{&nested,  nestedIn_.data(),   nestedOutPointers_.data(), context.Samples,
-                                     nested.ChannelCount, nested.BusChannelStride, nullptr};
+    const ZModularBlockContext inner{&nested,
+                                     nestedIn_.data(),
+                                     nestedOutPointers_.data(),
+                                     context.Samples,
+                                     nested.ChannelCount,
+                                     nested.BusChannelStride,
+                                     nullptr,
+                                     false,
+                                     nested.MetersForBlock()};
     for (const size_t child : table_.rows[r].children) RunRow(child, inner, true);
   }
 

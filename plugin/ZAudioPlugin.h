@@ -708,6 +708,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // The framework's tick: every modulator's PostNotices, then the
   // arpeggiator's (ZAudioPluginNotices.cpp).
   void PostSubObjectNotices();
+  // Once a block before its sub-blocks; the base's does nothing. A class
+  // that replaces it sets OwnBlockStartHook in its constructor: the block
+  // loop and the fused hosted road call it only then.
   virtual void BlockStartHook(float* const* inputs, float* const* outputs, int32_t samples) {
     (void)inputs, (void)outputs, (void)samples;
   }
@@ -971,6 +974,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // constructor of the class that does (the multiband base) and never
   // changed, so the block reads it without the virtual call.
   bool OwnBlockSetUp = false;
+  // Whether the plug-in's class replaces BlockStartHook; set as
+  // OwnBlockSetUp is. Every other plug-in's hook is the base's empty one:
+  // each block skips the virtual call (about ten instructions a module,
+  // and the reloads after an opaque call).
+  bool OwnBlockStartHook = false;
   ZBlockLoopState Loop;
   ZPluginSettings Settings;
   std::vector<uint8_t> ChannelEnabledWork;

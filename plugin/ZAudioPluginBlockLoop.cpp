@@ -144,7 +144,7 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
     in[1] = scratch + n;
   }
 
-  if (!hooked) BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
+  if (!hooked && OwnBlockStartHook) BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
 
   if (stereoMode) [[unlikely]] {
     for (int32_t b = 0; b < inBuses; ++b) {
@@ -358,7 +358,7 @@ void ZAudioPlugin::UpdateModulatorsActive() {
       }
     }
   p.Loop.FollowerCount = followers;
-  SetSubBlockLimits(p);
+  SetSubBlockLimits(p, p.Loop.ModulationActive);
 }
 
 // Cost: a few compares and one virtual call per macro control and modulator.

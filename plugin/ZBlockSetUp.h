@@ -17,15 +17,17 @@ namespace zplugin {
 
 // The block set-up's last step: the sub-block limits from the shared LFO
 // block size (offline its own), the largest block in force and whether
-// the block modulates.
-[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p) {
+// the block modulates (Loop.ModulationActive, which the caller has just
+// decided: handed in, it is not read back from memory past the shared
+// size's atomic load).
+[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p, bool modulating) {
   int32_t lfo = p.SharedState != nullptr ? p.SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
   if (p.Offline && p.SharedState != nullptr)
     lfo = std::min(lfo, p.SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
   const int32_t limit = std::max(p.EffectiveMaxBlockSize, 1);
   const int32_t fine = std::max(std::min(lfo, limit), 1);
   p.FineSubBlockLength = fine;
-  p.MaxSubBlockLength = p.Loop.ModulationActive ? fine : limit;
+  p.MaxSubBlockLength = modulating ? fine : limit;
 }
 
 // The modulators' and macro controls' steps of the block set-up, then the
@@ -35,18 +37,21 @@ void PrepareSubObjectSteps(ZAudioPlugin& p);
 
 // ZAudioPlugin::PrepareBlock's body. No modulator made and no macro control
 // with block steps (every hosted module's usual block): what the steps
-// would leave then, in the same order, without the loops.
-[[gnu::always_inline]] inline void PrepareBaseBlock(ZAudioPlugin& p) {
+// would leave then, in the same order, without the loops. True on that
+// road: the loop's modulation, macro motion and follow flags are clear,
+// which a caller that knows it need not read back.
+[[gnu::always_inline]] inline bool PrepareBaseBlock(ZAudioPlugin& p) {
   if (p.ModulatorsMade || (p.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed)))
     [[unlikely]] {
     PrepareSubObjectSteps(p);
-    return;
+    return false;
   }
   p.ModulatorsActive.store(0, std::memory_order_relaxed);
   p.Loop.ModulationActive = false;
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
-  SetSubBlockLimits(p);
+  SetSubBlockLimits(p, false);
+  return true;
 }
 
 // The macro controls' steps of following their parameters, where
@@ -63,13 +68,14 @@ inline void FollowMacroSources(ZAudioPlugin& p, int32_t n) {
 
 // The block set-up of a plug-in: its own where its class replaces the
 // base's (OwnBlockSetUp), else the base's inline, without the virtual call
-// and its frame.
-[[gnu::always_inline]] inline void PrepareAnyBlock(ZAudioPlugin& p, int32_t n) {
+// and its frame. True where it left the loop's modulation flags clear (the
+// base's without sub-object steps, PrepareBaseBlock).
+[[gnu::always_inline]] inline bool PrepareAnyBlock(ZAudioPlugin& p, int32_t n) {
   if (p.OwnBlockSetUp) [[unlikely]] {
     p.PrepareBlock(n);
-    return;
+    return false;
   }
-  PrepareBaseBlock(p);
+  return PrepareBaseBlock(p);
 }
 
 }  // namespace zplugin

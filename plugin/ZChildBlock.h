@@ -102,12 +102,15 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
       (m.Settings.SmartBypass != 0 && m.BypassFade < kFadeCompleteFloat) ||
       m.AGCActive || m.OversamplingFactor >= 2)
     return false;
+  // Every channel the host sees is a processed one: the written count
+  // (min(max(host, handled), stride), never below handled) is handled
+  // exactly when the host's channels or the stride stop there.
   const int32_t stride = std::max(m.BusChannelStride, 1);
   const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t total = std::min(std::max(m.HostChannelCount, handled), stride);
   const int32_t inBuses = m.InputBuses();
   const int32_t outBuses = m.OutputBuses();
-  if (handled < total || stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return false;
+  if (handled < std::min(m.HostChannelCount, stride) || stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots)
+    return false;
   if (inBuses < 1) return true;
   // A channel mode writes only the first bus's inputs, in the block loop's
   // own copy: the chain's input copy is needed only for further input
@@ -139,7 +142,9 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
                                                           bool inputsClamped, bool transportComplete) {
   const int32_t stride = std::max(m.BusChannelStride, 1);
   const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t written = std::min(std::max(m.HostChannelCount, handled), stride);
+  // IsPlainChain admitted only a layout whose written channels are the
+  // processed ones.
+  const int32_t written = handled;
   m.Loop.PublishedStride.store(stride, std::memory_order_relaxed);
   m.Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
   m.Loop.PublishedWritten.store(written, std::memory_order_relaxed);

@@ -44,10 +44,14 @@ static_assert(0x1.fffffep-1 < kFadeComplete && kFadeComplete < 1.0);
 // written activity slots, running modulation, macro controls that follow a
 // source or move, or an arpeggiator (the tests ProcessAudio_Prepare makes
 // itself): a hosted module's usual sub-block has none, and the call with
-// its exception frame is left out. A few loads on the block-state lines.
-inline bool PreparesSubBlock(const ZAudioPlugin& p) {
+// its exception frame is left out. A few loads on the block-state lines;
+// loopFlagsClear: the caller knows the loop's three flags clear (the block
+// set-up it ran left them so, PrepareAnyBlock), which are then not read
+// back (the atomics between keep the compiler from it).
+inline bool PreparesSubBlock(const ZAudioPlugin& p, bool loopFlagsClear = false) {
   return p.DisplayBits[0] || p.DisplayBits[1] || (p.SharedState != nullptr && p.SharedState->activityWritten) ||
-         p.Loop.ModulationActive || p.Loop.MacroFollow || p.Loop.MacroMotion || p.ArpeggiatorStep != nullptr;
+         (!loopFlagsClear && (p.Loop.ModulationActive || p.Loop.MacroFollow || p.Loop.MacroMotion)) ||
+         p.ArpeggiatorStep != nullptr;
 }
 
 // ProcessAudio_Finish's own tests, in its order: activity slots to roll
@@ -64,11 +68,12 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
 // One sub-block, as ZAudioPlugin::ProcessAudio runs it: the preparation
 // where it has work, one reset where a set-up or a parameter asked for
 // one, the module's own processing and the finish where it has work. A
-// failing step ends only this sub-block. Inline where the road is fused.
+// failing step ends only this sub-block. Inline where the road is fused;
+// loopFlagsClear as PreparesSubBlock takes it.
 [[gnu::always_inline]] inline void RunSubBlock(ZAudioPlugin& m, float* const* inputs, float* const* outputs,
-                                               int32_t n) {
+                                               int32_t n, bool loopFlagsClear = false) {
   try {
-    if (PreparesSubBlock(m)) m.ProcessAudio_Prepare(inputs, n);
+    if (PreparesSubBlock(m, loopFlagsClear)) m.ProcessAudio_Prepare(inputs, n);
     // A set-up or a parameter that resets its owner: one reset first.
     const bool resetRequested = m.TakeProcessingReset();
     if (m.SetupPending || resetRequested) {
@@ -96,14 +101,19 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
 // the idle ramp step and the ramps' finish where the processing started
 // one, or, where the block does not fit one sub-block, the loop's whole
 // road after the hook. Shared by ProcessBlockLoop and the fused hosted
-// road.
+// road; loopFlagsClear: the block set-up just left the loop's modulation
+// flags clear (PrepareAnyBlock), which holds up to the sub-block unless a
+// hook of the class's own ran in between.
 [[gnu::always_inline]] inline void RunHookedBlock(ZAudioPlugin& m, float** inputs, float** in, float** outputs,
-                                                  int32_t n) {
-  m.BlockStartHook(in, outputs, n);
+                                                  int32_t n, bool loopFlagsClear = false) {
+  if (m.OwnBlockStartHook) [[unlikely]] {
+    m.BlockStartHook(in, outputs, n);
+    loopFlagsClear = false;
+  }
   if (OneSubBlockFits(m, n)) [[likely]] {
     m.InterpolationPrepareIdle(n, m.MaxSubBlockLength);
     m.Loop.SubBlockPosition = 0;
-    RunSubBlock(m, in, outputs, n);
+    RunSubBlock(m, in, outputs, n, loopFlagsClear);
     if (m.RampsPending()) m.InterpolationFinish();
   } else {
     m.ProcessBlockRoad(inputs, outputs, n, true);
@@ -137,14 +147,14 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
   const int32_t lo = std::min(m.InputBuses(), outBuses);
-  PrepareAnyBlock(m, n);
+  const bool loopFlagsClear = PrepareAnyBlock(m, n);
   ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
   // A hosted module has its parent (RunChildBlock asked): the tick its
   // parent read for this host block.
   m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
   m.SetUpDone = false;
   if (m.Settings.AuditionDifference == 0 && m.EffectiveChannelMode == 0) [[likely]] {
-    RunHookedBlock(m, inputs, m.InputBuses() > 0 ? inputs : nullptr, outputs, n);
+    RunHookedBlock(m, inputs, m.InputBuses() > 0 ? inputs : nullptr, outputs, n, loopFlagsClear);
   } else {
     // The difference audition and the channel modes (the product's "Mono"
     // module runs in one) take the loop's whole road, as the block loop

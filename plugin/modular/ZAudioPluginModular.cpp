@@ -68,7 +68,7 @@ ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationRecord& record) : 
 
 ZAudioPluginModular::~ZAudioPluginModular() {
   bandPassRegions_.clear();
-  runList_.clear();
+  DropRunList();
   grid_.clear();
 }
 
@@ -187,7 +187,7 @@ ZAudioPluginModular::ModuleSlot& ZAudioPluginModular::FindProcessor(const ZStrin
 
 void ZAudioPluginModular::ClearProcessors() {
   bandPassRegions_.clear();
-  runList_.clear();
+  DropRunList();
   outputMixes_.clear();
   directBus_.clear();
   for (auto& row : grid_) std::fill(row.begin(), row.end(), nullptr);
@@ -216,12 +216,12 @@ bool ZAudioPluginModular::PrepareLatencyUpdate() {
 // per module of the run list, once per re-check.
 bool ZAudioPluginModular::LatencyCheckAllowed() {
   const bool compensate = LatencyCompensation != 0;
-  for (const auto& entry : runList_) {
-    ZAudioPlugin* module = entry->Slot != nullptr ? entry->Slot->Module.get() : nullptr;
+  for (const Processor& entry : Entries()) {
+    ZAudioPlugin* module = entry.Slot != nullptr ? entry.Slot->Module.get() : nullptr;
     if (module == nullptr) continue;
     // An oversampler not made yet would be made by the query.
     const bool unsized = module->OversamplingFactor >= 2 && !module->Oversampler;
-    if (unsized || (compensate ? module->GetLatency() : 0) != entry->Slot->Latency) {
+    if (unsized || (compensate ? module->GetLatency() : 0) != entry.Slot->Latency) {
       rebuildPending_.store(true, std::memory_order_relaxed);
       return false;
     }

@@ -30,8 +30,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "core/ZArray.h"
 #include "core/ZEvent.h"
 #include "dsp/ZDelayLine.h"
 #include "plugin/modular/ZAudioPluginWithModules.h"
@@ -52,6 +54,8 @@ struct ZModularBlockContext {
   // The host's transport copy, which every module of the block is handed,
   // gives every field (asked once for the block's run list).
   bool TransportComplete = false;
+  // The slot meters' questions of the host, asked once for the run list.
+  ZAudioPluginWithFX::MeterBlock Meters;
 };
 
 // The alignment after a slot with latency: every lane delayed by the slot's
@@ -81,7 +85,16 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
 
   struct BandPassRegion;
 
+  // The channel pointers an entry holds in place: one stereo bus in and
+  // out, or a stereo bus with its side-chain, without a heap block of their
+  // own (more spill to the heap at build time).
+  static constexpr int32_t kInlinePointers = 4;
+
   // One entry of the run list: a module to run with its channel pointers.
+  // The entries sit side by side in one array that a build allocates whole
+  // and never moves, so a block walks them without a pointer chase from one
+  // to the next, and the build's and band-pass regions' pointers to them
+  // hold until the next build.
   struct Processor {
     // What every block reads of the entry comes first, on its first two
     // cache lines; the tables of the build and of the mapped roads after.
@@ -104,10 +117,10 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // Set on a band splitter's entry whose bands meet again in a mixer.
     const BandPassRegion* PassRegion = nullptr;
     std::unique_ptr<ZModularLatencyStage> Latency;
-    std::vector<float*> InputPointers;
-    std::vector<float*> OutputPointers;
-    std::vector<int32_t> InputIndex;   // into the host's input array, or -1
-    std::vector<int32_t> OutputIndex;  // into the host's output array, or -1
+    ZArray<float*, kInlinePointers> InputPointers;
+    ZArray<float*, kInlinePointers> OutputPointers;
+    ZArray<int32_t, kInlinePointers> InputIndex;   // into the host's input array, or -1
+    ZArray<int32_t, kInlinePointers> OutputIndex;  // into the host's output array, or -1
     std::vector<int32_t> InputLanes;
     std::vector<int32_t> InputHalves;
     std::vector<int32_t> OutputLanes;
@@ -168,7 +181,7 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   // --- the voice road (ZModularVoice.cpp): the run list's modules as
   // the processors, one composite state part each.
   int32_t GetProcessorCount() const override { return RunListLength(); }
-  FXSlot& GetProcessor(int32_t i) const override { return *runList_[static_cast<size_t>(i)]->Slot; }
+  FXSlot& GetProcessor(int32_t i) const override { return *runList_[static_cast<size_t>(i)].Slot; }
   bool ProcessorAcceptsNote(int32_t i, const ZMIDINote& note) const override;
   int32_t ConstructVoiceState(void* memory) override;
   int32_t ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs, float** outputs,
@@ -191,8 +204,8 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
 
   ModuleSlot* Cell(int32_t lane, int32_t slot) const;
   int32_t SlotsPerLane() const { return slotsPerLane_; }
-  int32_t RunListLength() const { return static_cast<int32_t>(runList_.size()); }
-  const Processor& RunListEntry(int32_t i) const { return *runList_[static_cast<size_t>(i)]; }
+  int32_t RunListLength() const { return runListLength_; }
+  const Processor& RunListEntry(int32_t i) const { return runList_[static_cast<size_t>(i)]; }
   const ZModularLaneBuffers& LaneBuffers() const { return laneBuffers_; }
   // The tree's table, in the shared state.
   ZFeedbackTable& FeedbackTable() { return SharedState->feedback; }
@@ -226,7 +239,16 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   // the block and by latency queries from any thread.
   std::atomic<int32_t> graphLatency_{0};
   int32_t slotsPerLane_ = kSlotsPerLane;
-  std::vector<std::unique_ptr<Processor>> runList_;
+  // The run list's entries, runListLength_ of them in use (a build sizes
+  // the array for every enabled module).
+  std::span<Processor> Entries() { return {runList_.get(), static_cast<size_t>(runListLength_)}; }
+  std::span<const Processor> Entries() const { return {runList_.get(), static_cast<size_t>(runListLength_)}; }
+  void DropRunList() {
+    runList_.reset();
+    runListLength_ = 0;
+  }
+  std::unique_ptr<Processor[]> runList_;
+  int32_t runListLength_ = 0;
   std::vector<std::unique_ptr<BandPassRegion>> bandPassRegions_;
   std::vector<uint8_t> dryLanes_;
   std::vector<OutputMix> outputMixes_;

@@ -47,6 +47,15 @@
 
 class ZAudioPluginWithFX : public ZAudioPlugin {
  public:
+  // What every slot's meter step asks of the host, the same for all of
+  // them in a block: asked once for the block (the editor's mark is taken
+  // by every slot from the block's start, not from the module's turn in it:
+  // meters are not samples).
+  struct MeterBlock {
+    bool metersOn = false;
+    bool editorOpen = false;
+  };
+
   // One child record: owns the module, its names, its "Enabled" switch and
   // six meter parameters.
   class FXSlot : public ZEventReceiver {
@@ -84,11 +93,12 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     // one peak reduction a channel, no allocation).
     void UpdateInputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
     void UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
-    // Once a block before the meters' updates (audio thread): whether the
-    // meters fill this block; a slot whose meters went unread puts them at
-    // silence and stops filling until a reader marks them again. Inline
-    // (below the class): the run list calls it for every module a block.
-    void AdvanceMeters(int32_t samples);
+    // Once a block before the meters' updates (audio thread), with the
+    // host's answers for the block (MetersForBlock): whether the meters
+    // fill this block; a slot whose meters went unread puts them at silence
+    // and stops filling until a reader marks them again. Inline (below the
+    // class): the run list calls it for every module a block.
+    void AdvanceMeters(int32_t samples, const MeterBlock& block);
     bool MetersFilling() const { return metersFilling_; }
     bool IsEnabled() const { return Enabled.IsOn(); }
 
@@ -132,6 +142,11 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                          int32_t samples, int32_t channelCount);
   };
+
+  MeterBlock MetersForBlock() const {
+    return MeterBlock{(FXOptions & kMetersOn) != 0,
+                      SharedState != nullptr && SharedState->editorOpen.load(std::memory_order_relaxed)};
+  }
 
   static constexpr uint8_t kChildrenHidden = 0x01;  // children's rows not host-visible
   static constexpr uint8_t kForwardChildLatency = 0x02;
@@ -197,9 +212,9 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
 // (a line of the module's state) is not fetched. Inline in the run list's
 // block, which calls it for each of its modules: no call and frame of its
 // own (about 8 instructions a module).
-inline void ZAudioPluginWithFX::FXSlot::AdvanceMeters(int32_t samples) {
-  if ((Host.FXOptions & kMetersOn) == 0) return;
-  if (Host.SharedState != nullptr && Host.SharedState->editorOpen) MeterReads.MarkRead();
+inline void ZAudioPluginWithFX::FXSlot::AdvanceMeters(int32_t samples, const MeterBlock& block) {
+  if (!block.metersOn) return;
+  if (block.editorOpen) MeterReads.MarkRead();
   if (MeterReads.StaysIdle()) {
     metersFilling_ = false;
     return;

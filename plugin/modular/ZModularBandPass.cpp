@@ -77,12 +77,12 @@ bool ZAudioPluginModular::BandPassRegion::Holds() const {
 void ZAudioPluginModular::FindBandPassRegions() {
   bandPassRegions_.clear();
   const int32_t stride = std::max(BusChannelStride, 1);
-  const size_t count = runList_.size();
+  const size_t count = static_cast<size_t>(RunListLength());
   // A splitter that leaves a region splits from its next block on (the
   // build holds the processing lock, so no block runs meanwhile).
-  for (const auto& entry : runList_) entry->Slot->Module->PassBandsThrough = false;
+  for (const Processor& entry : Entries()) entry.Slot->Module->PassBandsThrough = false;
   for (size_t s = 0; s < count; ++s) {
-    Processor& split = *runList_[s];
+    Processor& split = runList_[s];
     if (split.Inputs != 1 || split.Outputs < 2 || split.Latency || split.Slot->FeedbackChannel >= 0 ||
         WritesHostOutput(split))
       continue;
@@ -97,7 +97,7 @@ void ZAudioPluginModular::FindBandPassRegions() {
     size_t m = s + 1;
     bool valid = true;
     for (; m < count; ++m) {
-      const Processor& p = *runList_[m];
+      const Processor& p = runList_[m];
       if (p.Inputs == split.Outputs && p.Outputs >= 1 && SameLaneSet(p.InputLanes, bands)) break;
       if (!TouchesLanes(p, bands, stride)) {
         if (p.Latency) valid = false;
@@ -109,7 +109,7 @@ void ZAudioPluginModular::FindBandPassRegions() {
       if (!valid) break;
     }
     if (!valid || m >= count) continue;
-    const Processor& mixer = *runList_[m];
+    const Processor& mixer = runList_[m];
     if (mixer.Latency || mixer.Slot->FeedbackChannel >= 0) continue;
     region->Mixer = &mixer;
 
@@ -122,7 +122,7 @@ void ZAudioPluginModular::FindBandPassRegions() {
     }
     bool readLater = false;
     for (size_t k = m + 1; k < count && !readLater; ++k)
-      for (int32_t lane : runList_[k]->InputLanes) readLater = readLater || HasLane(dropped, lane);
+      for (int32_t lane : runList_[k].InputLanes) readLater = readLater || HasLane(dropped, lane);
     for (const OutputMix& mix : outputMixes_) readLater = readLater || HasLane(dropped, mix.Lane);
     if (readLater) continue;
 

@@ -52,18 +52,18 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   ZAudioPlugin& module = *Module;
   const int32_t n = context.Samples;
   const int32_t ch = context.Channels;
-  Slot->AdvanceMeters(n);
+  Slot->AdvanceMeters(n, context.Meters);
   // A band split whose bands are summed back unchanged: decided before the
   // splitter's block, a few loads per module of the region.
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
   const bool metering = Slot->MetersFilling() && !module.Bypass.IsOn();
-  if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
+  if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.Data(), n, ch);
   // The hosted block's road inline (ZAudioPlugin::ProcessChildBlock's).
-  zplugin::RunChildBlock(module, Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n,
+  zplugin::RunChildBlock(module, Inputs > 0 ? InputPointers.Data() : nullptr, OutputPointers.Data(), n,
                          &Host->Transport, InputsClamped, context.TransportComplete);
   if (Slot->Mute != 0)
-    for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
-  if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
+    for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.Data() + j * context.Stride, ch, n);
+  if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.Data(), n, ch);
   // WriteFeedback's own first test, inline: most slots feed no entry.
   if (Outputs > 0 && Slot->FeedbackChannel >= 0) WriteFeedback(context);
   if (Latency) Latency->Process(context);
@@ -78,10 +78,10 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   try {
     if (Slot->SkipWhenBypassed != 0 && Module->Bypass.IsOn()) return;
     if (MapsInputs)
-      for (size_t i = 0; i < InputIndex.size(); ++i)
+      for (int32_t i = 0; i < InputIndex.Count(); ++i)
         if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
     if (MapsOutputs)
-      for (size_t i = 0; i < OutputIndex.size(); ++i)
+      for (int32_t i = 0; i < OutputIndex.Count(); ++i)
         if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
     if (context.Channels == 1 && context.Stride >= 2)
       RunMono(context);
@@ -97,11 +97,10 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
 
 void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context) {
   const int32_t stride = context.Stride;
-  for (int32_t i = 0; i < Inputs; ++i)
-    InputPointers[static_cast<size_t>(i * stride + 1)] = InputPointers[static_cast<size_t>(i * stride)];
+  for (int32_t i = 0; i < Inputs; ++i) InputPointers[i * stride + 1] = InputPointers[i * stride];
   bool discarding = false;
   for (int32_t j = 0; j < Outputs; ++j) {
-    const size_t first = static_cast<size_t>(j * stride);
+    const int32_t first = j * stride;
     discarding = discarding || (OutputIndex[first] >= 0 && Module->MinChannels >= 2);
     OutputPointers[first + 1] = OutputPointers[first];
   }
@@ -111,7 +110,7 @@ void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context
   }
   const ZBlockScratch<1> discard(context.Samples);
   for (int32_t j = 0; j < Outputs; ++j) {
-    const size_t first = static_cast<size_t>(j * stride);
+    const int32_t first = j * stride;
     if (OutputIndex[first] >= 0 && Module->MinChannels >= 2) OutputPointers[first + 1] = discard[0];
   }
   Run(context);
@@ -133,7 +132,7 @@ void ZAudioPluginModular::Processor::WriteFeedback(const ZModularBlockContext& c
   if (!add) entry.Length = n, entry.Channels = ch;
   const float gain = static_cast<float>(Slot->FeedbackGain);
   for (int32_t k = 0; k < ch; ++k) {
-    const float* from = OutputPointers[static_cast<size_t>(k)];
+    const float* from = OutputPointers[k];
     if (add) zkernel::AddScaled(entry.Arrays[k], from, n, gain);
     else zvec::MultiplyConstant(from, gain, entry.Arrays[k], n);
   }
@@ -206,21 +205,23 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
       ClearBus(out(b), ch, n);
   }
   // No module writes its host's transport copy: asked here, the record's
-  // completeness holds for the whole run list.
-  const ZModularBlockContext context{this,   inputs,  outputs, n, ch, stride,
-                                     nullptr, IsCompleteRecord(Transport)};
+  // completeness holds for the whole run list. Every entry's slot is one of
+  // this host's (the grid holds only slots made with it), so the meters'
+  // questions of the host are the block's too.
+  const ZModularBlockContext context{this,    inputs,  outputs,
+                                     n,       ch,      stride,
+                                     nullptr, IsCompleteRecord(Transport), MetersForBlock()};
   // Each entry's first reads are of its slot's and its module's first
   // lines, which the module blocks before it have pushed out of the first
   // cache: both asked for while the entry before runs.
-  const std::unique_ptr<Processor>* entry = runList_.data();
-  const std::unique_ptr<Processor>* const end = entry + runList_.size();
+  Processor* entry = runList_.get();
+  Processor* const end = entry + runListLength_;
   for (; entry != end; ++entry) {
     if (end - entry > 1) {
-      const Processor& next = *entry[1];
-      __builtin_prefetch(next.Slot);
-      __builtin_prefetch(next.Module);
+      __builtin_prefetch(entry[1].Slot);
+      __builtin_prefetch(entry[1].Module);
     }
-    (*entry)->ProcessInline(context);
+    entry->ProcessInline(context);
   }
   for (const OutputMix& mix : outputMixes_) {
     float* const* to = out(mix.Bus % outBuses);

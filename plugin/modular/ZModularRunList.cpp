@@ -66,7 +66,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
   const int32_t inputBuses = InputBuses();
   const int32_t outputBuses = std::max(OutputBuses(), 1);
   bandPassRegions_.clear();
-  runList_.clear();
+  DropRunList();
   outputMixes_.clear();
   directBus_.assign(static_cast<size_t>(outputBuses), 0);
   dryLanes_.assign(static_cast<size_t>(std::max(LaneCount, 0)), 0);
@@ -144,6 +144,14 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
     backward();
   }
 
+  // One entry at most per enabled module, allocated once: the entries never
+  // move, so the pointers the build keeps to them (a lane's writer, a
+  // band-pass region's modules) hold.
+  int32_t enabledCells = 0;
+  for (int32_t n = 0; n < slots; ++n)
+    for (int32_t l = 0; l < lanes; ++l) enabledCells += enabledCell(l, n) != nullptr ? 1 : 0;
+  runList_ = std::make_unique<Processor[]>(static_cast<size_t>(enabledCells));
+
   // Host input buses per lane.
   std::vector<int32_t> inputLane(static_cast<size_t>(lanes), -1);
   for (int32_t i = 0; i < inputBuses; ++i) {
@@ -172,8 +180,8 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       ModuleSlot* c = enabledCell(l, n);
       if (c == nullptr || (c->OutputMask & need[n + 1]) == 0) continue;
       if ((c->InputMask & need[n]) == 0 && c->ModuleType->InputCount != 0) continue;
-      auto entry = std::make_unique<Processor>();
-      Processor& p = *entry;
+      // Counted in only once it is whole.
+      Processor& p = runList_[static_cast<size_t>(runListLength_)];
       p.Host = this;
       p.Slot = c;
       p.Module = c->Module.get();
@@ -183,8 +191,9 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       c->Latency = compensate ? c->Module->GetLatency() : 0;
       slotLatency = std::max(slotLatency, c->Latency);
 
-      p.InputPointers.assign(static_cast<size_t>(p.Inputs * stride), nullptr);
-      p.InputIndex.assign(p.InputPointers.size(), -1);
+      p.InputPointers.SetCount(p.Inputs * stride);
+      p.InputIndex.SetCount(p.Inputs * stride);
+      std::fill(p.InputIndex.begin(), p.InputIndex.end(), -1);
       p.InputLanes.assign(static_cast<size_t>(p.Inputs), 0);
       p.InputHalves.assign(static_cast<size_t>(p.Inputs), 0);
       int32_t previous = l;
@@ -198,7 +207,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         p.InputLanes[static_cast<size_t>(i)] = lane;
         p.InputHalves[static_cast<size_t>(i)] = s.Half;
         for (int32_t k = 0; k < stride; ++k) {
-          const size_t at = static_cast<size_t>(i * stride + k);
+          const int32_t at = i * stride + k;
           if (s.Bus < 0) {
             p.InputPointers[at] = laneBuffers_.Half(lane * stride + k, s.Half);
           } else {
@@ -208,8 +217,9 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         if (s.Bus < 0) s.Read = true;
       }
 
-      p.OutputPointers.assign(static_cast<size_t>(p.Outputs * stride), nullptr);
-      p.OutputIndex.assign(p.OutputPointers.size(), -1);
+      p.OutputPointers.SetCount(p.Outputs * stride);
+      p.OutputIndex.SetCount(p.Outputs * stride);
+      std::fill(p.OutputIndex.begin(), p.OutputIndex.end(), -1);
       p.OutputLanes.assign(static_cast<size_t>(p.Outputs), 0);
       p.OutputHalves.assign(static_cast<size_t>(p.Outputs), 0);
       for (int32_t j = 0; j < p.Outputs; ++j) {
@@ -219,13 +229,13 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         p.OutputLanes[static_cast<size_t>(j)] = lane * stride;
         p.OutputHalves[static_cast<size_t>(j)] = half;
         for (int32_t k = 0; k < stride; ++k)
-          p.OutputPointers[static_cast<size_t>(j * stride + k)] = laneBuffers_.Half(lane * stride + k, half);
+          p.OutputPointers[j * stride + k] = laneBuffers_.Half(lane * stride + k, half);
         LaneSignal& w = next[static_cast<size_t>(lane)];
         w = LaneSignal{-1, half, c->Latency, false, true, &p, j, c->SkipWhenBypassed == 0};
         written |= Bit(lane);
       }
       c->ApplyMIDIFilter();
-      runList_.push_back(std::move(entry));
+      ++runListLength_;
     }
     produced[n] = written;
     // Reads of this slot were marked on the signals before it; a lane that
@@ -234,7 +244,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       if ((written & Bit(l)) == 0) next[static_cast<size_t>(l)].Read = signal[static_cast<size_t>(l)].Read;
     signal.swap(next);
 
-    if (slotLatency > 0 && !runList_.empty()) {
+    if (slotLatency > 0 && runListLength_ > 0) {
       auto stage = std::make_unique<ZModularLatencyStage>();
       stage->Lanes.resize(static_cast<size_t>(lanes));
       const int32_t channels = std::max(std::min(ChannelCount, stride), 1);
@@ -258,7 +268,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
           s.Half = to;
           // The stage runs in its entry's block: a skipped block leaves
           // the half it writes as it was.
-          s.Clamped = s.Clamped && runList_.back()->Slot->SkipWhenBypassed == 0;
+          s.Clamped = s.Clamped && Entries().back().Slot->SkipWhenBypassed == 0;
           stageLane.Lines = std::make_unique<ZDelayLine[]>(static_cast<size_t>(channels));
           stageLane.LineCount = channels;
           for (int32_t k = 0; k < channels; ++k) stageLane.Lines[k].SetLength(stageLane.Delay);
@@ -266,7 +276,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         if (s.Bus >= 0) s.Bus = -1;
         s.Latency = 0;
       }
-      runList_.back()->Latency = std::move(stage);
+      Entries().back().Latency = std::move(stage);
       latency += slotLatency;
     } else {
       for (auto& s : signal) s.Latency = 0;
@@ -298,17 +308,17 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
     }
     const int32_t bus = outputBuses == 1 ? 0 : r;
     for (int32_t k = 0; k < stride; ++k)
-      s.Writer->OutputIndex[static_cast<size_t>(s.WriterOutput * stride + k)] = bus * stride + k;
+      s.Writer->OutputIndex[s.WriterOutput * stride + k] = bus * stride + k;
     directBus_[static_cast<size_t>(bus)] = 1;
     outputWritten = true;
   }
 
-  auto maps = [](const std::vector<int32_t>& index) {
+  auto maps = [](const ZArray<int32_t, kInlinePointers>& index) {
     return std::any_of(index.begin(), index.end(), [](int32_t i) { return i >= 0; });
   };
-  for (const auto& entry : runList_) {
-    entry->MapsInputs = maps(entry->InputIndex);
-    entry->MapsOutputs = maps(entry->OutputIndex);
+  for (Processor& entry : Entries()) {
+    entry.MapsInputs = maps(entry.InputIndex);
+    entry.MapsOutputs = maps(entry.OutputIndex);
   }
   graphLatency_.store(latency, std::memory_order_relaxed);
   FindBandPassRegions();

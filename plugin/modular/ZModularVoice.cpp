@@ -37,7 +37,7 @@ int32_t ZAudioPluginModular::ConstructVoiceState(void* memory) {
   int32_t size = header + table;
   std::vector<int32_t> partSizes(static_cast<size_t>(n));
   for (int32_t j = 0; j < n; ++j) {
-    const int32_t own = runList_[static_cast<size_t>(j)]->Slot->Module->ConstructVoiceState(nullptr);
+    const int32_t own = runList_[static_cast<size_t>(j)].Slot->Module->ConstructVoiceState(nullptr);
     partSizes[static_cast<size_t>(j)] = Aligned(std::max(own, ZVoiceState::kMinimumSize));
     size += partSizes[static_cast<size_t>(j)];
   }
@@ -53,7 +53,7 @@ int32_t ZAudioPluginModular::ConstructVoiceState(void* memory) {
   }
   bool stale = false;
   for (int32_t j = 0; j < n; ++j) {
-    ZAudioPlugin& module = *runList_[static_cast<size_t>(j)]->Slot->Module;
+    ZAudioPlugin& module = *runList_[static_cast<size_t>(j)].Slot->Module;
     void* part = reinterpret_cast<char*>(offsets) + offsets[j];
     int32_t made = 0;
     if (!stale && module.ProcessingLock().Lock(false, 1, false)) {
@@ -72,7 +72,7 @@ int32_t ZAudioPluginModular::ConstructVoiceState(void* memory) {
 }
 
 bool ZAudioPluginModular::ProcessorAcceptsNote(int32_t i, const ZMIDINote& note) const {
-  const ModuleSlot& slot = *runList_[static_cast<size_t>(i)]->Slot;
+  const ModuleSlot& slot = *runList_[static_cast<size_t>(i)].Slot;
   const int32_t velocity = static_cast<int32_t>(std::lround(note.Value * 127.0));
   const uint8_t pedalFlag = SustainHeld() ? slot.VoiceWithPedalDown : slot.VoiceWithPedalUp;
   return (slot.MIDIChannel == 0 || slot.MIDIChannel == note.Channel + 1) && note.Note >= slot.NoteMin &&
@@ -81,7 +81,7 @@ bool ZAudioPluginModular::ProcessorAcceptsNote(int32_t i, const ZMIDINote& note)
 }
 
 void ZAudioPluginModular::VoiceBroadcast(int64_t argument) {
-  for (const auto& entry : runList_) entry->Slot->Module->VoiceBroadcast(argument);
+  for (const Processor& entry : Entries()) entry.Slot->Module->VoiceBroadcast(argument);
 }
 
 int32_t ZAudioPluginModular::ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs,
@@ -106,7 +106,7 @@ int32_t ZAudioPluginModular::ProcessVoice(const ZProcessingContext* context, ZVo
   auto clearBus = [&](int32_t to) {
     for (int32_t k = 0; k < ch; ++k) zvec::Zero(outputs[to * stride + k], samples);
   };
-  if (runList_.empty()) {
+  if (runListLength_ == 0) {
     for (int32_t b = 0; b < outBuses; ++b) {
       if (b < inBuses) copyBus(b, b);
       else clearBus(b);
@@ -117,8 +117,8 @@ int32_t ZAudioPluginModular::ProcessVoice(const ZProcessingContext* context, ZVo
 
   float* in[zmodular::kMaxPointers];
   float* out[zmodular::kMaxPointers];
-  for (size_t j = 0; j < runList_.size(); ++j) {
-    const Processor& p = *runList_[j];
+  for (size_t j = 0; j < static_cast<size_t>(runListLength_); ++j) {
+    const Processor& p = runList_[j];
     ModuleSlot& slot = *p.Slot;
     ZAudioPlugin& module = *slot.Module;
     const bool bypassed = module.Bypass.IsOn();
@@ -126,13 +126,13 @@ int32_t ZAudioPluginModular::ProcessVoice(const ZProcessingContext* context, ZVo
     const int32_t inCount = std::min(p.Inputs * stride, zmodular::kMaxPointers);
     const int32_t outCount = std::min(p.Outputs * stride, zmodular::kMaxPointers);
     for (int32_t i = 0; i < inCount; ++i) {
-      const int32_t index = p.InputIndex[static_cast<size_t>(i)];
+      const int32_t index = p.InputIndex[i];
       const int32_t lane = p.InputLanes[static_cast<size_t>(i / stride)];
       in[i] = index >= 0 ? inputs[index]
                          : buffers->Half(lane * stride + i % stride, p.InputHalves[static_cast<size_t>(i / stride)]);
     }
     for (int32_t i = 0; i < outCount; ++i) {
-      const int32_t index = p.OutputIndex[static_cast<size_t>(i)];
+      const int32_t index = p.OutputIndex[i];
       out[i] = index >= 0 ? outputs[index]
                           : buffers->Half(p.OutputLanes[static_cast<size_t>(i / stride)] + i % stride,
                                           p.OutputHalves[static_cast<size_t>(i / stride)]);

@@ -183,6 +183,7 @@ TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsThe
   transport.Tempo = 120.0;
   transport.TransportFlags = ZTransportInfo::kPlaying;
   int32_t plainBlocks = 0;
+  int32_t processedBlocks = 0;
   int64_t position = 0;
   for (int32_t b = 0; b < 240; ++b) {
     const bool bypass = b >= 30 && b < 40;
@@ -198,8 +199,10 @@ TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsThe
       if (b % 23 == 11) pair->child.RequestProcessingReset();
       pair->child.Settings.AuditionDifference = b >= 60 && b < 66 ? 1 : 0;
     }
+    const int32_t callsBefore = plainRoad.child.processCalls;
     const std::vector<float> a = plainRoad.Block(b, bypass, transport, length);
     const std::vector<float> w = wholeRoad.Block(b, bypass, transport, length);
+    if (plainRoad.child.processCalls != callsBefore) ++processedBlocks;
     ASSERT_TRUE(SameBits(a, w)) << "block " << b;
     ASSERT_TRUE(SameBits(plainRoad.host.childOut, wholeRoad.host.childOut)) << "block " << b;
     const ZRoadPlugin& p = plainRoad.child;
@@ -227,6 +230,11 @@ TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsThe
       ++plainBlocks;
     }
   }
+  // A class with a block-start hook of its own has it run on every block
+  // that reaches its processing, on either road (a block beyond the host's
+  // piece length runs as two, each with its hook).
+  EXPECT_GE(plainRoad.child.hookCalls, processedBlocks);
+  EXPECT_GT(processedBlocks, 200);
   // Out of place, every processed block but those of the re-check's count
   // and, with the smart bypass, of the fade-in after the release.
   if (k.inPlace)

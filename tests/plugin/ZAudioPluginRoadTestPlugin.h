@@ -19,6 +19,7 @@ class ZRoadPlugin : public ZAudioPlugin {
   explicit ZRoadPlugin(int32_t inputBuses = 1, int32_t outputBuses = 1)
       : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Road"), ZString()}) {
     SetBusCounts(inputBuses, outputBuses);
+    OwnBlockStartHook = true;
     subBlocks.reserve(4096);
     notes.reserve(256);
   }

@@ -127,6 +127,41 @@ TEST(ZModularProcessing, DirectWritesAndOutputMixesGiveIdenticalOutput) {
   for (size_t c = 0; c < 2; ++c) EXPECT_EQ(a.outputs[c], b.outputs[c]);
 }
 
+// Output bus j is the input times j + 1: three buses, six channel
+// pointers, more than an entry holds in place.
+class ZFanOutModule : public ZGainModule {
+ public:
+  using ZGainModule::ZGainModule;
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    for (int32_t j = 0; j < OutputBuses(); ++j)
+      for (int32_t c = 0; c < ChannelCount; ++c)
+        for (int32_t i = 0; i < n; ++i)
+          outputs[j * BusChannelStride + c][i] = inputs[c][i] * static_cast<float>(j + 1);
+  }
+};
+
+std::unique_ptr<ZAudioPlugin> CreateFanOutModule(const ZPluginDescription& description) {
+  return std::make_unique<ZFanOutModule>(description);
+}
+
+// The fan-out's entry keeps its pointers on the heap; the gain after it
+// reads the third lane among them, which alone reaches the output.
+TEST(ZModularProcessing, AnEntryWithMoreChannelsThanItHoldsInPlaceReadsAndWritesEachOfThem) {
+  auto host = PreparedHost();
+  host->RegisterModuleType(std::make_unique<ZModuleType>(ZString("FanOut"), ZString(), ZString(), ZString("Tools"),
+                                                         &CreateFanOutModule, ZString(), 1, 3, 0));
+  host->SetProcessor(ZAudioPluginModular::Position{0, 0}, host->ModuleTypeAt(2), false);
+  host->PutGain(2, 1, 0.5f);
+  host->OutputEnabled.assign(static_cast<size_t>(host->LaneCount), 0);
+  host->OutputEnabled[2] = 1;
+  host->BuildRunList(true);
+  ASSERT_EQ(host->RunListLength(), 2);
+  ASSERT_GT(host->RunListEntry(0).OutputPointers.Count(), ZAudioPluginModular::kInlinePointers);
+  const ZModularRun run = RunModularHost(*host, 4, 256);
+  EXPECT_LT(MixError(run.outputs[0], Terms{{1.5f, &run.inputs[0]}}), kTolerance);
+  EXPECT_LT(MixError(run.outputs[1], Terms{{1.5f, &run.inputs[1]}}), kTolerance);
+}
+
 TEST(ZModularProcessing, LatencyInSlotZeroDelaysEveryOtherLane) {
   auto host = PreparedHost();
   ZModuleSlot& delayed = *host->SetProcessor({0, 0}, host->Delay(), false);

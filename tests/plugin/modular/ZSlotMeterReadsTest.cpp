@@ -49,7 +49,7 @@ void Play(FXSlot& slot, double seconds, double amplitude) {
   float* inputs[2] = {inL.data(), inR.data()};
   float* outputs[2] = {outL.data(), outR.data()};
   for (int32_t b = 0; b < static_cast<int32_t>(seconds * kRate / kBlock); ++b) {
-    slot.AdvanceMeters(kBlock);
+    slot.AdvanceMeters(kBlock, slot.Host.MetersForBlock());
     slot.UpdateInputMeters(inputs, kBlock, 2);
     slot.Module->ProcessHostBlock(inputs, outputs, kBlock, nullptr);
     slot.UpdateOutputMeters(outputs, kBlock, 2);
