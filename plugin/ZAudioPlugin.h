@@ -972,7 +972,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool ModulatorsMade = false;
   // Whether the plug-in's class replaces PrepareBlock; set in the
   // constructor of the class that does (the multiband base) and never
-  // changed, so the block reads it without the virtual call.
+  // changed, so the block reads it without the virtual call. No compiler
+  // ties the flag to the override: the product's road-flags test compares
+  // the two for every class its graph and registry make.
   bool OwnBlockSetUp = false;
   // Whether the plug-in's class replaces BlockStartHook; set as
   // OwnBlockSetUp is. Every other plug-in's hook is the base's empty one:
