@@ -11,15 +11,18 @@
 //   LadderInput                   what a split reads: an input pair
 //   LoadLadderInput(const float*) two input floats as a LadderInput
 //   LadderHoldsInfinity(x, count) whether the floats hold an infinity
-//   LadderUnit                    Load(split, lane), which sets every
-//                                 field, Store(lane), FirstOrderStates():
-//                                 the states' half of the first-order test
-//                                 on the histories it holds,
-//                                 Step<kFirstOrder>(LadderInput),
-//                                 StoreLow(float*), StoreHigh(float*): the
-//                                 last step's two low and two high outputs
-//                                 rounded to float, Next(): the high pair
-//                                 rounded to float, as the next split reads it
+//   LadderUnit                    Load(lane), which sets every field,
+//                                 Store(lane),
+//                                 Step<kFirstOrder>(split, LadderInput),
+//                                 which reads the split's coefficients where
+//                                 they lie, StoreLow(float*),
+//                                 StoreHigh(float*): the last step's two low
+//                                 and two high outputs rounded to float,
+//                                 Next(): the high pair rounded to float, as
+//                                 the next split reads it
+//   LadderStateTest               Add(unit): the states' half of the
+//                                 first-order test gathered over units,
+//                                 Passes(): whether every unit added passes
 // Each build's step computes, lane by lane, the same products and sums in
 // the same order, unfused; so every build gives the same bits. No library
 // template is called here (the few calls are builtins and C functions): one
@@ -82,8 +85,8 @@ inline bool LadderLaneFirstOrder(const ZFilterLadderLane& lane) {
 // caller's array, local and never escaping, is as free of aliasing as a
 // copy would be.
 template <int32_t C, int32_t S, bool kFirstOrder, int32_t... K>
-void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* const* bands, int32_t units,
-                   std::integer_sequence<int32_t, K...>) {
+void RunLadderWave(const ZFilterLadderSplit* split, LadderUnit* lanes, const float* const* in,
+                   float* const* const* bands, int32_t units, std::integer_sequence<int32_t, K...>) {
   auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
     constexpr int32_t j = S - 1 - k / C, c = k % C, lane = c * S + j;
     const int32_t u = t - j;
@@ -94,7 +97,7 @@ void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* cons
     } else {
       x = lanes[lane - 1].Next();
     }
-    lanes[lane].template Step<kFirstOrder>(x);
+    lanes[lane].template Step<kFirstOrder>(split[j], x);
     lanes[lane].StoreLow(bands[c][j] + 2 * u);
     if constexpr (j == S - 1) lanes[lane].StoreHigh(bands[c][S] + 2 * u);
   };
@@ -129,12 +132,16 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
   // Load sets every field, the outputs too (the first step writes them
   // before they are read): two stores a unit, where value-initialising the
   // array took a string store of its 2.7 KB (about 30 ns a 32-sample block
-  // in the product).
+  // in the product). The units hold the histories alone: the steps read
+  // the coefficients from the splits, which both channels share, where a
+  // copy into every unit took six loads and stores a unit and a block
+  // (about 100 instructions a four-split stereo call) and a second copy
+  // the compiler made of it around the loop.
   LadderUnit lanes[C * S];
   bool firstOrder = true;
   for (int32_t j = 0; j < S; ++j) firstOrder = firstOrder && split[j].firstOrder;
   for (int32_t c = 0; c < C; ++c) {
-    for (int32_t j = 0; j < S; ++j) lanes[c * S + j].Load(split[j], channels[c].lanes->split[first + j]);
+    for (int32_t j = 0; j < S; ++j) lanes[c * S + j].Load(channels[c].lanes->split[first + j]);
     // Later splits read limited values, which are finite or NaN.
     firstOrder = firstOrder && statesFirstOrder[c] && !LadderHoldsInfinity(in[c], count);
   }
@@ -148,18 +155,20 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
     bandRows[c] = groupBands[c];
   }
   if (firstOrder) {
-    RunLadderWave<C, S, true>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+    RunLadderWave<C, S, true>(split, lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
   } else {
-    RunLadderWave<C, S, false>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+    RunLadderWave<C, S, false>(split, lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
   }
   const bool odd = (count & 1) != 0;
   for (int32_t c = 0; c < C; ++c) {
-    bool end = endFirstOrder[c];
+    // One test over the channel's units: a unit's own test took a compare,
+    // a mask and a branch per history (about 20 instructions a unit).
+    LadderStateTest states;
     for (int32_t j = 0; j < S; ++j) {
       lanes[c * S + j].Store(channels[c].lanes->split[first + j]);
-      if (!odd) end = end && lanes[c * S + j].FirstOrderStates();
+      states.Add(lanes[c * S + j]);
     }
-    endFirstOrder[c] = end;
+    if (!odd) endFirstOrder[c] = endFirstOrder[c] && states.Passes();
   }
   if (odd) {
     // The odd step's states are the ones the next block starts from.
