@@ -13,9 +13,8 @@
 // what the wide registers save is half the multiplies, adds, limits and
 // shuffles, and the input's broadcasts formed once per split instead of
 // twice. The AVX-512 build runs the same 256-bit text with its 32
-// registers, which keep a wavefront's coefficients out of memory; a
-// split's recursion is latency bound, so wider lanes would only spread one
-// step over more shuffles.
+// registers; a split's recursion is latency bound, so wider lanes would
+// only spread one step over more shuffles.
 
 namespace {
 
