@@ -210,9 +210,12 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
 
 // The ladder in wavefronts of at most kLadderWave splits, spread evenly (9
 // as 3, 3, 3, not 4, 4, 1); each carries its signal to the next through the
-// last band's block, which the next reads and overwrites in place.
+// last band's block, which the next reads and overwrites in place. Not
+// inlined into the slot's entry, whose call is then a jump: inlined, one
+// channel count's frame (its aligned stack and saved registers) cost the
+// other's calls about 25 instructions each.
 template <int32_t C>
-void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
+[[gnu::noinline]] void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
                      int32_t count) {
   if (count <= 0) return;
   const float* in[C];
