@@ -10,7 +10,8 @@
 // one channel:
 //   LadderInput                   what a split reads: an input pair
 //   LoadLadderInput(const float*) two input floats as a LadderInput
-//   LadderHoldsInfinity(x, count) whether the floats hold an infinity
+//   LadderHoldsInfinity<C>(x, count) whether the floats of C blocks hold an
+//                                 infinity
 //   LadderUnit                    Load(lane), which sets every field,
 //                                 Store(lane),
 //                                 Step<kFirstOrder>(split, LadderInput),
@@ -159,9 +160,10 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
   ZFilterLadderLane* kept[C];
   for (int32_t c = 0; c < C; ++c) {
     kept[c] = channels[c].lanes->split + first;
-    // Later splits read limited values, which are finite or NaN.
-    firstOrder = firstOrder && statesFirstOrder[c] && !LadderHoldsInfinity(in[c], count);
+    firstOrder = firstOrder && statesFirstOrder[c];
   }
+  // Later splits read limited values, which are finite or NaN.
+  firstOrder = firstOrder && !LadderHoldsInfinity<C>(in, count);
   // Band blocks of this group: its splits' low bands, then the carried
   // signal's block.
   float* groupBands[C][S + 1];
@@ -231,6 +233,10 @@ template <int32_t C>
     return;
   }
   const int32_t waves = (splits + kLadderWave - 1) / kLadderWave;
+  // The even spread's sizes; one wave (every ladder of at most kLadderWave
+  // splits) needs no division.
+  const int32_t even = waves == 1 ? splits : splits / waves;
+  const int32_t larger = waves == 1 ? 0 : splits % waves;
   bool statesFirstOrder[C];
   bool endFirstOrder[C];
   for (int32_t c = 0; c < C; ++c) {
@@ -239,7 +245,7 @@ template <int32_t C>
   }
   int32_t first = 0;
   for (int32_t w = 0; w < waves; ++w) {
-    const int32_t size = splits / waves + (w < splits % waves ? 1 : 0);
+    const int32_t size = even + (w < larger ? 1 : 0);
     [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
       ((size == I + 1 ? RunLadder<C, I + 1>(design, first, channels, in, last, count, statesFirstOrder, endFirstOrder)
                       : void()),

@@ -643,19 +643,24 @@ struct BroadcastLane {
   }
 };
 
-// Whether a float block holds an infinity (NaN does not count): one
-// integer compare per four samples.
-bool LadderHoldsInfinity(const float* x, int32_t count) {
+// Whether C float blocks hold an infinity (NaN does not count): one
+// integer compare per four samples, the blocks in one loop.
+template <int32_t C>
+bool LadderHoldsInfinity(const float* const* x, int32_t count) {
   const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
   const __m128i infinity = _mm_set1_epi32(0x7F800000);
   __m128i found = _mm_setzero_si128();
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), magnitude);
-    found = _mm_or_si128(found, _mm_cmpeq_epi32(v, infinity));
+    for (int32_t c = 0; c < C; ++c) {
+      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x[c] + i)), magnitude);
+      found = _mm_or_si128(found, _mm_cmpeq_epi32(v, infinity));
+    }
   }
   bool any = _mm_movemask_epi8(found) != 0;
-  for (; i < count; ++i) any |= std::isinf(x[i]);
+  for (; i < count; ++i) {
+    for (int32_t c = 0; c < C; ++c) any |= std::isinf(x[c][i]);
+  }
   return any;
 }
 

@@ -18,19 +18,24 @@
 
 namespace {
 
-// Whether a float block holds an infinity (NaN does not count): one
-// integer compare per eight samples.
-inline bool LadderHoldsInfinity(const float* x, int32_t count) {
+// Whether C float blocks hold an infinity (NaN does not count): one
+// integer compare per eight samples, the blocks in one loop.
+template <int32_t C>
+inline bool LadderHoldsInfinity(const float* const* x, int32_t count) {
   const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
   const __m256i infinity = _mm256_set1_epi32(0x7F800000);
   __m256i found = _mm256_setzero_si256();
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)), magnitude);
-    found = _mm256_or_si256(found, _mm256_cmpeq_epi32(v, infinity));
+    for (int32_t c = 0; c < C; ++c) {
+      const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x[c] + i)), magnitude);
+      found = _mm256_or_si256(found, _mm256_cmpeq_epi32(v, infinity));
+    }
   }
   bool any = _mm256_movemask_epi8(found) != 0;
-  for (; i < count; ++i) any |= __builtin_isinf(x[i]);
+  for (; i < count; ++i) {
+    for (int32_t c = 0; c < C; ++c) any |= __builtin_isinf(x[c][i]);
+  }
   return any;
 }
 
