@@ -10,16 +10,20 @@
 // one channel:
 //   LadderInput                   what a split reads: an input pair
 //   LoadLadderInput(const float*) two input floats as a LadderInput
-//   LadderHoldsInfinity(x, count) whether the floats hold an infinity
-//   LadderUnit                    Load(split, lane), which sets every
-//                                 field, Store(lane), FirstOrderStates():
-//                                 the states' half of the first-order test
-//                                 on the histories it holds,
-//                                 Step<kFirstOrder>(LadderInput),
-//                                 StoreLow(float*), StoreHigh(float*): the
-//                                 last step's two low and two high outputs
-//                                 rounded to float, Next(): the high pair
-//                                 rounded to float, as the next split reads it
+//   LadderHoldsInfinity<C>(x, count) whether the floats of C blocks hold an
+//                                 infinity
+//   LadderUnit                    Load(lane), which sets every field,
+//                                 Store(lane),
+//                                 Step<kFirstOrder>(split, LadderInput),
+//                                 which reads the split's coefficients where
+//                                 they lie, StoreLow(float*),
+//                                 StoreHigh(float*): the last step's two low
+//                                 and two high outputs rounded to float,
+//                                 Next(): the high pair rounded to float, as
+//                                 the next split reads it
+//   LadderStateTest               Add(unit): the states' half of the
+//                                 first-order test gathered over units,
+//                                 Passes(): whether every unit added passes
 // Each build's step computes, lane by lane, the same products and sums in
 // the same order, unfused; so every build gives the same bits. No library
 // template is called here (the few calls are builtins and C functions): one
@@ -76,14 +80,30 @@ inline bool LadderLaneFirstOrder(const ZFilterLadderLane& lane) {
 // S successive splits of C channels as one wavefront over units two-sample
 // steps: at step t split j works on unit t - j, from the pair split j - 1
 // left on the step before (so the splits run from the last to the first
-// within a step). Split j of channel c is lane c * S + j. The units are
-// the caller's, worked on in place: a copy in and out cost two passes over
-// their 2.7 KB (at 32-sample blocks most of a call's cache misses), and the
-// caller's array, local and never escaping, is as free of aliasing as a
-// copy would be.
+// within a step). Split j of channel c is lane c * S + j, its histories
+// kept[c][j]: each step works on them where the channel keeps them. Held
+// in a local array of units instead, the compiler moved them into slots of
+// its own around the loop (with a flag per unit for whether a guarded
+// step ran), which with the copies in and out of the array took about 400
+// instructions a four-split stereo call; a step loads and stores its
+// histories either way, the recursions of a wavefront being more than
+// the registers hold.
 template <int32_t C, int32_t S, bool kFirstOrder, int32_t... K>
-void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* const* bands, int32_t units,
-                   std::integer_sequence<int32_t, K...>) {
+void RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* kept, const float* const* in,
+                   float* const (&bands)[C][S + 1], int32_t units, std::integer_sequence<int32_t, K...>) {
+  // A wave of a recursion or two holds its units through the loop, which
+  // the compiler keeps in registers: in place, each step's output would
+  // reach the next through a store and a load, which so few recursions
+  // cannot hide (a one-split stereo ladder took 3.5 more instructions a
+  // sample and about 2 % of the product's time at 512 samples).
+  constexpr bool kHeld = C * S <= 2;
+  LadderUnit held[kHeld ? C * S : 1];
+  if constexpr (kHeld) {
+    for (int32_t c = 0; c < C; ++c)
+      for (int32_t j = 0; j < S; ++j) held[c * S + j].Load(kept[c][j]);
+  }
+  // The pair each split leaves for the next on the step after.
+  LadderInput carried[C * S] = {};
   auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
     constexpr int32_t j = S - 1 - k / C, c = k % C, lane = c * S + j;
     const int32_t u = t - j;
@@ -92,11 +112,16 @@ void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* cons
     if constexpr (j == 0) {
       x = LoadLadderInput(in[c] + 2 * u);
     } else {
-      x = lanes[lane - 1].Next();
+      x = carried[lane - 1];
     }
-    lanes[lane].template Step<kFirstOrder>(x);
-    lanes[lane].StoreLow(bands[c][j] + 2 * u);
-    if constexpr (j == S - 1) lanes[lane].StoreHigh(bands[c][S] + 2 * u);
+    LadderUnit local;
+    LadderUnit& unit = kHeld ? held[lane] : local;
+    if constexpr (!kHeld) unit.Load(kept[c][j]);
+    unit.template Step<kFirstOrder>(split[j], x);
+    if constexpr (!kHeld) unit.Store(kept[c][j]);
+    unit.StoreLow(bands[c][j] + 2 * u);
+    if constexpr (j == S - 1) unit.StoreHigh(bands[c][S] + 2 * u);
+    carried[lane] = unit.Next();
   };
   auto step = [&](int32_t t, bool guarded) __attribute__((always_inline)) {
     (stage.template operator()<K>(t, guarded), ...);
@@ -113,6 +138,10 @@ void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* cons
     for (; t < units; ++t) step(t, false);
     for (; t < total; ++t) step(t, true);
   }
+  if constexpr (kHeld) {
+    for (int32_t c = 0; c < C; ++c)
+      for (int32_t j = 0; j < S; ++j) held[c * S + j].Store(kept[c][j]);
+  }
 }
 
 // Splits first .. first + S - 1 of C channels over count samples, on the
@@ -126,40 +155,41 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
                const float* const* in, float* const* out, int32_t count, const bool* statesFirstOrder,
                bool* endFirstOrder) {
   const ZFilterLadderSplit* split = splits + first;
-  // Load sets every field, the outputs too (the first step writes them
-  // before they are read): two stores a unit, where value-initialising the
-  // array took a string store of its 2.7 KB (about 30 ns a 32-sample block
-  // in the product).
-  LadderUnit lanes[C * S];
   bool firstOrder = true;
   for (int32_t j = 0; j < S; ++j) firstOrder = firstOrder && split[j].firstOrder;
+  ZFilterLadderLane* kept[C];
   for (int32_t c = 0; c < C; ++c) {
-    for (int32_t j = 0; j < S; ++j) lanes[c * S + j].Load(split[j], channels[c].lanes->split[first + j]);
-    // Later splits read limited values, which are finite or NaN.
-    firstOrder = firstOrder && statesFirstOrder[c] && !LadderHoldsInfinity(in[c], count);
+    kept[c] = channels[c].lanes->split + first;
+    firstOrder = firstOrder && statesFirstOrder[c];
   }
+  // Later splits read limited values, which are finite or NaN.
+  firstOrder = firstOrder && !LadderHoldsInfinity<C>(in, count);
   // Band blocks of this group: its splits' low bands, then the carried
   // signal's block.
   float* groupBands[C][S + 1];
-  float* const* bandRows[C];
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < S; ++j) groupBands[c][j] = channels[c].bands[first + j];
     groupBands[c][S] = out[c];
-    bandRows[c] = groupBands[c];
   }
   if (firstOrder) {
-    RunLadderWave<C, S, true>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+    RunLadderWave<C, S, true>(split, kept, in, groupBands, count / 2, std::make_integer_sequence<int32_t, C * S>{});
   } else {
-    RunLadderWave<C, S, false>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+    RunLadderWave<C, S, false>(split, kept, in, groupBands, count / 2, std::make_integer_sequence<int32_t, C * S>{});
   }
   const bool odd = (count & 1) != 0;
-  for (int32_t c = 0; c < C; ++c) {
-    bool end = endFirstOrder[c];
-    for (int32_t j = 0; j < S; ++j) {
-      lanes[c * S + j].Store(channels[c].lanes->split[first + j]);
-      if (!odd) end = end && lanes[c * S + j].FirstOrderStates();
+  if (!odd) {
+    for (int32_t c = 0; c < C; ++c) {
+      // One test over the channel's units: a unit's own test took a
+      // compare, a mask and a branch per history (about 20 instructions a
+      // unit).
+      LadderStateTest states;
+      for (int32_t j = 0; j < S; ++j) {
+        LadderUnit unit;
+        unit.Load(kept[c][j]);
+        states.Add(unit);
+      }
+      endFirstOrder[c] = endFirstOrder[c] && states.Passes();
     }
-    endFirstOrder[c] = end;
   }
   if (odd) {
     // The odd step's states are the ones the next block starts from.
@@ -182,9 +212,12 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
 
 // The ladder in wavefronts of at most kLadderWave splits, spread evenly (9
 // as 3, 3, 3, not 4, 4, 1); each carries its signal to the next through the
-// last band's block, which the next reads and overwrites in place.
+// last band's block, which the next reads and overwrites in place. Not
+// inlined into the slot's entry, whose call is then a jump: inlined, one
+// channel count's frame (its aligned stack and saved registers) cost the
+// other's calls about 25 instructions each.
 template <int32_t C>
-void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
+[[gnu::noinline]] void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
                      int32_t count) {
   if (count <= 0) return;
   const float* in[C];
@@ -200,6 +233,10 @@ void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFi
     return;
   }
   const int32_t waves = (splits + kLadderWave - 1) / kLadderWave;
+  // The even spread's sizes; one wave (every ladder of at most kLadderWave
+  // splits) needs no division.
+  const int32_t even = waves == 1 ? splits : splits / waves;
+  const int32_t larger = waves == 1 ? 0 : splits % waves;
   bool statesFirstOrder[C];
   bool endFirstOrder[C];
   for (int32_t c = 0; c < C; ++c) {
@@ -208,7 +245,7 @@ void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFi
   }
   int32_t first = 0;
   for (int32_t w = 0; w < waves; ++w) {
-    const int32_t size = splits / waves + (w < splits % waves ? 1 : 0);
+    const int32_t size = even + (w < larger ? 1 : 0);
     [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
       ((size == I + 1 ? RunLadder<C, I + 1>(design, first, channels, in, last, count, statesFirstOrder, endFirstOrder)
                       : void()),

@@ -108,25 +108,37 @@ void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs
 // one loop over the block for every split and channel, which writes band 0
 // over the input where the host shares them; for the product's five bands
 // about two thirds of the band-by-band loops); one more scratch block on
-// the stack at the other slopes.
+// the stack at the other slopes. The band blocks are gathered column by
+// column and a block whose every band is left as it is (the usual one)
+// only copies band 0 out where it went to the scratch block: about 280
+// instructions around the split at five bands, where a test per band and
+// channel and the gathering with a product per band took about 360.
 void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outputs, int32_t n) {
   ZBlockScratch<2> scratch(n);
   float* bands[2][kMaxSlots];
   const bool inPlace = IIRCrossover.Slope() < 2;
+  const int32_t count = BandCount;
+  const int32_t stride = BusChannelStride;
   for (int32_t c = 0; c < 2; ++c) {
-    const bool aliased = outputs[c] == inputs[c] && !inPlace;
-    for (int32_t i = 0; i < BandCount; ++i)
-      bands[c][i] = i == 0 && aliased ? scratch[c] : outputs[i * BusChannelStride + c];
+    float* const* column = outputs + c;
+    for (int32_t i = 0; i < count; ++i, column += stride) bands[c][i] = *column;
+    if (outputs[c] == inputs[c] && !inPlace) bands[c][0] = scratch[c];
   }
   IIRCrossover.ProcessBandsChainedTwoChannels(*IIRStates[0], *IIRStates[1], inputs[0], inputs[1], bands[0], bands[1],
                                               n);
   // FinishBandChannel's own tests, taken once for both channels: a band
   // neither muted nor away from 0 dB (most of them) is left as it is.
   bool finishing[kMaxSlots];
-  for (int32_t i = 0; i < BandCount; ++i) finishing[i] = BandAltered(i);
+  bool anyFinishing = false;
+  for (int32_t i = 0; i < count; ++i) {
+    finishing[i] = BandAltered(i);
+    anyFinishing = anyFinishing || finishing[i];
+  }
   for (int32_t c = 0; c < 2; ++c) {
-    for (int32_t i = 1; i < BandCount; ++i)
-      if (finishing[i]) FinishBandChannel(i, bands[c][i], n);
+    if (anyFinishing) {
+      for (int32_t i = 1; i < count; ++i)
+        if (finishing[i]) FinishBandChannel(i, bands[c][i], n);
+    }
     if (bands[c][0] != outputs[c]) zvec::Copy(bands[c][0], outputs[c], n);
     if (finishing[0]) FinishBandChannel(0, outputs[c], n);
   }

@@ -30,7 +30,7 @@ bool AnyAbsAtLeast(const float* x, int32_t n, float threshold) {
 // 32 elements of each array a step in two chains, then at most one step
 // each of 16 and 8, an in-register reduction and the last n mod 8
 // elements one at a time: a block of 32 frames (the usual one) is one
-// step, about 40 instructions in all, 512 frames about 300. The empty
+// step, about 35 instructions in all, 512 frames about 300. The empty
 // statement at the end of a step only pins both chains and the count to
 // their registers: without it GCC 12 copies each chain into a new register
 // every step and works out the trip count before and after the loop.
@@ -44,6 +44,17 @@ uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
     high = _mm256_or_si256(high, _mm256_or_si256(eight(a + 8, b + 8), eight(a + 24, b + 24)));
     __asm__("" : "+x"(low), "+x"(high), "+r"(n));
   }
+  const auto reduce = [](__m256i l, __m256i h) {
+    const __m256i both = _mm256_or_si256(l, h);
+    __m128i bits = _mm_or_si128(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
+    bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
+    bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(bits));
+  };
+  // A whole number of steps (every block length a multiple of 32) leaves
+  // no rest: one test, where the rest's three took six instructions.
+  if (n <= 0) [[likely]]
+    return reduce(low, high);
   if (n >= 16) {
     low = _mm256_or_si256(low, eight(a, b));
     high = _mm256_or_si256(high, eight(a + 8, b + 8));
@@ -53,11 +64,7 @@ uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
     low = _mm256_or_si256(low, eight(a, b));
     n -= 8, a += 8, b += 8;
   }
-  low = _mm256_or_si256(low, high);
-  __m128i bits = _mm_or_si128(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
-  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
-  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
-  uint32_t all = static_cast<uint32_t>(_mm_cvtsi128_si32(bits));
+  uint32_t all = reduce(low, high);
   for (int32_t i = 0; i < n; ++i) {
     uint32_t x, y;
     std::memcpy(&x, a + i, sizeof x);

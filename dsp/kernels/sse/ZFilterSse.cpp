@@ -605,36 +605,30 @@ void RunCascade(const Access* at, int32_t n, const float* const* in, float* cons
 // form. Cost: four multiplies, three adds and one shuffle instead of six,
 // five and two.
 struct BroadcastLane {
-  __m128d kXn1, kXn, kX1, kX2, kY1, kY2;
   __m128d x1, x2, y;
 
-  // The split's coefficients of one section: half 0 the low, 2 the high;
-  // its histories as the kept lane holds them.
-  void Load(const ZFilterLadderSplit& s, int32_t half, const ZFilterLadderLane& lane) {
-    using T = ZFilterLadderSplit;
-    kXn1 = _mm_loadu_pd(&s.k[T::kHead][half]);
-    kXn = _mm_loadu_pd(&s.k[T::kXn][half]);
-    kX1 = _mm_loadu_pd(&s.k[T::kX1][half]);
-    kX2 = _mm_loadu_pd(&s.k[T::kX2][half]);
-    kY1 = _mm_loadu_pd(&s.k[T::kY1][half]);
-    kY2 = _mm_loadu_pd(&s.k[T::kY2][half]);
+  // The histories of one section (half 0 the low, 2 the high) as the kept
+  // lane holds them.
+  void Load(int32_t half, const ZFilterLadderLane& lane) {
     x1 = _mm_load_pd(&lane.x1[half]);
     x2 = _mm_load_pd(&lane.x2[half]);
     y = _mm_load_pd(&lane.y[half]);
   }
 
-  // head = (0, x[n+1]), xn = x[n] and xhi = x[n+1] broadcast.
+  // head = (0, x[n+1]), xn = x[n] and xhi = x[n+1] broadcast; the split's
+  // coefficients of the section read where they lie.
   template <bool kFirstOrder>
-  __m128d Step(__m128d head, __m128d xn, __m128d xhi) {
-    __m128d acc = _mm_mul_pd(kXn1, head);
-    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
-    acc = _mm_add_pd(acc, _mm_mul_pd(kX1, x1));
+  __m128d Step(const ZFilterLadderSplit& s, int32_t half, __m128d head, __m128d xn, __m128d xhi) {
+    using T = ZFilterLadderSplit;
+    __m128d acc = _mm_mul_pd(_mm_loadu_pd(&s.k[T::kHead][half]), head);
+    acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(&s.k[T::kXn][half]), xn));
+    acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(&s.k[T::kX1][half]), x1));
     if constexpr (kFirstOrder) {
-      acc = _mm_add_pd(acc, _mm_mul_pd(kY1, _mm_unpackhi_pd(y, y)));
+      acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(&s.k[T::kY1][half]), _mm_unpackhi_pd(y, y)));
     } else {
-      acc = _mm_add_pd(acc, _mm_mul_pd(kX2, x2));
-      acc = _mm_add_pd(acc, _mm_mul_pd(kY1, _mm_unpackhi_pd(y, y)));
-      acc = _mm_add_pd(acc, _mm_mul_pd(kY2, _mm_unpacklo_pd(y, y)));
+      acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(&s.k[T::kX2][half]), x2));
+      acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(&s.k[T::kY1][half]), _mm_unpackhi_pd(y, y)));
+      acc = _mm_add_pd(acc, _mm_mul_pd(_mm_loadu_pd(&s.k[T::kY2][half]), _mm_unpacklo_pd(y, y)));
     }
     x2 = xn;
     x1 = xhi;
@@ -647,32 +641,26 @@ struct BroadcastLane {
     _mm_store_pd(&lane.x2[half], x2);
     _mm_store_pd(&lane.y[half], y);
   }
-
-  // Every history finite (v - v is 0 exactly for a finite v) and y[n-1]
-  // (lane 1) not -0.
-  bool FirstOrderStates() const {
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d finite = _mm_and_pd(_mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(x1, x1), zero),
-                                                 _mm_cmpeq_pd(_mm_sub_pd(x2, x2), zero)),
-                                      _mm_cmpeq_pd(_mm_sub_pd(y, y), zero));
-    const int negativeZero = _mm_movemask_pd(_mm_cmpeq_pd(y, zero)) & _mm_movemask_pd(y) & 0x2;
-    return _mm_movemask_pd(finite) == 0x3 && negativeZero == 0;
-  }
 };
 
-// Whether a float block holds an infinity (NaN does not count): one
-// integer compare per four samples.
-bool LadderHoldsInfinity(const float* x, int32_t count) {
+// Whether C float blocks hold an infinity (NaN does not count): one
+// integer compare per four samples, the blocks in one loop.
+template <int32_t C>
+bool LadderHoldsInfinity(const float* const* x, int32_t count) {
   const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
   const __m128i infinity = _mm_set1_epi32(0x7F800000);
   __m128i found = _mm_setzero_si128();
   int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
-    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), magnitude);
-    found = _mm_or_si128(found, _mm_cmpeq_epi32(v, infinity));
+    for (int32_t c = 0; c < C; ++c) {
+      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x[c] + i)), magnitude);
+      found = _mm_or_si128(found, _mm_cmpeq_epi32(v, infinity));
+    }
   }
   bool any = _mm_movemask_epi8(found) != 0;
-  for (; i < count; ++i) any |= std::isinf(x[i]);
+  for (; i < count; ++i) {
+    for (int32_t c = 0; c < C; ++c) any |= std::isinf(x[c][i]);
+  }
   return any;
 }
 
@@ -686,27 +674,53 @@ struct LadderUnit {
   BroadcastLane low, high;
   __m128d lowOut, next;
 
-  void Load(const ZFilterLadderSplit& s, const ZFilterLadderLane& lane) {
-    low.Load(s, 0, lane);
-    high.Load(s, 2, lane);
+  void Load(const ZFilterLadderLane& lane) {
+    low.Load(0, lane);
+    high.Load(2, lane);
     lowOut = next = _mm_setzero_pd();
   }
   void Store(ZFilterLadderLane& lane) const {
     low.Store(lane, 0);
     high.Store(lane, 2);
   }
-  bool FirstOrderStates() const { return low.FirstOrderStates() && high.FirstOrderStates(); }
   template <bool kFirstOrder>
-  void Step(__m128d in) {
+  void Step(const ZFilterLadderSplit& s, __m128d in) {
     const __m128d head = _mm_unpackhi_pd(_mm_setzero_pd(), in);
     const __m128d xn = _mm_unpacklo_pd(in, in);
     const __m128d xhi = _mm_unpackhi_pd(in, in);
-    lowOut = low.Step<kFirstOrder>(head, xn, xhi);
-    next = _mm_cvtps_pd(_mm_cvtpd_ps(high.Step<kFirstOrder>(head, xn, xhi)));
+    lowOut = low.Step<kFirstOrder>(s, 0, head, xn, xhi);
+    next = _mm_cvtps_pd(_mm_cvtpd_ps(high.Step<kFirstOrder>(s, 2, head, xn, xhi)));
   }
   void StoreLow(float* p) const { StorePair(p, lowOut); }
   void StoreHigh(float* p) const { StorePair(p, next); }
   __m128d Next() const { return next; }
+};
+
+// The states' half of the first-order test over several units: every
+// history finite (v - v is 0 exactly for a finite v, NaN for an infinity
+// or NaN, and a sum of those is 0 only where each is) and neither
+// section's y[n-1] (lane 1 of each) at -0.
+struct LadderStateTest {
+  __m128d finite = _mm_setzero_pd();
+  __m128i negativeZero = _mm_setzero_si128();
+
+  void AddLane(const BroadcastLane& l) {
+    finite = _mm_add_pd(finite, _mm_sub_pd(l.x1, l.x1));
+    finite = _mm_add_pd(finite, _mm_sub_pd(l.x2, l.x2));
+    finite = _mm_add_pd(finite, _mm_sub_pd(l.y, l.y));
+    // -0 is the sign bit alone: both 32-bit halves equal to those of -0.
+    const __m128i signOnly = _mm_set_epi32(int32_t(0x80000000u), 0, int32_t(0x80000000u), 0);
+    const __m128i halves = _mm_cmpeq_epi32(_mm_castpd_si128(l.y), signOnly);
+    negativeZero = _mm_or_si128(negativeZero, _mm_and_si128(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1))));
+  }
+  void Add(const LadderUnit& u) {
+    AddLane(u.low);
+    AddLane(u.high);
+  }
+  bool Passes() const {
+    return _mm_movemask_pd(_mm_cmpeq_pd(finite, _mm_setzero_pd())) == 0x3 &&
+           (_mm_movemask_pd(_mm_castsi128_pd(negativeZero)) & 0x2) == 0;
+  }
 };
 
 #include "dsp/kernels/ZFilterLadderFrame.h"

@@ -13,25 +13,29 @@
 // what the wide registers save is half the multiplies, adds, limits and
 // shuffles, and the input's broadcasts formed once per split instead of
 // twice. The AVX-512 build runs the same 256-bit text with its 32
-// registers, which keep a wavefront's coefficients out of memory; a
-// split's recursion is latency bound, so wider lanes would only spread one
-// step over more shuffles.
+// registers; a split's recursion is latency bound, so wider lanes would
+// only spread one step over more shuffles.
 
 namespace {
 
-// Whether a float block holds an infinity (NaN does not count): one
-// integer compare per eight samples.
-inline bool LadderHoldsInfinity(const float* x, int32_t count) {
+// Whether C float blocks hold an infinity (NaN does not count): one
+// integer compare per eight samples, the blocks in one loop.
+template <int32_t C>
+inline bool LadderHoldsInfinity(const float* const* x, int32_t count) {
   const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
   const __m256i infinity = _mm256_set1_epi32(0x7F800000);
   __m256i found = _mm256_setzero_si256();
   int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)), magnitude);
-    found = _mm256_or_si256(found, _mm256_cmpeq_epi32(v, infinity));
+    for (int32_t c = 0; c < C; ++c) {
+      const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x[c] + i)), magnitude);
+      found = _mm256_or_si256(found, _mm256_cmpeq_epi32(v, infinity));
+    }
   }
   bool any = _mm256_movemask_epi8(found) != 0;
-  for (; i < count; ++i) any |= __builtin_isinf(x[i]);
+  for (; i < count; ++i) {
+    for (int32_t c = 0; c < C; ++c) any |= __builtin_isinf(x[c][i]);
+  }
   return any;
 }
 
@@ -52,26 +56,17 @@ inline __m256d LadderLanesLimit(__m256d y) {
   return _mm256_min_pd(_mm256_set1_pd(100000.0), _mm256_max_pd(_mm256_set1_pd(-100000.0), y));
 }
 
-// One split of one channel: (low, high) as the halves of each register.
+// One split of one channel: (low, high) as the halves of each register;
+// the coefficients stay in the split.
 struct LadderUnit {
-  __m256d kXn1, kXn, kX1, kX2, kY1, kY2;
   __m256d x1, x2, y;
   // The last step's outputs rounded to float: the low pair, the high pair.
   __m128 rounded;
   // The high pair widened again, in both halves: the next split's input.
   __m256d next;
 
-  // The split's coefficients as they lie: the SSE build's lane constants,
-  // lane 0 (y[n]) below lane 1 (y[n+1]), the low section below the high;
-  // the histories as the lane keeps them between blocks.
-  void Load(const ZFilterLadderSplit& s, const ZFilterLadderLane& lane) {
-    using T = ZFilterLadderSplit;
-    kXn1 = _mm256_loadu_pd(s.k[T::kHead]);
-    kXn = _mm256_loadu_pd(s.k[T::kXn]);
-    kX1 = _mm256_loadu_pd(s.k[T::kX1]);
-    kX2 = _mm256_loadu_pd(s.k[T::kX2]);
-    kY1 = _mm256_loadu_pd(s.k[T::kY1]);
-    kY2 = _mm256_loadu_pd(s.k[T::kY2]);
+  // The histories as the lane keeps them between blocks.
+  void Load(const ZFilterLadderLane& lane) {
     x1 = _mm256_load_pd(lane.x1);
     x2 = _mm256_load_pd(lane.x2);
     y = _mm256_load_pd(lane.y);
@@ -85,33 +80,24 @@ struct LadderUnit {
     _mm256_store_pd(lane.y, y);
   }
 
-  // Every history finite (v - v is 0 exactly for a finite v, NaN for an
-  // infinity or NaN) and neither section's y[n-1] (lanes 1 and 3) at -0.
-  bool FirstOrderStates() const {
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d finite = _mm256_and_pd(
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_sub_pd(x1, x1), zero, _CMP_EQ_OQ),
-                      _mm256_cmp_pd(_mm256_sub_pd(x2, x2), zero, _CMP_EQ_OQ)),
-        _mm256_cmp_pd(_mm256_sub_pd(y, y), zero, _CMP_EQ_OQ));
-    const int negativeZero = _mm256_movemask_pd(_mm256_cmp_pd(y, zero, _CMP_EQ_OQ)) & _mm256_movemask_pd(y) & 0xA;
-    return _mm256_movemask_pd(finite) == 0xF && negativeZero == 0;
-  }
-
-  // The SSE build's BroadcastLane step in each half.
+  // The SSE build's BroadcastLane step in each half, on the split's
+  // coefficients as they lie: the SSE build's lane constants, lane 0 (y[n])
+  // below lane 1 (y[n+1]), the low section below the high.
   template <bool kFirstOrder>
-  void Step(__m256d in) {
+  void Step(const ZFilterLadderSplit& s, __m256d in) {
+    using T = ZFilterLadderSplit;
     const __m256d head = _mm256_unpackhi_pd(_mm256_setzero_pd(), in);
     const __m256d xn = _mm256_unpacklo_pd(in, in);
     const __m256d xhi = _mm256_unpackhi_pd(in, in);
-    __m256d acc = _mm256_mul_pd(kXn1, head);
-    acc = _mm256_add_pd(acc, _mm256_mul_pd(kXn, xn));
-    acc = _mm256_add_pd(acc, _mm256_mul_pd(kX1, x1));
+    __m256d acc = _mm256_mul_pd(_mm256_loadu_pd(s.k[T::kHead]), head);
+    acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(s.k[T::kXn]), xn));
+    acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(s.k[T::kX1]), x1));
     if constexpr (kFirstOrder) {
-      acc = _mm256_add_pd(acc, _mm256_mul_pd(kY1, _mm256_unpackhi_pd(y, y)));
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(s.k[T::kY1]), _mm256_unpackhi_pd(y, y)));
     } else {
-      acc = _mm256_add_pd(acc, _mm256_mul_pd(kX2, x2));
-      acc = _mm256_add_pd(acc, _mm256_mul_pd(kY1, _mm256_unpackhi_pd(y, y)));
-      acc = _mm256_add_pd(acc, _mm256_mul_pd(kY2, _mm256_unpacklo_pd(y, y)));
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(s.k[T::kX2]), x2));
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(s.k[T::kY1]), _mm256_unpackhi_pd(y, y)));
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(_mm256_loadu_pd(s.k[T::kY2]), _mm256_unpacklo_pd(y, y)));
     }
     x2 = xn;
     x1 = xhi;
@@ -122,6 +108,28 @@ struct LadderUnit {
   void StoreLow(float* p) const { StoreLadderPair(p, rounded); }
   void StoreHigh(float* p) const { StoreLadderPair(p, _mm_movehl_ps(rounded, rounded)); }
   __m256d Next() const { return next; }
+};
+
+// The states' half of the first-order test over several units: every
+// history finite (v - v is 0 exactly for a finite v, NaN for an infinity
+// or NaN, and a sum of those is 0 only where each is) and neither
+// section's y[n-1] (lanes 1 and 3) at -0. Six operations a unit and one
+// test at the end.
+struct LadderStateTest {
+  __m256d finite = _mm256_setzero_pd();
+  __m256i negativeZero = _mm256_setzero_si256();
+
+  void Add(const LadderUnit& u) {
+    finite = _mm256_add_pd(finite, _mm256_sub_pd(u.x1, u.x1));
+    finite = _mm256_add_pd(finite, _mm256_sub_pd(u.x2, u.x2));
+    finite = _mm256_add_pd(finite, _mm256_sub_pd(u.y, u.y));
+    const __m256i signOnly = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ull));
+    negativeZero = _mm256_or_si256(negativeZero, _mm256_cmpeq_epi64(_mm256_castpd_si256(u.y), signOnly));
+  }
+  bool Passes() const {
+    const int zeros = _mm256_movemask_pd(_mm256_cmp_pd(finite, _mm256_setzero_pd(), _CMP_EQ_OQ));
+    return zeros == 0xF && (_mm256_movemask_pd(_mm256_castsi256_pd(negativeZero)) & 0xA) == 0;
+  }
 };
 
 #include "dsp/kernels/ZFilterLadderFrame.h"

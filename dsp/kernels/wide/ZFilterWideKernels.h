@@ -260,13 +260,16 @@ constexpr int32_t kSectionWaveSize = 6;
 constexpr int32_t kPairWaveSize = 3;
 
 // stages stages from first on in wavefronts of at most Max, spread evenly
-// (9 as 3, 3, 3); run<G>(first) runs one wavefront.
+// (9 as 3, 3, 3); run<G>(first) runs one wavefront. One wavefront (at most
+// Max stages, the usual cascade) needs no integer division.
 template <int32_t Max, typename Run>
 void SplitIntoFilterWaves(int32_t first, int32_t stages, int32_t stride, const Run& run) {
   if (stages <= 0) return;
   const int32_t waves = (stages + Max - 1) / Max;
+  const int32_t even = waves == 1 ? stages : stages / waves;
+  const int32_t larger = waves == 1 ? 0 : stages % waves;
   for (int32_t w = 0; w < waves; ++w) {
-    const int32_t size = stages / waves + (w < stages % waves ? 1 : 0);
+    const int32_t size = even + (w < larger ? 1 : 0);
     [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
       ((size == I + 1 ? run.template operator()<I + 1>(first) : void()), ...);
     }(std::make_integer_sequence<int32_t, Max>{});
