@@ -557,10 +557,13 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
           }
         }
         for (; i < m; ++i) {
-          const double step = scaled[i + 1] - scaled[i];
+          // A step too small to divide takes the midpoint, which reads
+          // neither F nor the step form's mean: silence skips the scalar
+          // step form, about 50 instructions a step.
+          const bool small = !(fabs(scaled[i + 1] - scaled[i]) > 1e-10);
           bool applies = false;
-          if constexpr (kStepForm) applies = C::StepScalar(scaled[i], scaled[i + 1], means[i]);
-          formed[i + 1] = static_cast<uint8_t>(inside[i] & inside[i + 1] & (applies || !(fabs(step) > 1e-10)));
+          if constexpr (kStepForm) applies = !small && C::StepScalar(scaled[i], scaled[i + 1], means[i]);
+          formed[i + 1] = static_cast<uint8_t>(inside[i] & inside[i + 1] & (applies || small));
         }
         // The chunk's last sample keeps its F where its own step reads it;
         // with a step form, F there is otherwise left pending (a quiet
