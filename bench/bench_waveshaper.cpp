@@ -136,6 +136,40 @@ BENCHMARK(BM_CurveRendererBuilds)
     ->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1, 2}, {0}, {0, 1}})
     ->ArgNames({"type", "build", "form", "loud"});
 
+// The antiderivative form at the host's short blocks: consecutive blocks
+// of 32 samples of a 440 Hz tone (at 48 kHz) at half full scale, the
+// channel state carried from block to block, as a saturator inside full
+// scale meets them; the per-call cost beside the per-sample one. For the
+// sine and rational tanh curves (whose steps there take their step form)
+// and the tanh (which divides every step), in each build.
+void BM_AntiderivativeHostBlocks(benchmark::State& state) {
+  const auto type = static_cast<int32_t>(state.range(0));
+  const auto tier = static_cast<ZCpuTier>(state.range(1));
+  if (zbench::SkipsBuild(state, tier)) return;
+  constexpr int32_t kFrames = 32, kBlocks = 150;
+  ZWaveshaper ws;
+  ws.SetType(type, 0.0, true);
+  ws.amount = 1.0f;
+  ws.squareAmount = 0.0f;
+  const WaveshaperRenderer render = zkernel::SelectWaveshaperRenderer.Build(tier)(true, false, false, type);
+  std::vector<float> in(kFrames * kBlocks);
+  const double step = 2.0 * M_PI * 440.0 / 48000.0;
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<float>(0.5 * std::sin(static_cast<double>(i) * step));
+  std::vector<float> out(kFrames);
+  WaveshaperChannelState channel{};
+  int32_t block = 0;
+  for (auto _ : state) {
+    render(&ws, &channel, in.data() + block * kFrames, out.data(), kFrames);
+    block = block + 1 < kBlocks ? block + 1 : 0;
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+  state.SetLabel("antiderivative, 32-sample blocks inside full scale");
+}
+
+BENCHMARK(BM_AntiderivativeHostBlocks)->ArgsProduct({{0, 4, 5}, {0, 1, 2}})->ArgNames({"type", "build"});
+
 // pass 0: SLEEF tanhf, 1: SLEEF atanf over 1024 floats (the curve
 // arguments P*|x| inside full scale); 2: cosh then log, 3: atan and log,
 // 4: log of 9c^2 + 27 (the rational tanh), 5: log of 1 + c^2 (the rational

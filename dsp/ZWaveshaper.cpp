@@ -196,7 +196,7 @@ double StepMean(const WaveshaperChannelState& state, double u, double f, double 
       return slope;
     }
   }
-  return (f - state.PreviousIntegral) / du;
+  return (f - state.PreviousIntegral()) / du;
 }
 
 // First-order antiderivative anti-aliasing: the mean slope of the curve's
@@ -216,7 +216,7 @@ float AntiAliased(const ZWaveshaper* ws, WaveshaperChannelState* state, float x)
     if (u < 0.0) s = -s;
   }
   state->PreviousInput = u;
-  state->PreviousIntegral = f;
+  state->SetPreviousIntegral(f);
   return Mix(ws, x, s);
 }
 

@@ -45,9 +45,10 @@
 // library functions or an exact
 // division in the last 0 to 3 (0 to 15) samples, and fuse the output
 // stage's multiply-adds. Their antiderivative form computes every step's
-// mean with the SSE build's operations, so its channel state carries the
-// same bits at every level and its output differs from the SSE build's by
-// the fused rounding alone (dsp/kernels/wide/ZWaveshaperWideSine.h and
+// mean with the SSE build's operations, so its channel state reads the
+// same bits at every level (the wide builds' may hold the last
+// antiderivative pending, see WaveshaperChannelState) and its output
+// differs from the SSE build's by the fused rounding alone (dsp/kernels/wide/ZWaveshaperWideSine.h and
 // ZWaveshaperWideCurveFrame.h give the details).
 //
 // Renderers read the waveshaper and write nothing of it. in and out may be
@@ -57,6 +58,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "dsp/kernels/ZKernelSlot.h"
 
@@ -65,9 +67,38 @@ class ZWaveshaper;
 // The antiderivative form's memory of one channel, carried from block to
 // block and owned by the caller; all zero stands for a previous input of 0.
 // Only that form reads and writes it.
+//
+// A block whose last step takes its mean from its two ends reads no
+// antiderivative there, and the next block's first step mostly does not
+// either (a signal inside full scale stays there), so a renderer may leave
+// the antiderivative at the last sample unformed: PendingIntegral is then
+// the function that forms it from PreviousInput, the same operations on the
+// same input as the renderer would have run (a one-element SLEEF pass,
+// about 300 instructions), so every reader gets the same bits whenever it
+// reads. Read it through PreviousIntegral() only; FormedIntegral holds NaN
+// while it is pending. A copy carries the mark and forms the same value.
 struct WaveshaperChannelState {
-  double PreviousInput = 0.0;     // the previous input times the curve's input scale
-  double PreviousIntegral = 0.0;  // the antiderivative of the curve there
+  using IntegralAt = double (*)(double previousInput);
+
+  // The antiderivative of the curve at PreviousInput, formed now where it
+  // was left pending.
+  double PreviousIntegral() const {
+    return PendingIntegral != nullptr ? PendingIntegral(PreviousInput) : FormedIntegral;
+  }
+  void SetPreviousIntegral(double integral) {
+    FormedIntegral = integral;
+    PendingIntegral = nullptr;
+  }
+  // Leaves the antiderivative at PreviousInput (which lies inside full
+  // scale) for at to form when it is read.
+  void LeavePreviousIntegralPending(IntegralAt at) {
+    FormedIntegral = std::numeric_limits<double>::quiet_NaN();
+    PendingIntegral = at;
+  }
+
+  double PreviousInput = 0.0;             // the previous input times the curve's input scale
+  double FormedIntegral = 0.0;            // the antiderivative of the curve there, unless pending
+  IntegralAt PendingIntegral = nullptr;   // forms it from PreviousInput where set
 };
 
 // (waveshaper, channel state, in, out, count).

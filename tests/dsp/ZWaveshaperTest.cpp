@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/ZRationalTanhStepSlope.h"
@@ -16,6 +18,7 @@
 #include "platform/vector/ZRealFFT.h"
 #include "platform/vector/ZVectorWindow.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/dsp/ZWaveshaperChannelStates.h"
 #include "tests/support/ZSignal.h"
 #include "tests/support/ZUlps.h"
 
@@ -105,10 +108,10 @@ TEST_F(WaveshaperTest, RenderersMatchTheirPerSampleFunctions) {
                   EXPECT_EQ(dst.Values(), std::vector<float>());
                 }
                 EXPECT_NEAR(blockState.PreviousInput, sampleState.PreviousInput, 1e-12);
-                EXPECT_NEAR(blockState.PreviousIntegral, sampleState.PreviousIntegral, 1e-9);
+                EXPECT_NEAR(blockState.PreviousIntegral(), sampleState.PreviousIntegral(), 1e-9);
                 if (!form.antiAliased || n <= 0) {
                   EXPECT_EQ(blockState.PreviousInput, 0.25);
-                  EXPECT_EQ(blockState.PreviousIntegral, 0.125);
+                  EXPECT_EQ(blockState.PreviousIntegral(), 0.125);
                 }
               }
             }
@@ -148,7 +151,134 @@ TEST_F(WaveshaperTest, LongBlocksCarryAcrossTheRenderersChunks) {
       }
       EXPECT_EQ(std::memcmp(pieces.data(), whole.data(), sizeof(float) * kLength), 0) << "type " << type;
       EXPECT_EQ(piecesState.PreviousInput, wholeState.PreviousInput) << "type " << type;
-      EXPECT_EQ(piecesState.PreviousIntegral, wholeState.PreviousIntegral) << "type " << type;
+      EXPECT_EQ(piecesState.PreviousIntegral(), wholeState.PreviousIntegral()) << "type " << type;
+    }
+  }
+}
+
+using Selector = WaveshaperRenderer (*)(bool antiAliased, bool hasThreshold, bool folded, int32_t type);
+
+// The selector of every build this program runs, the SSE build's first.
+std::vector<std::pair<Selector, const char*>> EveryBuild() {
+  std::vector<std::pair<Selector, const char*>> builds;
+  kerneltest::ForEachBuild(zkernel::SelectWaveshaperRenderer,
+                           [&](Selector select, const char* build) { builds.emplace_back(select, build); });
+  return builds;
+}
+
+// A block whose last step takes its mean from its two ends (a quiet one,
+// or one passed through unmixed) may leave the antiderivative there
+// pending. Read, it is what the SSE build forms at once, bit for bit; and
+// every reader gets from the pending state what it gets from the same
+// state with that value formed: the next block of every curve in every
+// build (the type or the level changed between blocks), the unmixed
+// pass-through and the block after it, and the per-sample function, on a
+// next block whose first step leaves full scale, takes a long step inside
+// (too long for the rational tanh's step form) or stays quiet. A reader
+// that took the pending state's stored value for the antiderivative would
+// read NaN.
+TEST_F(WaveshaperTest, PendingAntiderivativeReadsAsFormedAtOnce) {
+  constexpr int32_t kBlock = 32;
+  constexpr float kMix = 0.8f;
+  const std::vector<float> quiet = testsupport::Sine(2 * kBlock, 440.0, 48000.0, 0.3);
+  struct Next {
+    const char* name;
+    float first, second, amplitude;  // amplitude 0: the quiet sine goes on
+  };
+  const Next kNext[] = {
+      {"leaves full scale", 1.5f, -1.2f, 1.5f},
+      {"long step inside", -0.95f, 0.9f, 0.9f},
+      {"stays quiet", 0.0f, 0.0f, 0.0f},
+  };
+  const auto builds = EveryBuild();
+  const Selector sse = builds.front().first;
+  int32_t pendingCases = 0;
+  for (int32_t type : kClippingTypes) {
+    for (float producerMix : {kMix, 0.0f}) {
+      ZWaveshaper producer = Configured(type, 0.0, true, producerMix, 0.3f);
+      std::vector<float> out(kBlock);
+      WaveshaperChannelState formed{};
+      sse(true, false, false, type)(&producer, &formed, quiet.data(), out.data(), kBlock);
+      ASSERT_EQ(formed.PendingIntegral, nullptr) << "type " << type;
+      for (const auto& [select, build] : builds) {
+        const std::string what = std::string(build) + " type " + std::to_string(type) +
+                                 (producerMix == 0.0f ? " unmixed" : " quiet");
+        WaveshaperChannelState left{};
+        select(true, false, false, type)(&producer, &left, quiet.data(), out.data(), kBlock);
+        if (select != sse && producerMix != 0.0f && (type == 0 || type == 5)) {
+          ASSERT_NE(left.PendingIntegral, nullptr) << what << ": the step forms' quiet block leaves F pending";
+        }
+        pendingCases += left.PendingIntegral != nullptr ? 1 : 0;
+        EXPECT_TRUE(waveshapertest::SameChannelState(left, formed)) << what;
+        WaveshaperChannelState formedCopy = left;
+        formedCopy.SetPreviousIntegral(left.PreviousIntegral());
+        for (const Next& next : kNext) {
+          std::vector<float> in(quiet.begin() + kBlock, quiet.end());
+          if (next.amplitude != 0.0f) {
+            in = kerneltest::Random<float>(kBlock, 17, -next.amplitude, next.amplitude);
+            in[0] = next.first;
+            in[1] = next.second;
+          }
+          for (int32_t readerType : kClippingTypes) {
+            ZWaveshaper reader = Configured(readerType, 0.0, true, kMix, 0.3f);
+            const auto expectSame = [&](const auto& run, const std::string& how) {
+              WaveshaperChannelState fromPending = left, fromFormed = formedCopy;
+              std::vector<float> pendingOut(kBlock), formedOut(kBlock);
+              run(&fromPending, pendingOut.data());
+              run(&fromFormed, formedOut.data());
+              const std::string label = what + ", then " + next.name + " through type " +
+                                        std::to_string(readerType) + " " + how;
+              EXPECT_EQ(std::memcmp(pendingOut.data(), formedOut.data(), sizeof(float) * kBlock), 0) << label;
+              EXPECT_TRUE(waveshapertest::SameChannelState(fromPending, fromFormed)) << label;
+            };
+            for (const auto& [readerSelect, readerBuild] : builds) {
+              const WaveshaperRenderer render = readerSelect(true, false, false, readerType);
+              expectSame([&](WaveshaperChannelState* s, float* o) { render(&reader, s, in.data(), o, kBlock); },
+                         readerBuild);
+              expectSame(
+                  [&](WaveshaperChannelState* s, float* o) {
+                    reader.amount = 0.0f;
+                    render(&reader, s, in.data(), o, kBlock);
+                    reader.amount = kMix;
+                    render(&reader, s, in.data(), o, kBlock);
+                  },
+                  std::string(readerBuild) + " unmixed, then mixed");
+            }
+            expectSame(
+                [&](WaveshaperChannelState* s, float* o) {
+                  for (int32_t i = 0; i < kBlock; ++i) o[i] = reader.ProcessSample(s, in[i]);
+                },
+                "per sample");
+          }
+        }
+      }
+    }
+  }
+  if (builds.size() > 1) {
+    EXPECT_GT(pendingCases, 0);
+  }
+}
+
+// Within one block, a chunk that starts beyond full scale after a quiet
+// chunk (whose last F is left pending) gives the bits and state of the
+// same samples in pieces that end at the chunk boundary, in every build.
+TEST_F(WaveshaperTest, PendingAntiderivativeCarriesAcrossTheRenderersChunks) {
+  constexpr int32_t kLength = 200, kQuiet = 128;
+  std::vector<float> in = testsupport::Sine(kLength, 440.0, 48000.0, 0.3);
+  const std::vector<float> loud = kerneltest::Random<float>(kLength - kQuiet, 23, -1.5f, 1.5f);
+  std::copy(loud.begin(), loud.end(), in.begin() + kQuiet);
+  in[kQuiet] = 1.5f;
+  for (int32_t type : kClippingTypes) {
+    const ZWaveshaper ws = Configured(type, 0.0, true, 0.8f, 0.3f);
+    for (const auto& [select, build] : EveryBuild()) {
+      const WaveshaperRenderer render = select(true, false, false, type);
+      std::vector<float> whole(kLength), pieces(kLength);
+      WaveshaperChannelState wholeState{}, piecesState{};
+      render(&ws, &wholeState, in.data(), whole.data(), kLength);
+      render(&ws, &piecesState, in.data(), pieces.data(), kQuiet);
+      render(&ws, &piecesState, in.data() + kQuiet, pieces.data() + kQuiet, kLength - kQuiet);
+      EXPECT_EQ(std::memcmp(whole.data(), pieces.data(), sizeof(float) * kLength), 0) << build << " type " << type;
+      EXPECT_TRUE(waveshapertest::SameChannelState(wholeState, piecesState)) << build << " type " << type;
     }
   }
 }
@@ -431,7 +561,7 @@ TEST_F(WaveshaperTest, AntiAliasedChunksInsideFullScaleKeepTheOneSampleBits) {
       ASSERT_NEAR(whole[i], expected, 2e-6f + 2e-6f * std::fabs(expected)) << "type " << type << " at " << i;
     }
     EXPECT_EQ(std::memcmp(whole.data(), single.data(), sizeof(float) * kLength), 0) << "type " << type;
-    EXPECT_EQ(std::memcmp(&wholeState, &singleState, sizeof wholeState), 0) << "type " << type;
+    EXPECT_TRUE(waveshapertest::SameChannelState(wholeState, singleState)) << "type " << type;
   }
 }
 
@@ -485,14 +615,14 @@ TEST_F(WaveshaperTest, AntiAliasedRenderAtAMixOfZero) {
           std::vector<float> mixed(static_cast<size_t>(n));
           ws.amount = 0.6f;
           render(&ws, &mixedState, in.data(), mixed.data(), n);
-          EXPECT_EQ(std::memcmp(&state, &mixedState, sizeof state), 0) << build << " type " << type << " n " << n;
+          EXPECT_TRUE(waveshapertest::SameChannelState(state, mixedState)) << build << " type " << type << " n " << n;
           // In place too.
           std::vector<float> same = in;
           state = c.state;
           ws.amount = 0.0f;
           render(&ws, &state, same.data(), same.data(), n);
           EXPECT_EQ(same, in) << build << " type " << type;
-          EXPECT_EQ(std::memcmp(&state, &mixedState, sizeof state), 0) << build << " type " << type;
+          EXPECT_TRUE(waveshapertest::SameChannelState(state, mixedState)) << build << " type " << type;
         }
       }
     });
@@ -520,7 +650,7 @@ TEST_F(WaveshaperTest, AntiAliasedRenderRecoversAfterANaN) {
               << build << " type " << type << " NaN at " << at << ", sample " << i;
         }
         EXPECT_TRUE(std::isnan(out[static_cast<size_t>(at)])) << build << " type " << type;
-        EXPECT_NEAR(state.PreviousIntegral, sampleState.PreviousIntegral, 1e-9) << build << " type " << type;
+        EXPECT_NEAR(state.PreviousIntegral(), sampleState.PreviousIntegral(), 1e-9) << build << " type " << type;
       }
     });
   }

@@ -255,11 +255,11 @@ TEST(WideWaveshaperCurves, AntiderivativeFiguresHoldInEveryBuild) {
       const float slope = static_cast<float>((beyond - curve.inside(0.5 * curve.k)) / curve.k) * ws.gain;
       EXPECT_NEAR(shaped[1], slope, 2.0f * UlpOf(slope)) << build << " type " << curve.type;
       EXPECT_EQ(state.PreviousInput, 1.5 * curve.k) << build << " type " << curve.type;
-      EXPECT_EQ(state.PreviousIntegral, beyond) << build << " type " << curve.type;
+      EXPECT_EQ(state.PreviousIntegral(), beyond) << build << " type " << curve.type;
       const float across[2] = {1.0f, 1.0000001f};
       state = {};
       render(&ws, &state, across, shaped, 1);
-      EXPECT_NEAR(state.PreviousIntegral, curve.atFullScale, 1e-15) << build << " type " << curve.type;
+      EXPECT_NEAR(state.PreviousIntegral(), curve.atFullScale, 1e-15) << build << " type " << curve.type;
       render(&ws, &state, across + 1, shaped + 1, 1);
       EXPECT_NEAR(shaped[1], 1.0f, 1e-6f) << build << " type " << curve.type << ": the branches of F disagree";
       EXPECT_NEAR(G * curve.f(curve.k), 1.0, 1e-6) << "type " << curve.type;

@@ -18,6 +18,7 @@
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/dsp/ZWaveshaperChannelStates.h"
 
 namespace wideshapertest {
 
@@ -120,8 +121,8 @@ inline double CompareWithSse(const ZWaveshaper& ws, WaveshaperRenderer reference
         if (BitsOf(apart[i]) != BitsOf(same[i]) || !(difference <= comparison.allowed(scale))) return worst;
       }
       if (antiAliased) {
-        EXPECT_EQ(std::memcmp(&apartState, &expectedState, sizeof expectedState), 0) << label << " n " << n;
-        EXPECT_EQ(std::memcmp(&inPlaceState, &expectedState, sizeof expectedState), 0) << label << " n " << n;
+        EXPECT_TRUE(waveshapertest::SameChannelState(apartState, expectedState)) << label << " n " << n;
+        EXPECT_TRUE(waveshapertest::SameChannelState(inPlaceState, expectedState)) << label << " n " << n;
       }
     }
   }
@@ -155,7 +156,7 @@ inline void ExpectSplitChangesNothing(WaveshaperRenderer render, const ZWaveshap
   render(&ws, &two, in.data(), split.data(), 13);
   render(&ws, &two, in.data() + 13, split.data() + 13, n - 13);
   EXPECT_EQ(std::memcmp(whole.data(), split.data(), sizeof(float) * in.size()), 0) << label;
-  EXPECT_EQ(std::memcmp(&one, &two, sizeof one), 0) << label;
+  EXPECT_TRUE(waveshapertest::SameChannelState(one, two)) << label;
 }
 
 // A count of 0 or less writes nothing and leaves the channel state as it
@@ -168,7 +169,7 @@ inline void ExpectCountsOfZeroOrLessDoNothing(WaveshaperRenderer render, const Z
     WaveshaperChannelState state{0.25, -0.125};
     render(&ws, &state, in.data(), out.data(), n);
     EXPECT_EQ(state.PreviousInput, 0.25) << label << " n " << n;
-    EXPECT_EQ(state.PreviousIntegral, -0.125) << label << " n " << n;
+    EXPECT_EQ(state.PreviousIntegral(), -0.125) << label << " n " << n;
     EXPECT_EQ(out, std::vector<float>(8, 7.0f)) << label << " n " << n;
   }
 }

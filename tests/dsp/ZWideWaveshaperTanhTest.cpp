@@ -214,7 +214,7 @@ TEST(WideWaveshaperTanh, AntiderivativeFormFiguresHoldInEveryBuild) {
       const float slope = static_cast<float>((beyond - before) / curve.k) * G;
       EXPECT_NEAR(shaped[1], slope, 4.0f * UlpOf(slope)) << build << " type " << curve.type;
       EXPECT_EQ(state.PreviousInput, 1.5 * curve.k) << build;
-      EXPECT_EQ(state.PreviousIntegral, beyond) << build;
+      EXPECT_EQ(state.PreviousIntegral(), beyond) << build;
 
       std::vector<float> signal = kerneltest::Random<float>(1000, 651u, -1.5f, 1.5f);
       for (int32_t i = 400; i < 1000; ++i) signal[i] = 0.9f * std::sin(0.003f * static_cast<float>(i));

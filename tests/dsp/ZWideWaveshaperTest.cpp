@@ -122,7 +122,7 @@ TEST(WideWaveshaper, AntiderivativeFormFiguresHoldInEveryBuild) {
     const float slope = static_cast<float>((beyond - inside) / (1.5 * k - 0.5 * k)) * G;
     EXPECT_NEAR(shaped[1], slope, 2.0f * UlpOf(1.5f)) << build;
     EXPECT_EQ(state.PreviousInput, 1.5 * k) << build;
-    EXPECT_EQ(state.PreviousIntegral, beyond) << build;
+    EXPECT_EQ(state.PreviousIntegral(), beyond) << build;
   });
 }
 

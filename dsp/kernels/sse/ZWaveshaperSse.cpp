@@ -453,7 +453,9 @@ inline __m128 EvenShaperOutputLanes(const Lanes& w, __m128 v, __m128 y) {
 bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, const float* in, int32_t n) {
   constexpr double kStateBound = 1000.0;
   if (f.M != 0.0f || !(std::fabs(f.A) <= 100.0f) || !(std::fabs(f.G) <= 100.0f)) return false;
-  if (!(std::fabs(state.PreviousInput) <= kStateBound) || !(std::fabs(state.PreviousIntegral) <= kStateBound)) {
+  // An antiderivative left pending lies inside full scale, within 3.
+  if (!(std::fabs(state.PreviousInput) <= kStateBound) ||
+      !(state.PendingIntegral != nullptr || std::fabs(state.FormedIntegral) <= kStateBound)) {
     return false;
   }
   // Magnitude bits above 1000.0f's (inf and NaN too) or the bits of -0.
@@ -503,7 +505,7 @@ bool PassUnmixed(const Fields& f, WaveshaperChannelState* state, const float* in
   if (in != out) std::copy_n(in, n, out);
   const double c = static_cast<double>(in[n - 1]) * C::k;
   state->PreviousInput = c;
-  state->PreviousIntegral = AntiderivativeAt<C>(in[n - 1], c);
+  state->SetPreviousIntegral(AntiderivativeAt<C>(in[n - 1], c));
   return true;
 }
 
@@ -592,7 +594,7 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
   alignas(16) double first[kAntiderivativeChunk];
   alignas(16) double second[kAntiderivativeChunk];
   scaled[0] = state->PreviousInput;
-  integrals[0] = state->PreviousIntegral;
+  integrals[0] = state->PreviousIntegral();
   for (int32_t start = 0; start < n; start += kAntiderivativeChunk) {
     const int32_t m = std::min(kAntiderivativeChunk, n - start);
     const float* x = in + start;
@@ -638,7 +640,7 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
     integrals[0] = integrals[m];
   }
   state->PreviousInput = scaled[0];
-  state->PreviousIntegral = integrals[0];
+  state->SetPreviousIntegral(integrals[0]);
 }
 
 // A series in t = x^2 with eight coefficients a, in two lanes, grouped as
@@ -785,7 +787,7 @@ void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   uint8_t formed[kAntiderivativeChunk + 17];
   uint8_t positions[kAntiderivativeChunk];
   scaled[0] = state->PreviousInput;
-  integrals[0] = state->PreviousIntegral;
+  integrals[0] = state->PreviousIntegral();
   const __m128d k = _mm_set1_pd(C::k);
   const __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
   for (int32_t start = 0; start < n; start += kAntiderivativeChunk) {
@@ -948,7 +950,7 @@ void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
     integrals[0] = integrals[m];
   }
   state->PreviousInput = scaled[0];
-  state->PreviousIntegral = integrals[0];
+  state->SetPreviousIntegral(integrals[0]);
 }
 
 template <class C>

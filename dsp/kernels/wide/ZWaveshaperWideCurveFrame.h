@@ -48,11 +48,12 @@
 // kStepForm with StepLanes<W> and StepScalar, where a step inside full
 // scale takes its mean from its two ends. Each step's slope comes from its
 // two samples alone, as the SSE build forms it, so slopes and channel
-// state carry the SSE build's bits at every level: a step too small to
-// divide by (or NaN) takes the curve at its midpoint, clipped at full
-// scale, with the sign of c; a step with both ends inside full scale takes
-// its step form where the curve has one and it applies; any other step
-// divides the difference of antiderivatives. Only the output stage is
+// state (as read: F may be left pending) carry the SSE build's bits at
+// every level: a step too small to divide by (or NaN) takes the curve at
+// its midpoint, clipped at full scale, with the sign of c; a step with
+// both ends inside full scale takes its step form where the curve has one
+// and it applies; any other step divides the difference of
+// antiderivatives. Only the output stage is
 // fused: fma(fma(d*d, A, w - v), M, v), w the slope times G, the same in
 // lanes and one at a time.
 
@@ -277,7 +278,11 @@ template <class Form>
 inline bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, const float* in,
                                  int32_t n) {
   if (f.M != 0.0f || !(fabsf(f.A) <= 100.0f) || !(fabsf(f.G) <= 100.0f)) return false;
-  if (!(fabs(state.PreviousInput) <= 1000.0) || !(fabs(state.PreviousIntegral) <= 1000.0)) return false;
+  // An antiderivative left pending lies inside full scale, within 3.
+  if (!(fabs(state.PreviousInput) <= 1000.0) ||
+      !(state.PendingIntegral != nullptr || fabs(state.FormedIntegral) <= 1000.0)) {
+    return false;
+  }
   constexpr uint32_t kLimitBits = 0x447a0000u;  // 1000.0f
   for (int32_t i = 0; i < n; ++i) {
     uint32_t b;
@@ -319,6 +324,19 @@ concept ClosedFormAntiderivative = requires(double c) { C::Inside(c); };
 template <class C>
 constexpr bool kHasStepForm = requires { requires C::kStepForm; };
 
+// The antiderivative inside full scale of a curve formed through the
+// passes, at one scaled input c: what a channel state left pending forms
+// (the passes' lanes are independent, so one argument alone gets the bits
+// it gets among others). Cost: a one-element pass, 250 to 300
+// instructions.
+template <class C>
+double InsideAntiderivative(double c) {
+  double p, q;
+  C::Arguments(c, p, q);
+  C::Maths(&p, &q, 1);
+  return C::Inside(c, p, q);
+}
+
 // The antiderivative of the curve at one scaled input c of the sample v.
 template <class C>
 inline double CurveAntiderivativeAt(float v, double c) {
@@ -326,10 +344,20 @@ inline double CurveAntiderivativeAt(float v, double c) {
   if constexpr (ClosedFormAntiderivative<C>) {
     return C::Inside(c);
   } else {
-    double p, q;
-    C::Arguments(c, p, q);
-    C::Maths(&p, &q, 1);
-    return C::Inside(c, p, q);
+    return InsideAntiderivative<C>(c);
+  }
+}
+
+// The channel state at the end of a block: the last sample's scaled input
+// and its antiderivative, or, where pending is set, the function that
+// forms that antiderivative when it is read.
+inline void KeepLastSample(WaveshaperChannelState* state, double c, double integral,
+                           WaveshaperChannelState::IntegralAt pending) {
+  state->PreviousInput = c;
+  if (pending != nullptr) {
+    state->LeavePreviousIntegralPending(pending);
+  } else {
+    state->SetPreviousIntegral(integral);
   }
 }
 
@@ -344,15 +372,21 @@ inline double CurveMidpointSlope(double c, double previous) {
 
 // The antiderivative forms' block at amount exactly 0 where it comes out
 // as its input (PassesThroughUnmixed): the input copied, the channel state
-// the last sample's c and F. Returns whether it did.
+// the last sample's c and F, F left pending where it takes a pass (no step
+// read it). Returns whether it did.
 template <class C>
 inline bool PassedThroughUnmixed(const Fields& f, WaveshaperChannelState* state, const float* in, float* out,
                                  int32_t n) {
   if (!PassesThroughUnmixed(f, *state, in, n)) return false;
   if (in != out) memcpy(out, in, sizeof(float) * static_cast<size_t>(n));
   const double c = static_cast<double>(in[n - 1]) * C::k;
-  state->PreviousInput = c;
-  state->PreviousIntegral = CurveAntiderivativeAt<C>(in[n - 1], c);
+  if constexpr (!ClosedFormAntiderivative<C>) {
+    if (fabsf(in[n - 1]) <= 1.0f) {
+      KeepLastSample(state, c, 0.0, &InsideAntiderivative<C>);
+      return true;
+    }
+  }
+  KeepLastSample(state, c, CurveAntiderivativeAt<C>(in[n - 1], c), nullptr);
   return true;
 }
 
@@ -413,10 +447,12 @@ inline bool PackedIntegrals(const double* scaled, double* integrals, double* fir
 // inputs and F in lanes of W where F is a closed form (no flags, no
 // pass). Otherwise the scaled inputs and the continuation beyond full
 // scale as F, in lanes; then F through the SLEEF passes for the samples
-// inside full scale that a quotient reads (and the chunk's last): where
-// every step divides and the curve has no step form, every sample inside
-// (the whole chunk in lanes, or packed); else by flags, after the step
-// forms and where they apply. Then per step the form, the quotient or the
+// inside full scale that a quotient reads (and the chunk's last, which a
+// step form leaves pending where its own step takes its form: F before a
+// chunk is formed where the chunk's first step reads it): where every step
+// divides and the curve has no step form, every sample inside (the whole
+// chunk in lanes, or packed); else by flags, after the step forms and
+// where they apply. Then per step the form, the quotient or the
 // midpoint, narrowed to float, and the fused output stage. Cost: a closed
 // form about 15 double operations and a division per sample; else the
 // passes over the samples that need them (none on a quiet rational tanh
@@ -442,7 +478,17 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
   uint8_t formed[kChunk + 2];  // per step into sample i: takes its form or the midpoint
   uint8_t positions[kChunk];
   scaled[0] = state->PreviousInput;
-  integrals[0] = state->PreviousIntegral;
+  // Where set, F before the chunk is still to be formed, by this function
+  // (the channel state's, from whichever curve and build left it, at the
+  // block's start; this curve's after a chunk). Only the step form leaves
+  // and takes F pending; the other forms read it at once.
+  WaveshaperChannelState::IntegralAt pending = nullptr;
+  if constexpr (kStepForm) {
+    integrals[0] = state->FormedIntegral;
+    pending = state->PendingIntegral;
+  } else {
+    integrals[0] = state->PreviousIntegral();
+  }
   const D k = W::Splat(C::k);
   for (int32_t start = 0; start < n; start += kChunk) {
     const int32_t m = n - start < kChunk ? n - start : kChunk;
@@ -511,13 +557,19 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
           }
         }
         for (; i < m; ++i) {
-          const double step = scaled[i + 1] - scaled[i];
+          // A step too small to divide takes the midpoint, which reads
+          // neither F nor the step form's mean: silence skips the scalar
+          // step form, about 50 instructions a step.
+          const bool small = !(fabs(scaled[i + 1] - scaled[i]) > 1e-10);
           bool applies = false;
-          if constexpr (kStepForm) applies = C::StepScalar(scaled[i], scaled[i + 1], means[i]);
-          formed[i + 1] = static_cast<uint8_t>(inside[i] & inside[i + 1] & (applies || !(fabs(step) > 1e-10)));
+          if constexpr (kStepForm) applies = !small && C::StepScalar(scaled[i], scaled[i + 1], means[i]);
+          formed[i + 1] = static_cast<uint8_t>(inside[i] & inside[i + 1] & (applies || small));
         }
-        formed[m + 1] = 0;  // the chunk's last sample always keeps its F
-        // F through the passes where a quotient (or the state) reads it.
+        // The chunk's last sample keeps its F where its own step reads it;
+        // with a step form, F there is otherwise left pending (a quiet
+        // signal's next step mostly takes its form as well).
+        formed[m + 1] = kStepForm ? 1 : 0;
+        // F through the passes where a quotient reads it.
         // The samples are packed without a branch (every sample writes its
         // slot, the count moves on where it is needed): which samples lie
         // inside full scale follows the signal, which a branch predicts
@@ -531,6 +583,10 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
         if (needed > 0) C::Maths(first, second, needed);
         for (int32_t q = 0; q < needed; ++q) {
           integrals[positions[q]] = C::Inside(scaled[positions[q]], first[q], second[q]);
+        }
+        if constexpr (kStepForm) {
+          if (pending != nullptr && formed[1] == 0) integrals[0] = pending(scaled[0]);
+          pending = (inside[m] & formed[m]) != 0 ? &InsideAntiderivative<C> : nullptr;
         }
       }
     }
@@ -583,8 +639,7 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
     scaled[0] = scaled[m];
     integrals[0] = integrals[m];
   }
-  state->PreviousInput = scaled[0];
-  state->PreviousIntegral = integrals[0];
+  KeepLastSample(state, scaled[0], integrals[0], pending);
 }
 
 }  // namespace shaper_frame

@@ -12,8 +12,8 @@
 // unfused (the step mean of dsp/ZSineStepSlope.h in lanes, the SLEEF SSE2
 // cosine pass for F = 1 - cos c next to full scale, |c| -
 // 0.5707963267948966 beyond, the C library's sin at midpoints), so its
-// slopes and channel state carry the same bits at every level; only its
-// output stage is fused, as the frame's.
+// slopes and channel state (as read) carry the same bits at every level;
+// only its output stage is fused, as the frame's.
 
 namespace shaper_frame {
 
@@ -67,12 +67,14 @@ inline typename W::D StepMean(typename W::D before, typename W::D now) {
 // Antiderivative anti-aliasing of the sine curve. Per chunk of 128: the
 // scaled inputs; where the step before the chunk and all its samples lie
 // inside full scale, each step's mean from its two ends (no library call,
-// no cancellation on slow signals) and F of the last sample only. Else,
-// per sample, the continuation beyond full scale as F and whether it lies
-// inside; the step means; F = 1 - cos c through one SLEEF pass for the
-// samples inside full scale next to a step that leaves it; then per step
-// the mean where both ends lie inside, else the divided difference. Steps
-// too small to divide by take the curve at their midpoint. Cost inside
+// no cancellation on slow signals) and no F: the last sample's is left
+// pending in the channel state, formed only where a later step or reader
+// needs it. Else, per sample, the continuation beyond full scale as F and
+// whether it lies inside; the step means; F = 1 - cos c through one SLEEF
+// pass for the samples inside full scale next to a step that leaves it
+// (and before the chunk, if pending, where its first step does); then per
+// step the mean where both ends lie inside, else the divided difference.
+// Steps too small to divide by take the curve at their midpoint. Cost inside
 // full scale: about 35 double operations per step in lanes of W::kLanes
 // and a fused output stage; 6 KB of stack.
 template <class W>
@@ -93,7 +95,11 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   uint8_t needs[kChunk + 9];     // per sample: its F is read by a quotient
   uint8_t positions[kChunk];
   scaled[0] = state->PreviousInput;
-  integrals[0] = state->PreviousIntegral;
+  integrals[0] = state->FormedIntegral;
+  // Where set, F before the chunk is still to be formed, by this function
+  // (the channel state's, from whichever curve and build left it, at the
+  // block's start; this curve's after a chunk).
+  WaveshaperChannelState::IntegralAt pending = state->PendingIntegral;
   const D k = W::Splat(C::k);
   for (int32_t start = 0; start < n; start += kChunk) {
     const int32_t m = n - start < kChunk ? n - start : kChunk;
@@ -125,7 +131,9 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
         inside[i + 1] = fabs(scaled[i + 1]) <= C::k ? 1 : 0;
         integrals[i + 1] = fabs(scaled[i + 1]) - C::kOutsideOffset;
       }
-      inside[m + 1] = 0;
+      // The sample after the chunk counts as inside: the last sample's F
+      // is formed where its own step leaves full scale, else left pending.
+      inside[m + 1] = 1;
     }
     // The step means, with the midpoint where a step does not divide.
     for (i = 0; i + kLanes <= m; i += kLanes) {
@@ -145,13 +153,15 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
                                     : CurveMidpointSlope<C>(scaled[i + 1], scaled[i]);
     }
     if (allInside) {
-      integrals[m] = CurveAntiderivativeAt<C>(x[m - 1], scaled[m]);
+      // No step reads F; the last sample's is left for whoever reads it
+      // (mostly the mean of the next step, which reads none).
+      pending = &InsideAntiderivative<C>;
       for (i = 0; i + kLanes <= m; i += kLanes) W::Narrow(W::Load(means + i), slopes + i);
       for (; i < m; ++i) slopes[i] = static_cast<float>(means[i]);
     } else {
       // A step takes its mean when both ends lie inside; F is formed for
-      // the samples inside with a step on either side that does not (the
-      // chunk's last sample always: its F goes on to the next chunk).
+      // the samples inside with a step on either side that does not, and
+      // before the chunk where its first step does not (if pending).
       // The samples needing F as bytes, then gathered eight at a time.
       for (i = 1; i <= m; ++i) needs[i] = inside[i] & ((inside[i - 1] & inside[i + 1]) ^ 1);
       memset(needs + m + 1, 0, 8);
@@ -168,6 +178,8 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
       }
       zvmath::Cos(cosines, cosines, needed);
       for (int32_t q = 0; q < needed; ++q) integrals[positions[q]] = 1.0 - cosines[q];
+      if (pending != nullptr && (inside[0] & inside[1]) == 0) integrals[0] = pending(scaled[0]);
+      pending = (inside[m] & (needs[m] ^ 1)) != 0 ? &InsideAntiderivative<C> : nullptr;
       // The quotient where a step leaves full scale and divides (divisor 1
       // in the other lanes, which keep their mean).
       for (i = 0; i + kLanes <= m; i += kLanes) {
@@ -195,8 +207,7 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
     scaled[0] = scaled[m];
     integrals[0] = integrals[m];
   }
-  state->PreviousInput = scaled[0];
-  state->PreviousIntegral = integrals[0];
+  KeepLastSample(state, scaled[0], integrals[0], pending);
 }
 
 }  // namespace shaper_frame
