@@ -77,21 +77,24 @@ class ZWaveshaper;
 // about 300 instructions), so every reader gets the same bits whenever it
 // reads. Read it through PreviousIntegral() only; FormedIntegral holds NaN
 // while it is pending. A copy carries the mark and forms the same value.
+// The accessors are always inlined: the wide builds' files include this
+// header, and an out-of-line copy compiled there could be the one the
+// linker keeps for the SSE build's callers.
 struct WaveshaperChannelState {
   using IntegralAt = double (*)(double previousInput);
 
   // The antiderivative of the curve at PreviousInput, formed now where it
   // was left pending.
-  double PreviousIntegral() const {
+  [[gnu::always_inline]] double PreviousIntegral() const {
     return PendingIntegral != nullptr ? PendingIntegral(PreviousInput) : FormedIntegral;
   }
-  void SetPreviousIntegral(double integral) {
+  [[gnu::always_inline]] void SetPreviousIntegral(double integral) {
     FormedIntegral = integral;
     PendingIntegral = nullptr;
   }
   // Leaves the antiderivative at PreviousInput (which lies inside full
   // scale) for at to form when it is read.
-  void LeavePreviousIntegralPending(IntegralAt at) {
+  [[gnu::always_inline]] void LeavePreviousIntegralPending(IntegralAt at) {
     FormedIntegral = std::numeric_limits<double>::quiet_NaN();
     PendingIntegral = at;
   }
