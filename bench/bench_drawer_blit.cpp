@@ -9,9 +9,12 @@
 //   - 100 captions of 20 characters in Roboto 12 through the text helper
 //     beside the same layout followed by pixman compositing of the same
 //     glyph masks at the same places (a8 copies of the masks made first).
-// Targets, read from one run: AlphaBlend blits and masks within 1.5x of
-// OVER, Copy within 1.1x of SRC, captions within 1.3x. Straight alpha with
-// exact rounding costs more per pixel than premultiplied compositing.
+// Targets, read from one run: BitBlt AlphaBlend and Copy at most 1.0 times
+// pixman's OVER and SRC, masks within 1.5x, captions within 1.3x. Each side
+// composites the same picture in its own form, the one its callers hold:
+// the drawer straight alpha with exact ends, pixman premultiplied. That
+// does not favour the drawer: its opacity multiplies both colours of every
+// channel, where premultiplied OVER multiplies only the target's.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 

@@ -6,9 +6,10 @@
 // degrees beside pixman OVER with the same turn about the centre, bilinear;
 // StretchBltH AlphaBlend of 64 columns onto 1024 over 200 rows. Pictures
 // and images are made outside the timed loops. Targets, read from one run:
-// StretchBlt and RotatedBlt within 2x of pixman (each pixel takes a fresh
-// single-precision position and a bilinear read of straight-alpha pixels
-// with ties-to-even 8-bit weights, with no incremental stepping). The
+// RotatedBlt at most 1.0 times pixman, StretchBlt within 2x (each pixel
+// takes a fresh single-precision position and a bilinear read of
+// straight-alpha pixels with ties-to-even 8-bit weights, with no
+// incremental stepping, where pixman steps its fixed-point positions). The
 // one-axis stretch is reported.
 #include <benchmark/benchmark.h>
 #include <pixman.h>

@@ -15,6 +15,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZBitmapHalving.h"
+#include "graphics/ZRotatedSampler.h"
 #include "graphics/ZRotationGeometry.h"
 #include "graphics/ZStretchGeometry.h"
 #include "graphics/ZStretchSampler.h"
@@ -505,6 +506,157 @@ void ZBitmap::StretchBicubic(const ZRect& d, const ZBitmap& source, float left, 
   }
 }
 
+namespace {
+
+// The first pixel of four taps along one axis, held to [0, size - 2]
+// (size at least 2) as TapAt holds it: truncation, then the two bounds
+// (SSE2 has no 32-bit minimum or maximum). A position that is not a
+// number truncates to the least integer and is held to 0.
+inline __m128i TapFirsts(__m128 v, int32_t size) {
+  __m128i first = _mm_cvttps_epi32(v);
+  first = _mm_andnot_si128(_mm_cmplt_epi32(first, _mm_setzero_si128()), first);
+  const __m128i last = _mm_set1_epi32(size - 2);
+  const __m128i over = _mm_cmpgt_epi32(first, last);
+  return _mm_or_si128(_mm_and_si128(over, last), _mm_andnot_si128(over, first));
+}
+
+// The 8-bit weights of the second pixels: 255 (v - first) rounded to
+// nearest, ties to even, its low byte (TapAt's uint8_t).
+inline __m128i TapWeights(__m128 v, __m128i first) {
+  const __m128 fraction = _mm_sub_ps(v, _mm_cvtepi32_ps(first));
+  return _mm_and_si128(_mm_cvtps_epi32(_mm_mul_ps(_mm_set1_ps(255.0f), fraction)), _mm_set1_epi32(0xFF));
+}
+
+// A weight w of four pixels as the lane pairs of a mix with exact ends,
+// each in both 16-bit lanes of its pixel: the first colour's (FirstWeight)
+// and the second's (SecondWeight).
+struct LaneWeights {
+  __m128i first;
+  __m128i second;
+};
+
+inline LaneWeights LaneWeightsOf(__m128i w) {
+  const __m128i isZero = _mm_cmpeq_epi32(w, _mm_setzero_si128());
+  const __m128i isFull = _mm_cmpeq_epi32(w, _mm_set1_epi32(255));
+  const __m128i first = _mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(255), w), isZero);
+  const __m128i second = _mm_sub_epi32(w, isFull);
+  return {_mm_or_si128(first, _mm_slli_epi32(first, 16)), _mm_or_si128(second, _mm_slli_epi32(second, 16))};
+}
+
+// The first and second pixels of four 2-pixel pieces, one a lane.
+struct PixelPairs {
+  __m128i firsts;
+  __m128i seconds;
+};
+
+inline PixelPairs GatherPairs(const uint32_t* const* at) {
+  const auto pair = [](const uint32_t* p) { return reinterpret_cast<const __m64*>(p); };
+  const __m128 p01 =
+      _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[0]))), pair(at[1]));
+  const __m128 p23 =
+      _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[2]))), pair(at[3]));
+  return {_mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0))),
+          _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)))};
+}
+
+// The in-bounds flags of four pixels from the low four bits of a mask.
+inline void StoreInside(uint8_t* inside, int32_t bits) {
+  inside[0] = static_cast<uint8_t>(bits & 1);
+  inside[1] = static_cast<uint8_t>((bits >> 1) & 1);
+  inside[2] = static_cast<uint8_t>((bits >> 2) & 1);
+  inside[3] = static_cast<uint8_t>((bits >> 3) & 1);
+}
+
+}  // namespace
+
+ZRotatedSampler::ZRotatedSampler(const ZBitmap& source, const ZRotationPlan& plan, int32_t y)
+    : source_(source),
+      plan_(plan),
+      v_(RotationRowOffset(plan, y)),
+      vSine_(v_ * plan.sine),
+      vCosine_(v_ * plan.cosine),
+      lanes_(source.Width() >= 2 && source.Height() >= 2) {}
+
+int32_t ZRotatedSampler::SampleRunPerPixel(int32_t x0, int32_t count, uint32_t* out, uint8_t* inside) const {
+  int32_t drawn = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    float sx;
+    float sy;
+    inside[i] = RotatedSourcePoint(plan_, x0 + i, v_, sx, sy) ? 1 : 0;
+    out[i] = 0;
+    if (inside[i] == 0) continue;
+    ZColor sample;
+    source_.GetPixelBilinear(sample, sx, sy);
+    out[i] = sample.Word();
+    ++drawn;
+  }
+  return drawn;
+}
+
+int32_t ZRotatedSampler::SampleRun(int32_t x0, int32_t count, uint32_t* out, uint8_t* inside) const {
+  const int64_t firstOffset = static_cast<int64_t>(x0) - plan_.originX;
+  // Offsets the 32-bit lanes convert as the 64-bit text does, with room
+  // for the last step's lanes past the run.
+  if (!lanes_ || firstOffset < -(int64_t{1} << 30) || firstOffset > (int64_t{1} << 30))
+    return SampleRunPerPixel(x0, count, out, inside);
+  const ZRotationPlan& p = plan_;
+  const uint32_t* pixels = source_.Pixels();
+  const int32_t width = source_.Width();
+  const __m128 extentX = _mm_set1_ps(p.extentX);
+  const __m128 inverseW = _mm_set1_ps(p.inverseW);
+  const __m128 halfX = _mm_set1_ps(p.extentX / 2.0f);
+  const __m128 cosine = _mm_set1_ps(p.cosine);
+  const __m128 sine = _mm_set1_ps(p.sine);
+  const __m128 centreX = _mm_set1_ps(p.centreX);
+  const __m128 centreY = _mm_set1_ps(p.centreY);
+  const __m128 vSine = _mm_set1_ps(vSine_);
+  const __m128 vCosine = _mm_set1_ps(vCosine_);
+  const __m128 minX = _mm_set1_ps(p.minX);
+  const __m128 maxX = _mm_set1_ps(p.maxX);
+  const __m128 minY = _mm_set1_ps(p.minY);
+  const __m128 maxY = _mm_set1_ps(p.maxY);
+  __m128i offset = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(firstOffset)), _mm_setr_epi32(0, 1, 2, 3));
+  int32_t drawn = 0;
+  for (int32_t i = 0; i < count; i += 4, offset = _mm_add_epi32(offset, _mm_set1_epi32(4))) {
+    // RotatedSourcePoint, lane by lane.
+    const __m128 u = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_cvtepi32_ps(offset), extentX), inverseW), halfX);
+    const __m128 sx = _mm_sub_ps(_mm_add_ps(centreX, _mm_mul_ps(u, cosine)), vSine);
+    const __m128 sy = _mm_add_ps(_mm_add_ps(centreY, _mm_mul_ps(u, sine)), vCosine);
+    const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sx, minX), _mm_cmple_ps(sx, maxX)),
+                                 _mm_and_ps(_mm_cmpge_ps(sy, minY), _mm_cmple_ps(sy, maxY)));
+    // Lanes past the run are neither counted nor read by the caller.
+    const int32_t live = count - i >= 4 ? 0xF : (1 << (count - i)) - 1;
+    const int32_t bits = _mm_movemask_ps(in) & live;
+    StoreInside(inside + i, bits);
+    if (bits == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_setzero_si128());
+      continue;
+    }
+    drawn += __builtin_popcount(static_cast<unsigned>(bits));
+    const __m128i columns = TapFirsts(sx, width);
+    const __m128i rows = TapFirsts(sy, source_.Height());
+    const LaneWeights across = LaneWeightsOf(TapWeights(sx, columns));
+    const LaneWeights down = LaneWeightsOf(TapWeights(sy, rows));
+    alignas(16) int32_t column[4];
+    alignas(16) int32_t row[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(column), columns);
+    _mm_store_si128(reinterpret_cast<__m128i*>(row), rows);
+    const uint32_t* upper[4];
+    const uint32_t* lower[4];
+    for (int32_t k = 0; k < 4; ++k) {
+      upper[k] = pixels + static_cast<int64_t>(row[k]) * width + column[k];
+      lower[k] = upper[k] + width;
+    }
+    const PixelPairs top = GatherPairs(upper);
+    const PixelPairs bottom = GatherPairs(lower);
+    const SplitPixels topMixed = Mix(Split(top.firsts), Split(top.seconds), across.first, across.second);
+    const SplitPixels bottomMixed = Mix(Split(bottom.firsts), Split(bottom.seconds), across.first, across.second);
+    const __m128i mixed = Joined(Mix(topMixed, bottomMixed, down.first, down.second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(mixed, _mm_castps_si128(in)));
+  }
+  return drawn;
+}
+
 void ZBitmap::RotatedBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right,
                              float bottom, float angle, const ZColor* colour) {
   if (source.IsEmpty() || source.paletteMode_ || IsEmpty() || paletteMode_) return;
@@ -513,16 +665,16 @@ void ZBitmap::RotatedBltCopy(ZRect& destination, const ZBitmap& source, float le
     return;
   const ZRect& d = destination;
   const uint32_t colourAlpha = colour->Alpha();
+  uint32_t samples[ZRotatedSampler::kRun + ZRotatedSampler::kSlack];
+  uint8_t inside[ZRotatedSampler::kRun + ZRotatedSampler::kSlack];
   for (int32_t y = d.top; y <= d.bottom; ++y) {
-    const float v = RotationRowOffset(plan, y);
+    const ZRotatedSampler sampler(source, plan, y);
     uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width();
-    for (int32_t x = d.left; x <= d.right; ++x) {
-      float sx;
-      float sy;
-      if (!RotatedSourcePoint(plan, x, v, sx, sy)) continue;
-      ZColor sample;
-      source.GetPixelBilinear(sample, sx, sy);
-      row[x] = ScaleAlpha(sample.Word(), colourAlpha);
+    for (int32_t x = d.left; x <= d.right; x += ZRotatedSampler::kRun) {
+      const int32_t count = std::min<int64_t>(ZRotatedSampler::kRun, int64_t{d.right} - x + 1);
+      if (sampler.SampleRun(x, count, samples, inside) == 0) continue;
+      for (int32_t i = 0; i < count; ++i)
+        if (inside[i] != 0) row[x + i] = ScaleAlpha(samples[i], colourAlpha);
     }
   }
   SetChanged();

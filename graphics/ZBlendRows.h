@@ -9,11 +9,13 @@
 // nothing of the target. Mask rows: the colour at A = ((colour alpha + 1)
 // * m[i]) >> 8; Copy writes the colour with alpha A, also where m[i] = 0.
 //
-// AlphaBlend, the mode nearly every caller uses, goes in groups of four
-// pixels with SSE2 (two groups a step on source rows) and gives the scalar
-// result bit for bit: every product and sum fits 16 bits unsigned, and
-// the exact ends of the mix (A = 0 keeps the pixel, A = 255 writes the
-// drawn colour) are selected per pixel only in groups that hold one. The
+// AlphaBlend, the mode nearly every caller uses, gives the scalar result
+// bit for bit in groups of pixels: source rows through the kernel table's
+// AlphaBlendRow (four pixels a register with SSE2, eight with AVX2; the
+// exact ends of the mix carried as weights, no branch a pixel), mask rows
+// in groups of four with SSE2 (every product and sum fits 16 bits
+// unsigned; the exact ends, A = 0 keeps the pixel and A = 255 writes the
+// drawn colour, selected per pixel only in groups that hold one). The
 // other modes run the scalar kernel pixel by pixel.
 //
 // Cost: one pass over the run; no allocation, no branches on the mode.
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/kernels/ZPixelBlendKernel.h"
 #include "graphics/ZDrawer.h"
 #include "graphics/ZPixelKernels.h"
 
@@ -79,44 +82,13 @@ inline void AlphaBlendStore4(uint32_t* at, __m128i s, __m128i a) {
   }
 }
 
-// The opacities of four source pixels under a global alpha: ((s >> 24) +
-// 1) * alpha fits the low 16 bits of each lane. At global alpha 255, the
-// usual one for pictures, ((a + 1) * 255) >> 8 is a itself.
-template <bool kWhole>
-inline __m128i SourceOpacity4(__m128i s, __m128i alpha) {
-  if constexpr (kWhole) {
-    return _mm_srli_epi32(s, 24);
-  } else {
-    const __m128i sa = _mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1));
-    return _mm_srli_epi32(_mm_mullo_epi16(sa, alpha), 8);
-  }
-}
-
-template <bool kWhole>
-inline int32_t AlphaBlendSourceRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t alpha) {
-  const __m128i globalAlpha = _mm_set1_epi32(static_cast<int32_t>(alpha));
-  int32_t i = 0;
-  // Eight pixels a step: the two groups' arithmetic overlaps.
-  for (; i + 8 <= count; i += 8) {
-    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
-    AlphaBlendStore4(d + i, s0, SourceOpacity4<kWhole>(s0, globalAlpha));
-    AlphaBlendStore4(d + i + 4, s1, SourceOpacity4<kWhole>(s1, globalAlpha));
-  }
-  for (; i + 4 <= count; i += 4) {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    AlphaBlendStore4(d + i, sv, SourceOpacity4<kWhole>(sv, globalAlpha));
-  }
-  return i;  // the pixels done
-}
-
 template <int32_t M>
 inline void SourceRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t alpha) {
-  int32_t i = 0;
   if constexpr (M == kDrawAlphaBlend) {
-    i = alpha == 255 ? AlphaBlendSourceRow<true>(d, s, count, alpha) : AlphaBlendSourceRow<false>(d, s, count, alpha);
+    zkernel::AlphaBlendRow(d, s, count, alpha);
+    return;
   }
-  for (; i < count; ++i) {
+  for (int32_t i = 0; i < count; ++i) {
     const uint32_t a = zpixel::Opacity(s[i] >> 24, alpha);
     if constexpr (M == kDrawCopy) {
       d[i] = a << 24 | (s[i] & zpixel::kColourMask);

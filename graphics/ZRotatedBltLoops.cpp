@@ -1,10 +1,14 @@
 // RotatedBlt's loops, one per draw mode (ZScaledBlitLoops.h): the turned
-// picture of ZRotationGeometry.h, read bilinearly, Copy through
-// ZBitmap::RotatedBltCopy.
+// picture of ZRotationGeometry.h, read bilinearly a run of a row at a time
+// (ZRotatedSampler.h), Copy through ZBitmap::RotatedBltCopy. AlphaBlend
+// combines a run four pixels a step (ZBlendRows.h).
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZBlendRows.h"
+#include "graphics/ZRotatedSampler.h"
 #include "graphics/ZRotationGeometry.h"
 #include "graphics/ZScaledBlitLoops.h"
 #include "graphics/ZScaledSample.h"
@@ -24,16 +28,21 @@ void RotatedBltInMode(ZBitmap& target, ZRect& d, const ZBitmap& source, float le
       return;
     const uint32_t ga = carrier->Alpha();
     const int64_t stride = target.Width();
+    uint32_t samples[ZRotatedSampler::kRun + ZRotatedSampler::kSlack];
+    uint8_t inside[ZRotatedSampler::kRun + ZRotatedSampler::kSlack];
     for (int32_t y = d.top; y <= d.bottom; ++y) {
-      const float v = RotationRowOffset(plan, y);
+      const ZRotatedSampler sampler(source, plan, y);
       uint32_t* row = pixels + y * stride;
-      for (int32_t x = d.left; x <= d.right; ++x) {
-        float sx;
-        float sy;
-        if (!RotatedSourcePoint(plan, x, v, sx, sy)) continue;
-        ZColor sample;
-        source.GetPixelBilinear(sample, sx, sy);
-        zscaled::Put<M>(row[x], sample.Word(), ga);
+      for (int32_t x = d.left; x <= d.right; x += ZRotatedSampler::kRun) {
+        const int32_t count = std::min<int64_t>(ZRotatedSampler::kRun, int64_t{d.right} - x + 1);
+        if (sampler.SampleRun(x, count, samples, inside) == 0) continue;
+        if constexpr (M == kDrawAlphaBlend) {
+          // A sample outside is 0, whose opacity 0 leaves its pixel as it is.
+          zblend::SourceRow<M>(row + x, samples, count, ga);
+        } else {
+          for (int32_t i = 0; i < count; ++i)
+            if (inside[i] != 0) zscaled::Put<M>(row[x + i], samples[i], ga);
+        }
       }
     }
     target.SetChanged();

@@ -48,7 +48,8 @@
 //   177      TrackPhaseFrequencies (the pitch tracker's  ZPitchPhaseKernel.h
 //            phase vocoder), and
 //   178      MaxAbsPair (the slot meters' peak)          ZElementwiseKernels.h
-// (178 ZKernelSlots in all).
+//   179      AlphaBlendRow (the software drawer's blits) ZPixelBlendKernel.h
+// (179 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -61,6 +62,7 @@
 #include "dsp/kernels/ZModulationKernels.h"
 #include "dsp/kernels/ZMovingAverageKernel.h"
 #include "dsp/kernels/ZPitchPhaseKernel.h"
+#include "dsp/kernels/ZPixelBlendKernel.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "dsp/kernels/ZShapeKernels.h"
 #include "dsp/kernels/ZSpectrumSlopeKernel.h"
@@ -258,6 +260,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::PowFPass);
   f(zkernel::TrackPhaseFrequencies);
   f(zkernel::MaxAbsPair);
+  f(zkernel::AlphaBlendRow);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

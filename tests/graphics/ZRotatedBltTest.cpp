@@ -47,6 +47,36 @@ TEST(ZRotatedBltTest, EveryModeEqualsTheModelOnRandomCases) {
   EXPECT_GT(drawnCases, 50);
 }
 
+// Rows wider than one run of the row sampler, and a destination corner
+// so far off that the sampler's 32-bit offsets do not reach it (the
+// per-pixel road): each mode still lands on the model's pixels.
+TEST(ZRotatedBltTest, WideRowsAndFarCornersEqualTheModel) {
+  ZBitmap source(40, 30);
+  testsupport::FillPatterned(source, 57, false);
+  struct Wide {
+    const char* what;
+    ZRect dst;
+    ZRect sourceRect;
+    float angle;
+  };
+  const Wide turns[] = {
+      {"three runs", {-20, -5, 700, 60}, {0, 0, 39, 29}, 0.4f},
+      {"a run's last step partly past the row", {3, 0, 517, 41}, {2, 1, 37, 28}, -1.1f},
+      {"a corner beyond 32-bit offsets", {-1500000000, 0, 600, 50}, {0, 0, 39, 29}, 0.000001f},
+  };
+  for (const Wide& t : turns)
+    for (const int32_t mode : {kDrawAlphaBlend, kDrawCopy, kDrawScreen, kDrawOverlay}) {
+      ZBitmap before(620, 48);
+      testsupport::FillPatterned(before, 58, false);
+      ZBitmap actual(before), expected(before);
+      ZDrawerToZBitmap(&actual).RotatedBlt(t.dst, &source, t.sourceRect, t.angle, 200,
+                                           static_cast<ZDrawMode>(mode));
+      ZScaledBlitModel::RotatedBlt(expected, t.dst, source, t.sourceRect, t.angle, 200, mode);
+      EXPECT_TRUE(testsupport::SamePixels(actual, expected)) << t.what << ", mode " << kDrawModeNames[mode];
+      EXPECT_FALSE(testsupport::SamePixels(actual, before)) << t.what << ", mode " << kDrawModeNames[mode];
+    }
+}
+
 ZBitmap Turned(const ZBitmap& source, ZRect dst, ZRect sourceRect, float angle, int32_t mode = kDrawCopy,
                uint8_t alpha = 255) {
   ZBitmap target(12, 12);

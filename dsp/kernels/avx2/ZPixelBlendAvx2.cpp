@@ -1,0 +1,35 @@
+// AVX2 AlphaBlend row: the body of dsp/kernels/wide/ZPixelBlendRow.h on
+// eight pixels a register, bit for bit the SSE build.
+#include "dsp/kernels/avx2/ZPixelBlendAvx2.h"
+
+#include <immintrin.h>
+
+namespace zkernel::avx2 {
+
+namespace {
+
+struct PixelLanes {
+  using V = __m256i;
+  static constexpr int32_t kPixels = 8;
+  static V Load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void Store(uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static V Fill32(uint32_t w) { return _mm256_set1_epi32(static_cast<int32_t>(w)); }
+  static V And(V a, V b) { return _mm256_and_si256(a, b); }
+  static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+  static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
+  static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+  static V Subtract16(V a, V b) { return _mm256_sub_epi16(a, b); }
+  static V MultiplyLow16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  static V Equal16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+  static V ShiftRight16(V a, int n) { return _mm256_srli_epi16(a, n); }
+  static V ShiftRight32(V a, int n) { return _mm256_srli_epi32(a, n); }
+  static V ShiftLeft32(V a, int n) { return _mm256_slli_epi32(a, n); }
+  static bool AllSet(V a) { return _mm256_movemask_epi8(a) == -1; }
+};
+
+}  // namespace
+
+#include "dsp/kernels/wide/ZPixelBlendRow.h"
+
+}  // namespace zkernel::avx2

@@ -1,0 +1,35 @@
+// SSE2 AlphaBlend row: the body of dsp/kernels/wide/ZPixelBlendRow.h on
+// four pixels a register.
+#include "dsp/kernels/sse/ZPixelBlendSse.h"
+
+#include <emmintrin.h>
+
+namespace zkernel::sse {
+
+namespace {
+
+struct PixelLanes {
+  using V = __m128i;
+  static constexpr int32_t kPixels = 4;
+  static V Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static V Fill32(uint32_t w) { return _mm_set1_epi32(static_cast<int32_t>(w)); }
+  static V And(V a, V b) { return _mm_and_si128(a, b); }
+  static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+  static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+  static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static V Subtract16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static V MultiplyLow16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static V Equal16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+  static V ShiftRight16(V a, int n) { return _mm_srli_epi16(a, n); }
+  static V ShiftRight32(V a, int n) { return _mm_srli_epi32(a, n); }
+  static V ShiftLeft32(V a, int n) { return _mm_slli_epi32(a, n); }
+  static bool AllSet(V a) { return _mm_movemask_epi8(a) == 0xFFFF; }
+};
+
+}  // namespace
+
+#include "dsp/kernels/wide/ZPixelBlendRow.h"
+
+}  // namespace zkernel::sse
