@@ -311,18 +311,25 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
     else
       DecimatePair(state, first, second, head, rest);
   };
-  // The steady state of host blocks of two filter blocks: nothing queued on
-  // the way in and the delay's worth on the way out. The queued samples
-  // lead the output, the first block's result follows them there directly,
-  // and only the second's is queued, for the next call: a copy of one
-  // block's output in place of the queue's copy of two and its move of one.
-  // Not where the output overlaps the input, which the pair still reads.
+  // The steady state of host blocks of an even number of filter blocks:
+  // nothing queued on the way in and the delay's worth on the way out. The
+  // queued samples lead the output, each block's result follows them there
+  // directly, and only the last block's is queued, for the next call: a
+  // copy of one block's output in place of the queue's copy of them all
+  // and its moves. The same pairs in the same order as through the queue,
+  // so the same samples. Not where the output overlaps the input, which
+  // the later pairs still read.
   const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
-  if (total == 2 * length && outputs == 2 * produced && state.input_.Count() == 0 &&
-      state.output_.Count() == produced &&
+  const int32_t blocks = total / length;
+  if (blocks > 0 && blocks % 2 == 0 && total == blocks * length && outputs == blocks * produced &&
+      state.input_.Count() == 0 && state.output_.Count() == produced &&
       (at(output + outputs) <= at(input) || at(input + total) <= at(output))) {
     state.output_.Pop(output, produced);
-    pair(input, input + length, output + produced, state.output_.Append(produced));
+    for (int32_t k = 0; k < blocks; k += 2) {
+      float* head = output + static_cast<ptrdiff_t>(k + 1) * produced;
+      float* rest = k + 2 < blocks ? head + produced : state.output_.Append(produced);
+      pair(input + static_cast<ptrdiff_t>(k) * length, input + static_cast<ptrdiff_t>(k + 1) * length, head, rest);
+    }
     return;
   }
   const float* pending = nullptr;
