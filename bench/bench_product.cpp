@@ -19,8 +19,9 @@
 //                                  of it (SOLMERION_BENCH_BASELINE) in
 //                                  paired rounds, their outputs compared
 //                                  bit for bit first
-//   BM_ProductOversamplingRounds   default macros, 512-sample blocks, at
-//                                  1x, 2x, 4x and 8x in paired rounds: the
+//   BM_ProductOversamplingRounds/block:B  default macros, B-sample blocks
+//                                  (64, 256, 512, 1024, 4096), at 1x, 2x,
+//                                  4x and 8x in paired rounds: the
 //                                  oversampled costs against 1x that the
 //                                  aims are judged by
 //   BM_ProductLevels               default macros, 512-sample blocks, at
@@ -39,8 +40,9 @@
 // times at 32), from the paired rounds and from the separate runs, with
 // each one's fit A / block + B through the paired 32 and 512-sample rounds
 // (A the fixed cost of a host block, B that of a frame), and the
-// oversampled runs against 1x (the aim: at most N times), in paired rounds
-// of their own and from the separate runs. Product and crossover are
+// oversampled runs against 1x (the aim: at most N times at every block
+// size), in paired rounds of their own at each block size and from the
+// separate runs at 512. Product and crossover are
 // fed as a host feeds them (bench/ZProductBenchFeed.h: buffers made once,
 // each block copied in from a long source); the host's own work per block
 // is that copy, the same for both. Pin the run to one core: taskset -c N
@@ -480,8 +482,8 @@ void BM_ProductOversampledAgainstBaseline(benchmark::State& state) {
 BENCHMARK(BM_ProductOversampledAgainstBaseline)->ArgName("oversampling")->Arg(1)->Arg(2)->Arg(3)->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Several instances in rounds, 512-sample blocks: each iteration
-// kRoundFrames frames through each instance in turn, each timed; per
+// Several instances in rounds at one block size (the first one's): each
+// iteration kRoundFrames frames through each instance in turn, each timed; per
 // instance the median over the rounds of its ns per frame and of its cost
 // against the first instance's in the same round.
 struct RoundFigure {
@@ -489,8 +491,9 @@ struct RoundFigure {
 };
 
 std::vector<RoundFigure> RunRounds(benchmark::State& state, const std::vector<std::unique_ptr<ProductRun>>& runs) {
-  const int32_t blocks = kRoundFrames / kBlock;
-  const double frames = static_cast<double>(blocks) * kBlock;
+  const int32_t block = runs.front()->block;
+  const int32_t blocks = std::max(1, kRoundFrames / block);
+  const double frames = static_cast<double>(blocks) * block;
   std::vector<std::vector<double>> ns(runs.size()), ratios(runs.size());
   for (auto _ : state) {
     std::vector<double> round(runs.size());
@@ -568,34 +571,39 @@ void BM_ProductLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductLevels)->Iterations(150)->Unit(benchmark::kMillisecond);
 
-// The oversampled products against 1x in rounds (RunRounds): one instance
-// each at 1x, 2x, 4x and 8x (512-sample blocks, default macros), every
-// round kRoundFrames frames through each in turn, and each one's cost
-// taken against the 1x cost of the same round (the aim: at most N).
-std::map<int32_t, RoundFigure>& OversamplingFigures() {
-  static std::map<int32_t, RoundFigure> figures;
+// The oversampled products against 1x in rounds (RunRounds), at one host
+// block size: one instance each at 1x, 2x, 4x and 8x (default macros),
+// every round kRoundFrames frames through each in turn, and each one's
+// cost taken against the 1x cost of the same round (the aim: at most N at
+// every block size). Figures by block size, then factor.
+std::map<int32_t, std::map<int32_t, RoundFigure>>& OversamplingFigures() {
+  static std::map<int32_t, std::map<int32_t, RoundFigure>> figures;
   return figures;
 }
 
 void BM_ProductOversamplingRounds(benchmark::State& state) {
+  const auto block = static_cast<int32_t>(state.range(0));
   std::vector<std::unique_ptr<ProductRun>> runs;
   for (int choice = 0; choice <= 3; ++choice) {
     auto run = std::make_unique<ProductRun>();
-    if (!run->Start(kBlock, choice > 0 ? StateText(choice, {}) : std::string())) {
+    if (!run->Start(block, choice > 0 ? StateText(choice, {}) : std::string())) {
       state.SkipWithError(run->error.c_str());
       return;
     }
-    for (int i = 0; i < 200; ++i) run->Process();  // past the start-up
+    // Past the start-up: the meters nobody reads pause after half a second.
+    for (int i = 0; i < std::max(200, 48000 / block); ++i) run->Process();
     runs.push_back(std::move(run));
   }
   const std::vector<RoundFigure> figures = RunRounds(state, runs);
   for (size_t k = 0; k < runs.size(); ++k) {
     const int32_t factor = 1 << k;
-    OversamplingFigures()[factor] = figures[k];
+    OversamplingFigures()[block][factor] = figures[k];
     state.counters[std::to_string(factor) + "x ns/frame"] = figures[k].ns;
+    if (k > 0) state.counters[std::to_string(factor) + "x ratio"] = figures[k].againstFirst;
   }
 }
-BENCHMARK(BM_ProductOversamplingRounds)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductOversamplingRounds)->ArgName("block")->Arg(64)->Arg(256)->Arg(512)->Arg(1024)->Arg(4096)
+    ->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Arg 0: the instance's own saved state loaded back; 1: the crafted state,
 // refused (the instance keeps its state).
@@ -685,11 +693,24 @@ void PrintComparison() {
                   (std::string(names[level - 7]) + ":").c_str(), f.ns, f.againstSse);
   }
   if (!OversamplingFigures().empty()) {
-    std::printf("\nThe product oversampled, 512-sample blocks, against 1x (paired rounds, medians; the aims\n"
-                "are judged here):\n");
-    for (const auto& [factor, f] : OversamplingFigures())
-      std::printf("  %dx %8.1f ns per stereo frame, %.2f times 1x%s\n", factor, f.ns, f.againstFirst,
-                  factor > 1 ? (" (aim: at most " + std::to_string(factor) + ")").c_str() : "");
+    std::printf("\nThe product oversampled against 1x by host block size (paired rounds, medians; ns per\n"
+                "stereo frame, and times 1x against the aim of at most N; the aims are judged here):\n");
+    std::printf("  %6s  %9s  %18s  %18s  %18s\n", "block", "1x", "2x", "4x", "8x");
+    int32_t met = 0, judged = 0;
+    for (const auto& [block, byFactor] : OversamplingFigures()) {
+      std::printf("  %6d", block);
+      for (const auto& [factor, f] : byFactor) {
+        if (factor == 1) {
+          std::printf("  %9.1f", f.ns);
+          continue;
+        }
+        const bool within = f.againstFirst <= factor;
+        met += within, ++judged;
+        std::printf("  %7.1f %4.2f %-5s", f.ns, f.againstFirst, within ? "met" : "over");
+      }
+      std::printf("\n");
+    }
+    std::printf("  aims met: %d of %d\n", met, judged);
   }
   bool others = false;
   for (const char* name : {"macros at 0", "macros at 1", "oversampling 1x", "oversampling 2x", "oversampling 4x",

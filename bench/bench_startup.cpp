@@ -435,7 +435,7 @@ std::string Range(const std::vector<double>& v) {
 }
 
 // Resident memory per further instance against the limiter's (at most 1.0
-// times at 2x and 4x, 1.3 times at 8x), the product's bytes in use against
+// times at every factor), the product's bytes in use against
 // its resident memory at 1x (at most 2), its first open at 8x against the
 // crossover's (at most 1.5 times).
 void PrintOversamplingTable() {
@@ -450,7 +450,7 @@ void PrintOversamplingTable() {
     }
   std::printf("(peer: the limiter at the same oversampling; for first_open_ms the crossover at its defaults;\n"
               " for heap_per_resident each effect's own bytes in use per resident byte. Aims: resident at most\n"
-              " 1.0 times the limiter's at 2x and 4x, 1.3 times at 8x; heap_per_resident at most 2 at 1x;\n"
+              " 1.0 times the limiter's at every factor; heap_per_resident at most 2 at 1x;\n"
               " first_open_ms at 8x at most 1.5 times the crossover's)\n");
 }
 

@@ -155,7 +155,12 @@ void ZOversampler::Reserve(ZResampler& channel, int32_t maxBlock) {
   const int32_t m = std::max(maxBlock, 1) * std::max(factor_, 1);
   EnsureCount(channel.upBuffer, m);
   EnsureCount(channel.downBuffer, m);
-  if (factor_ >= 2 && linearPhase_) {
+  if (Polyphase()) {
+    // The host-rate sides hold host-rate room only.
+    const int32_t count = std::max(maxBlock, 1);
+    channel.upFir.ReservePolyphase(fir_, count, true);
+    channel.downFir.ReservePolyphase(fir_, count, false);
+  } else if (factor_ >= 2 && linearPhase_) {
     channel.upFir.Reserve(fir_, m);
     channel.downFir.Reserve(fir_, m);
   }

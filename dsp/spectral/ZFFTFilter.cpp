@@ -22,6 +22,21 @@ void ZFFTFilterState::Reserve(const ZFFTFilter& filter, int32_t maxBlock) {
   if (tail_.Count() < h) tail_.SetCount(h);
 }
 
+void ZFFTFilterState::ReservePolyphase(const ZFFTFilter& filter, int32_t maxCount, bool interpolate) {
+  const int32_t factor = filter.PolyphaseFactor();
+  if (factor < 2) return;
+  const int32_t h = filter.FftSize() / 2;
+  if (maxCount < 0) maxCount = 0;
+  // A block is `length` input samples giving `produced` output ones (the
+  // delay is one block's output); the rule of Reserve in those units.
+  const int32_t length = interpolate ? h / factor : h;
+  const int32_t produced = interpolate ? h : h / factor;
+  const int32_t outputs = interpolate ? maxCount * factor : maxCount;
+  input_.Reserve(length);
+  output_.Reserve(2 * (produced + outputs));
+  if (tail_.Count() < produced) tail_.SetCount(produced);
+}
+
 void ZFFTFilterStates::SetCount(int32_t count, bool shrink) {
   while (states_.Count() < count) states_.Add(new ZFFTFilterState());
   if (count < states_.Count() && shrink) Shrink(count, false);

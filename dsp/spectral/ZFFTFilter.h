@@ -49,6 +49,12 @@ class ZFFTFilterState {
   // through the filter, so that Process allocates nothing (allocates:
   // configuration only).
   void Reserve(const ZFFTFilter& filter, int32_t maxBlock);
+  // The same for the filter's polyphase road one way (Interpolate, or
+  // Decimate), for host-rate blocks of up to maxCount samples: each queue
+  // and the tail sized in the units of its own side of the rate change, so
+  // that the host-rate side holds no room for high-rate samples. Nothing
+  // without a prepared factor (allocates: configuration only).
+  void ReservePolyphase(const ZFFTFilter& filter, int32_t maxCount, bool interpolate);
 
   bool Primed() const { return primed_; }
   const ZSampleQueue& InputQueue() const { return input_; }
@@ -59,7 +65,9 @@ class ZFFTFilterState {
 
   ZSampleQueue input_;
   ZSampleQueue output_;
-  ZAlignedArray<float> tail_;  // the second half of the last block, N/2 floats
+  // The second half of the last block: N/2 floats (on the polyphase road
+  // one block's output, N/2 interpolated or N/(2R) decimated floats).
+  ZAlignedArray<float> tail_;
   bool primed_ = true;
 };
 
@@ -231,7 +239,8 @@ class ZFFTFilter {
   // The polyphase road: R (0 when off), the transforms of M, the phases'
   // spectra each way with the scaling folded in (R/2 of the phases in
   // pairs for a block alone, R of the single phases for two blocks at
-  // once; M complex values each) and the work arrays.
+  // once where they run the library's transforms; M complex values each)
+  // and the work arrays.
   int32_t polyphaseFactor_ = 0;
   ZComplexFFT polyphaseFft_;
   ZAlignedArray<float> upPhases_;

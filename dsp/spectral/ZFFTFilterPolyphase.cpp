@@ -204,11 +204,19 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   if (!fft_.DivideInverse() || fft_.EffectiveOutputScale() != 1.0f) return false;
   const int32_t m = n / factor;
   if (!polyphaseFft_.Setup(m)) return false;
+  // Only where the split kernels outrun the library's transforms: their
+  // wide builds take about half the time, the SSE build (its 8 lanes in two
+  // registers, whose steps do not fit 16 registers) about one and a half
+  // times as long. A processor's level is fixed, so every instance on it
+  // takes the same road. Two blocks at once run either the split kernels
+  // on their own phases or the library's transforms on the real phases:
+  // only the road taken keeps its phases (at 8x, 64 KB an instance).
+  const bool split = m == zkernel::kSplitFftSize && KernelTierForLevel(GetCpuFeatureLevel()) != ZCpuTier::SSE;
   const int32_t pairs = factor / 2;
   FitCount(upPhases_, pairs * 2 * m);
   FitCount(downPhases_, pairs * 2 * m);
-  FitCount(upRealPhases_, factor * 2 * m);
-  FitCount(downRealPhases_, factor * 2 * m);
+  FitCount(upRealPhases_, split ? 0 : factor * 2 * m);
+  FitCount(downRealPhases_, split ? 0 : factor * 2 * m);
   FitCount(polyphaseWork_, WorkLength(m, n));
   zvec::Zero(polyphaseWork_.Data(), polyphaseWork_.Count());
 
@@ -230,7 +238,7 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
     TransformConjugated(up);
     TransformConjugated(down);
   }
-  for (int32_t r = 0; r < factor; ++r) {
+  for (int32_t r = 0; r < factor && !split; ++r) {
     float* up = upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
     float* down = downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
     for (int32_t i = 0; i < m; ++i) {
@@ -241,12 +249,7 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
     TransformConjugated(up);
     TransformConjugated(down);
   }
-  // Only where the split kernels outrun the library's transforms: their
-  // wide builds take about half the time, the SSE build (its 8 lanes in two
-  // registers, whose steps do not fit 16 registers) about one and a half
-  // times as long. A processor's level is fixed, so every instance on it
-  // takes the same road.
-  splitRoad_ = m == zkernel::kSplitFftSize && KernelTierForLevel(GetCpuFeatureLevel()) != ZCpuTier::SSE;
+  splitRoad_ = split;
   if (splitRoad_) PrepareSplitPhases(factor);
   polyphaseFactor_ = factor;
   return true;
@@ -298,31 +301,39 @@ void ZFFTFilter::Decimate(ZFFTFilterState& state, const float* input, float* out
 void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_t total, float* output,
                               int32_t outputs, int32_t length, int32_t delay, bool interpolate) {
   const int32_t h = fftSize_ / 2;
-  if (state.tail_.Count() < h) state.tail_.SetCount(h);
+  // What one block gives: the delay is one block's output either way, and
+  // the tail one block's overlap.
+  const int32_t produced = interpolate ? h : h / polyphaseFactor_;
+  if (state.tail_.Count() < produced) state.tail_.SetCount(produced);
   if (state.primed_) {
     state.primed_ = false;
     state.output_.PushValue(0.0f, delay);
   }
-  // What one block gives: the delay is one block's output either way.
-  const int32_t produced = interpolate ? h : h / polyphaseFactor_;
   const auto pair = [&](const float* first, const float* second, float* head, float* rest) {
     if (interpolate)
       InterpolatePair(state, first, second, head, rest);
     else
       DecimatePair(state, first, second, head, rest);
   };
-  // The steady state of host blocks of two filter blocks: nothing queued on
-  // the way in and the delay's worth on the way out. The queued samples
-  // lead the output, the first block's result follows them there directly,
-  // and only the second's is queued, for the next call: a copy of one
-  // block's output in place of the queue's copy of two and its move of one.
-  // Not where the output overlaps the input, which the pair still reads.
+  // The steady state of host blocks of an even number of filter blocks:
+  // nothing queued on the way in and the delay's worth on the way out. The
+  // queued samples lead the output, each block's result follows them there
+  // directly, and only the last block's is queued, for the next call: a
+  // copy of one block's output in place of the queue's copy of them all
+  // and its moves. The same pairs in the same order as through the queue,
+  // so the same samples. Not where the output overlaps the input, which
+  // the later pairs still read.
   const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
-  if (total == 2 * length && outputs == 2 * produced && state.input_.Count() == 0 &&
-      state.output_.Count() == produced &&
+  const int32_t blocks = total / length;
+  if (blocks > 0 && blocks % 2 == 0 && total == blocks * length && outputs == blocks * produced &&
+      state.input_.Count() == 0 && state.output_.Count() == produced &&
       (at(output + outputs) <= at(input) || at(input + total) <= at(output))) {
     state.output_.Pop(output, produced);
-    pair(input, input + length, output + produced, state.output_.Append(produced));
+    for (int32_t k = 0; k < blocks; k += 2) {
+      float* head = output + static_cast<ptrdiff_t>(k + 1) * produced;
+      float* rest = k + 2 < blocks ? head + produced : state.output_.Append(produced);
+      pair(input + static_cast<ptrdiff_t>(k) * length, input + static_cast<ptrdiff_t>(k + 1) * length, head, rest);
+    }
     return;
   }
   const float* pending = nullptr;

@@ -245,20 +245,22 @@ TEST(ZOversampler, ThePolyphaseRoadMatchesTheHighRateFilter) {
   }
 }
 
-// Host blocks of two filter blocks take a road of their own past the
-// queues (the result written straight into the output); blocks of four
-// and runs of partial blocks take the queues. Wherever the filter blocks
-// pair up alike, the samples are the same bits both ways, up and down.
+// Host blocks of an even number of filter blocks take a road of their own
+// past the queues (each result written straight into the output but the
+// last); runs of partial blocks take the queues (100 then 924 samples:
+// four filter blocks, the first from the queue, paired as 1024 pairs
+// them). Wherever the filter blocks pair up alike, the samples are the
+// same bits both ways, up and down.
 TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
   for (const int32_t factor : {2, 4, 8}) {
     SCOPED_TRACE(factor);
-    const int32_t frames = 512 * 12;
+    const int32_t frames = 512 * 16;
     const std::vector<float> x = testsupport::Noise(frames, 5, 0.5);
     const std::vector<float> processed = testsupport::Noise(static_cast<int64_t>(frames) * factor, 9, 0.5);
     const auto run = [&](const std::vector<int32_t>& blocks) {
       ZOversampler os;
       os.Configure(48000.0, factor, true);
-      os.SetChannelCount(1, 1024);
+      os.SetChannelCount(1, 4096);
       std::vector<float> up, down(static_cast<size_t>(frames));
       int32_t at = 0;
       for (size_t b = 0; at < frames; ++b) {
@@ -274,6 +276,8 @@ TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
     };
     const std::vector<float> steady = run({512});
     EXPECT_EQ(run({1024}), steady);
+    EXPECT_EQ(run({4096}), steady);
+    EXPECT_EQ(run({100, 924}), steady);
     EXPECT_EQ(run({512, 1024, 512, 1024, 512, 512}), steady);
   }
 }
