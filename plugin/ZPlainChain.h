@@ -165,8 +165,8 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   // automatic gain, limiter, bypass fade or warm dry lines (the usual
   // hosted block) it would do nothing. The fade's test in float: the same
   // answer for every value (kFadeCompleteFloat), without the conversion.
-  if (m.AGCActive || m.LimiterActive || m.BypassState || m.BypassFade < kFadeCompleteFloat || m.BypassLinesHeld)
-    [[unlikely]]
+  if (m.Rare.Any(kRoadAGCActive | kRoadLimiterActive | kRoadBypassState | kRoadBypassLinesHeld) ||
+      m.BypassFade < kFadeCompleteFloat) [[unlikely]]
     FinishPlainChain(m, inputs, outputs, n, stride, handled, lo, outBuses);
 }
 
