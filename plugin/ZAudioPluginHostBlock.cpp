@@ -235,7 +235,7 @@ namespace {
          !(m.Rare.Any(kRoadModulatorsMade | kRoadMultiParametersCreated) &&
            (m.Rare.ModulatorsMade || m.MultiParameterActivity.load(std::memory_order_relaxed))) &&
          m.InterpolationIdle() && m.MIDIQueue().count == 0 && samples <= std::max(m.EffectiveMaxBlockSize, 1) &&
-         !m.DisplayBits[0] && !m.DisplayBits[1] && !(m.SharedState != nullptr && m.SharedState->activityWritten) &&
+         std::bit_cast<uint16_t>(m.DisplayBits) == 0 && !(m.SharedState != nullptr && m.SharedState->activityWritten) &&
          m.ArpeggiatorStep == nullptr && !m.SetupPending && !m.ProcessingResetRequested() &&
          !zplugin::FinishesSubBlock(m) && !m.Rare.Any(kRoadLimiterActive | kRoadBypassLinesHeld);
 }
