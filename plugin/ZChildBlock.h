@@ -189,8 +189,7 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 [[gnu::always_inline]] inline void RunChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
                                                  const ZTransportInfo* transport, bool inputsClamped,
                                                  bool transportComplete) {
-  if (m.ParentPlugin == nullptr || &m.ProcessingLock() != &m.ParentPlugin->ProcessingLock() ||
-      &m.SettingsLock() != &m.ParentPlugin->SettingsLock()) {
+  if (m.ParentPlugin == nullptr || !m.SharesLocksWith(*m.ParentPlugin)) {
     // Every road but the plain one drops the neutral mark (see
     // ProcessPlainChildBlock); a block there that finds the module neutral
     // keeps it again.
