@@ -78,8 +78,8 @@ inline void FollowMacroSources(ZAudioPlugin& p, int32_t n) {
 // base's (Rare.OwnBlockSetUp), else the base's inline, without the virtual
 // call and its frame. True where it left the loop's modulation flags clear
 // (the quiet set-up). A plug-in with no set-up of its own and no modulators
-// or macro controls made (every hosted module of the product but the
-// multiband ones) asks the three flags in one test.
+// or macro controls made (nearly every hosted module) asks the three flags
+// in one test.
 [[gnu::always_inline]] inline bool PrepareAnyBlock(ZAudioPlugin& p, int32_t n) {
   if (p.Rare.Any(kRoadOwnBlockSetUp | kRoadModulatorsMade | kRoadMultiParametersCreated)) [[unlikely]] {
     if (p.Rare.OwnBlockSetUp) {
