@@ -158,7 +158,7 @@ void ZAudioPlugin::CreateMultiParameters(int32_t count) {
     std::unique_ptr<ZPluginSubObject> object(Make(ZPluginSubObjectFactory::kMultiParameter, i, 0));
     if (object) MultiParameterList.push_back(std::move(object));
   }
-  MultiParametersCreated = true;
+  Rare.MultiParametersCreated = true;
 }
 
 void ZAudioPlugin::CreateModulators(int32_t count) {
@@ -169,7 +169,7 @@ void ZAudioPlugin::CreateModulators(int32_t count) {
     if (ZMIDIProcessorBase* midi = object->MIDIPart()) AddReceiver(midi);
     if (ZParameterProvider* provider = object->ParameterProvider()) FirstProviders().push_back(provider);
     ModulatorList.push_back(std::move(object));
-    ModulatorsMade = true;
+    Rare.ModulatorsMade = true;
   }
   SubObjectsCreated = true;
   ModulatorsEnabled = true;

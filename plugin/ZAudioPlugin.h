@@ -193,6 +193,7 @@
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZBlockLoopState.h"
+#include "plugin/ZBlockRoadFlags.h"
 #include "plugin/ZFeedbackTable.h"
 #include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZLimiterState.h"
@@ -687,9 +688,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // points and events), for every block its short road does not take;
   // hooked: the block-start hook already ran for this block.
   void ProcessBlockRoad(float** inputs, float** outputs, int32_t samples, bool hooked);
-  // The block set-up. A class that replaces it sets OwnBlockSetUp in its
-  // constructor: the fused roads call the base's inline for every other
-  // plug-in (zplugin::PrepareAnyBlock, ZBlockSetUp.h).
+  // The block set-up. A class that replaces it sets Rare.OwnBlockSetUp in
+  // its constructor: the fused roads call the base's inline for every
+  // other plug-in (zplugin::PrepareAnyBlock, ZBlockSetUp.h).
   virtual void PrepareBlock(int32_t samples);
   // The activity flag from the macro controls' NeedsBlockSteps; the block
   // preparation asks them only while it is on. Also a parameter listener.
@@ -908,10 +909,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // Atomic: the audio thread writes it under the processing lock, editing
   // threads read it under the settings lock (RampsSampleAccurate).
   std::atomic<bool> Asleep{true};
-  // Sleep on silence: MaySleep is the capability, MaySleepAsChild lets a
-  // child be woken by its own set-up.
+  // Sleep on silence: MaySleep is the capability, Rare.MaySleepAsChild
+  // lets a child be woken by its own set-up.
   bool MaySleep = true;
-  bool MaySleepAsChild = false;
   bool SleepArmed = true;
   bool SleepTail = false;
   std::atomic<bool> SleepChanged{false};
@@ -919,19 +919,19 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // after them; the adapters' set-up calls read it without the locks.
   std::atomic<bool> SetupPending{false};
   bool SetUpDone = false;
-  bool BypassState = false;
-  // Whether BypassDelays holds lines, set with them by the latency set-up
-  // (under the processing lock): the block end tests this byte rather than
-  // the array's count, which sits on a line nothing else of a block reads.
-  bool BypassLinesHeld = false;
-  bool LimiterActive = false;
-  bool AGCActive = false;
+  // The rarely set flags the block roads test (the bypass in force, its
+  // delay lines held, the limiter, the automatic gain, a child that may
+  // sleep, modulators and macro controls made, a class's own block set-up),
+  // side by side so that a road asks for several in one test. The bypass
+  // lines' flag is set with them by the latency set-up (under the
+  // processing lock): the block end tests this byte rather than the
+  // array's count, which sits on a line nothing else of a block reads.
+  ZBlockRoadFlags Rare;
   bool ModulatorsEnabled = false;
   // Written by UpdateModulatorsActive on the audio or the user-interface
   // thread, read by the block: one relaxed byte.
   std::atomic<uint8_t> ModulatorsActive{0};
   bool ModulationCapable = false;
-  bool MultiParametersCreated = false;
   // Written where a macro's settings change (the user-interface thread, a
   // load), read once per block: one relaxed byte.
   std::atomic<bool> MultiParameterActivity{false};
@@ -966,20 +966,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZEditorViews* EditorViews = nullptr;
   // Copies for the block of what the sub-object lists below hold, which
   // sit on lines of their own: the arpeggiator (OwnArpeggiator's object,
-  // null without) and whether any modulator was made. Both are set where
-  // those lists are filled, before any block, and never change after.
+  // null without) and whether any modulator was made (Rare.ModulatorsMade).
+  // Both are set where those lists are filled, before any block, and never
+  // change after.
   ZPluginSubObject* ArpeggiatorStep = nullptr;
-  bool ModulatorsMade = false;
-  // Whether the plug-in's class replaces PrepareBlock; set in the
-  // constructor of the class that does (the multiband base) and never
-  // changed, so the block reads it without the virtual call. No compiler
-  // ties the flag to the override: the product's road-flags test compares
-  // the two for every class its graph and registry make.
-  bool OwnBlockSetUp = false;
   // Whether the plug-in's class replaces BlockStartHook; set as
-  // OwnBlockSetUp is. Every other plug-in's hook is the base's empty one:
-  // each block skips the virtual call (about ten instructions a module,
-  // and the reloads after an opaque call).
+  // Rare.OwnBlockSetUp is. Every other plug-in's hook is the base's empty
+  // one: each block skips the virtual call (about ten instructions a
+  // module, and the reloads after an opaque call).
   bool OwnBlockStartHook = false;
   ZBlockLoopState Loop;
   ZPluginSettings Settings;

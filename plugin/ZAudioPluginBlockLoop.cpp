@@ -328,14 +328,14 @@ void ZAudioPlugin::UpdateModulatorsActive() {
 // Out of line, and called in tail position, so that the usual block's
 // set-up needs no frame.
 [[gnu::noinline]] void zplugin::PrepareSubObjectSteps(ZAudioPlugin& p) {
-  if (p.ModulatorsMade) {
+  if (p.Rare.ModulatorsMade) {
     for (const auto& modulator : p.ModulatorList) modulator->ProcessPending();
     p.UpdateModulatorsActive();
   } else {
     p.ModulatorsActive.store(0, std::memory_order_relaxed);
   }
   p.Loop.ModulationActive = false;
-  if (p.ModulatorsMade && p.ModulatorsEnabled && p.ModulationCapable)
+  if (p.Rare.ModulatorsMade && p.ModulatorsEnabled && p.ModulationCapable)
     for (const auto& modulator : p.ModulatorList)
       if (modulator->IsRunning()) {
         p.Loop.ModulationActive = true;
@@ -344,7 +344,7 @@ void ZAudioPlugin::UpdateModulatorsActive() {
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
   int32_t followers = 0;
-  if (p.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed))
+  if (p.Rare.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed))
     for (const auto& macro : p.MultiParameterList) {
       if (macro->IsMoving()) {
         p.Loop.MacroMotion = true;

@@ -52,17 +52,17 @@ struct ChainLayout {
 };
 
 void FinishChain(ZAudioPlugin& m, float** ins, float** outputs, int32_t n, const ChainLayout& layout) {
-  if (m.AGCActive && layout.outBuses >= 1) m.AutomaticGainControl.MatchOutput(outputs, n, layout.handled);
+  if (m.Rare.AGCActive && layout.outBuses >= 1) m.AutomaticGainControl.MatchOutput(outputs, n, layout.handled);
 
-  if (m.LimiterActive && layout.outBuses >= 1) {
+  if (m.Rare.LimiterActive && layout.outBuses >= 1) {
     const int32_t limited = std::min(layout.handled, m.LimiterState.channels.Count());
     for (int32_t c = 0; c < limited; ++c)
       if (float* out = outputs[c]) ProcessSafetyLimiter(out, n, m.LimiterState, m.LimiterState.channels[c]);
   }
 
-  if (m.BypassState || m.BypassFade < kFadeComplete) {
+  if (m.Rare.BypassState || m.BypassFade < kFadeComplete) {
     m.ProcessBypassMix(ins, outputs, n, true);
-  } else if (m.BypassLinesHeld) {
+  } else if (m.Rare.BypassLinesHeld) {
     // The dry lines stay filled, so that a bypass starts from a warm delay.
     for (int32_t b = 0; b < layout.lo; ++b)
       for (int32_t c = 0; c < layout.handled; ++c) {
@@ -81,17 +81,17 @@ void FinishChain(ZAudioPlugin& m, float** ins, float** outputs, int32_t n, const
 // write silence instead. Audio thread; a few loads each.
 bool ZAudioPlugin::PassesNextBlockUnchanged() const {
   if (!Bypass.IsOn() || BypassDelays.Count() != 0 || UnprocessedDelays.Count() != 0) return false;
-  if (Settings.SmartBypass != 0 && !(BypassState && BypassFade >= kFadeComplete)) return false;
+  if (Settings.SmartBypass != 0 && !(Rare.BypassState && BypassFade >= kFadeComplete)) return false;
   return !MaySleepNextBlock();
 }
 
 bool ZAudioPlugin::ProcessesNextBlockFully() const {
-  return !Bypass.IsOn() && !BypassState && BypassFade >= kFadeComplete && !MaySleepNextBlock();
+  return !Bypass.IsOn() && !Rare.BypassState && BypassFade >= kFadeComplete && !MaySleepNextBlock();
 }
 
 bool ZAudioPlugin::MaySleepNextBlock() const {
   return SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 && SleepArmed &&
-         (MaySleepAsChild || ParentPlugin == nullptr);
+         (Rare.MaySleepAsChild || ParentPlugin == nullptr);
 }
 
 // Cost: per block a few pointer copies; the input copy only for in-place
@@ -105,8 +105,8 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   if (outputs == nullptr) return;
 
   const bool bypassOn = Bypass.IsOn();
-  if (bypassOn != BypassState) {
-    BypassState = bypassOn;
+  if (bypassOn != Rare.BypassState) {
+    Rare.BypassState = bypassOn;
     BypassFade = 0.0f;
   }
   if (Settings.SmartBypass == 0) BypassFade = 1.0f;
@@ -141,7 +141,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
         if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, n);
   }
 
-  if (BypassState &&
+  if (Rare.BypassState &&
       (Settings.SmartBypass == 0 || (BypassDelays.Count() == 0 && BypassFade >= kFadeComplete))) {
     ProcessBypassMix(inputs, outputs, n, true);
     return;
@@ -149,7 +149,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
 
   zplugin::PrepareAnyBlock(*this, n);
 
-  if (AGCActive) {
+  if (Rare.AGCActive) {
     if (inBuses >= 1)
       AutomaticGainControl.MeasureInput(inputs, n, handled);
     else
@@ -267,8 +267,8 @@ void ZAudioPlugin::ProcessBypassMix(float* const* inputs, float* const* outputs,
       }
   } else {
     const double step = HostSampleRate > 0.0 ? 20.0 / HostSampleRate : 1.0;
-    const double start = BypassState ? 1.0 - fade : fade;
-    const double delta = BypassState ? -step : step;
+    const double start = Rare.BypassState ? 1.0 - fade : fade;
+    const double delta = Rare.BypassState ? -step : step;
     double last = start;
     float dry[zplugin::kChunk];
     for (int32_t b = 0; b < lo; ++b)
@@ -295,7 +295,7 @@ void ZAudioPlugin::ProcessBypassMix(float* const* inputs, float* const* outputs,
         }
         last = w;
       }
-    BypassFade = static_cast<float>(BypassState ? 1.0 - last : last);
+    BypassFade = static_cast<float>(Rare.BypassState ? 1.0 - last : last);
   }
 
   for (int32_t b = inBuses; b < outBuses; ++b)

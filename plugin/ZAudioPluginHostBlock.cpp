@@ -231,12 +231,13 @@ namespace {
 [[gnu::always_inline]] inline bool PlainBlockIsNeutralCopy(ZAudioPlugin& m, int32_t samples, int32_t handled,
                                                            int32_t written, int32_t outBuses) {
   return m.ChannelCount == 2 && handled == 2 && written == 2 && outBuses == 1 && m.InputBuses() == 1 &&
-         m.Settings.AuditionDifference == 0 && m.EffectiveChannelMode == 0 && !m.ModulatorsMade &&
-         !(m.MultiParametersCreated && m.MultiParameterActivity.load(std::memory_order_relaxed)) &&
+         m.Settings.AuditionDifference == 0 && m.EffectiveChannelMode == 0 &&
+         !(m.Rare.Any(kRoadModulatorsMade | kRoadMultiParametersCreated) &&
+           (m.Rare.ModulatorsMade || m.MultiParameterActivity.load(std::memory_order_relaxed))) &&
          m.InterpolationIdle() && m.MIDIQueue().count == 0 && samples <= std::max(m.EffectiveMaxBlockSize, 1) &&
-         !m.DisplayBits[0] && !m.DisplayBits[1] && !(m.SharedState != nullptr && m.SharedState->activityWritten) &&
+         std::bit_cast<uint16_t>(m.DisplayBits) == 0 && !(m.SharedState != nullptr && m.SharedState->activityWritten) &&
          m.ArpeggiatorStep == nullptr && !m.SetupPending && !m.ProcessingResetRequested() &&
-         !zplugin::FinishesSubBlock(m) && !m.LimiterActive && !m.BypassLinesHeld;
+         !zplugin::FinishesSubBlock(m) && !m.Rare.Any(kRoadLimiterActive | kRoadBypassLinesHeld);
 }
 
 // The plain road's block for a module whose neutral mark holds, as the
@@ -294,7 +295,7 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
 // queue are untouched on the bypass copy's road too). Cost of the test:
 // about 15 loads, most on lines the road reads anyway.
 bool ZAudioPlugin::PassesChildBlock(float* const* inputs, float* const* outputs) const {
-  if (inputs == nullptr || outputs == nullptr || !BypassState || Asleep.load(std::memory_order_relaxed) ||
+  if (inputs == nullptr || outputs == nullptr || !Rare.BypassState || Asleep.load(std::memory_order_relaxed) ||
       EditorViews != nullptr || LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 ||
       !PassesNextBlockUnchanged())
     return false;
@@ -386,7 +387,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
   }
 
   const bool eligible = SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 &&
-                        SleepArmed && (MaySleepAsChild || ParentPlugin == nullptr);
+                        SleepArmed && (Rare.MaySleepAsChild || ParentPlugin == nullptr);
   bool processBlock = true;
   if (eligible && Asleep) [[unlikely]] {
     bool wake = MIDIQueue().count > 0;

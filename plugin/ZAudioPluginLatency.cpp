@@ -87,10 +87,10 @@ void ZAudioPlugin::SetupLatencyCompensation() {
     SizeDelaySet(BypassDelays, lo * c, latency);
   else
     BypassDelays.Free();
-  BypassLinesHeld = BypassDelays.Count() != 0;
+  Rare.BypassLinesHeld = BypassDelays.Count() != 0;
 
-  AGCActive = Settings.AGC != 0;
-  if (AGCActive) {
+  Rare.AGCActive = Settings.AGC != 0;
+  if (Rare.AGCActive) {
     AutomaticGainControl.SetLatency(latency);
     AutomaticGainControl.Setup(c, HostSampleRate);
   }

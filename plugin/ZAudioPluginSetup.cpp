@@ -130,8 +130,8 @@ void ZAudioPlugin::Setup_Locked() {
     for (const std::unique_ptr<ZPluginSubObject>& modulator : ModulatorList)
       if (modulator->IsRunning()) modulator->ProcessModulator(nullptr, 0, ChannelsHandled);
 
-    LimiterActive = Settings.Limiter != 0;
-    if (LimiterActive) LimiterState.Setup(HostSampleRate, ChannelsHandled);
+    Rare.LimiterActive = Settings.Limiter != 0;
+    if (Rare.LimiterActive) LimiterState.Setup(HostSampleRate, ChannelsHandled);
 
     ZMIDIProcessorBase::Reset();
     ClearMIDIQueue();
@@ -140,7 +140,7 @@ void ZAudioPlugin::Setup_Locked() {
     (void)TakeProcessingReset();  // covered by the reset just run
     SetupPending = false;
     SetupLatencyCompensation();
-    if (MaySleepAsChild || ParentPlugin == nullptr) WakeUp();
+    if (Rare.MaySleepAsChild || ParentPlugin == nullptr) WakeUp();
     SilenceCountdown = zplugin::kAsleepMarker;
     SleepTail = true;
     RefreshAnalyzerRates(false);

@@ -35,23 +35,31 @@ namespace zplugin {
 // plug-ins that made a modulator or have macro controls with block steps.
 void PrepareSubObjectSteps(ZAudioPlugin& p);
 
-// ZAudioPlugin::PrepareBlock's body. No modulator made and no macro control
-// with block steps (every hosted module's usual block): what the steps
-// would leave then, in the same order, without the loops. True on that
-// road: the loop's modulation, macro motion and follow flags are clear,
-// which a caller that knows it need not read back.
-[[gnu::always_inline]] inline bool PrepareBaseBlock(ZAudioPlugin& p) {
-  if (p.ModulatorsMade || (p.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed)))
-    [[unlikely]] {
-    PrepareSubObjectSteps(p);
-    return false;
-  }
+// The base's block set-up where no modulator was made and no macro control
+// has block steps (every hosted module's usual block): what the steps
+// would leave then, in the same order, without the loops. The loop's
+// modulation, macro motion and follow flags are then clear, which a
+// caller that knows it need not read back (true).
+[[gnu::always_inline]] inline bool PrepareQuietBlock(ZAudioPlugin& p) {
   p.ModulatorsActive.store(0, std::memory_order_relaxed);
   p.Loop.ModulationActive = false;
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
   SetSubBlockLimits(p, false);
   return true;
+}
+
+// ZAudioPlugin::PrepareBlock's body: the sub-objects' steps where a
+// modulator was made or a macro control has block steps, else the quiet
+// set-up. True where it left the loop's modulation flags clear. Without
+// modulators and macro controls made, one test of the road flags.
+[[gnu::always_inline]] inline bool PrepareBaseBlock(ZAudioPlugin& p) {
+  if (p.Rare.Any(kRoadModulatorsMade | kRoadMultiParametersCreated) &&
+      (p.Rare.ModulatorsMade || p.MultiParameterActivity.load(std::memory_order_relaxed))) [[unlikely]] {
+    PrepareSubObjectSteps(p);
+    return false;
+  }
+  return PrepareQuietBlock(p);
 }
 
 // The macro controls' steps of following their parameters, where
@@ -67,15 +75,20 @@ inline void FollowMacroSources(ZAudioPlugin& p, int32_t n) {
 }
 
 // The block set-up of a plug-in: its own where its class replaces the
-// base's (OwnBlockSetUp), else the base's inline, without the virtual call
-// and its frame. True where it left the loop's modulation flags clear (the
-// base's without sub-object steps, PrepareBaseBlock).
+// base's (Rare.OwnBlockSetUp), else the base's inline, without the virtual
+// call and its frame. True where it left the loop's modulation flags clear
+// (the quiet set-up). A plug-in with no set-up of its own and no modulators
+// or macro controls made (nearly every hosted module) asks the three flags
+// in one test.
 [[gnu::always_inline]] inline bool PrepareAnyBlock(ZAudioPlugin& p, int32_t n) {
-  if (p.OwnBlockSetUp) [[unlikely]] {
-    p.PrepareBlock(n);
-    return false;
+  if (p.Rare.Any(kRoadOwnBlockSetUp | kRoadModulatorsMade | kRoadMultiParametersCreated)) [[unlikely]] {
+    if (p.Rare.OwnBlockSetUp) {
+      p.PrepareBlock(n);
+      return false;
+    }
+    return PrepareBaseBlock(p);
   }
-  return PrepareBaseBlock(p);
+  return PrepareQuietBlock(p);
 }
 
 }  // namespace zplugin

@@ -96,11 +96,14 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 // MaySleepNextBlock's terms, first. Inlined into the hosted block, which asks on every block
 // (a call and its frame less per module).
 [[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
+  // The bypass in force, the automatic gain and a child that may sleep in
+  // one test of the road flags; only a child that may sleep asks on.
   if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) ||
-      ((m.MaySleepAsChild || m.ParentPlugin == nullptr) && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
-      m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() || m.BypassState ||
-      (m.Settings.SmartBypass != 0 && m.BypassFade < kFadeCompleteFloat) ||
-      m.AGCActive || m.OversamplingFactor >= 2)
+      (m.Rare.Any(kRoadBypassState | kRoadAGCActive | kRoadMaySleepAsChild) &&
+       (m.Rare.BypassState || m.Rare.AGCActive || m.MaySleepNextBlock())) ||
+      (m.ParentPlugin == nullptr && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
+      m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() ||
+      (m.Settings.SmartBypass != 0 && m.BypassFade < kFadeCompleteFloat) || m.OversamplingFactor >= 2)
     return false;
   // Every channel the host sees is a processed one: the written count
   // (min(max(host, handled), stride), never below handled) is handled
@@ -186,8 +189,7 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 [[gnu::always_inline]] inline void RunChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
                                                  const ZTransportInfo* transport, bool inputsClamped,
                                                  bool transportComplete) {
-  if (m.ParentPlugin == nullptr || &m.ProcessingLock() != &m.ParentPlugin->ProcessingLock() ||
-      &m.SettingsLock() != &m.ParentPlugin->SettingsLock()) {
+  if (m.ParentPlugin == nullptr || !m.SharesLocksWith(*m.ParentPlugin)) {
     // Every road but the plain one drops the neutral mark (see
     // ProcessPlainChildBlock); a block there that finds the module neutral
     // keeps it again.
@@ -198,7 +200,7 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
   if (samples < 0) samples = 0;
   // PassesChildBlock's own first tests, inline: a module not bypassed (the
   // usual one) does not make the call.
-  if (m.BypassState && m.PassesChildBlock(inputs, outputs)) {
+  if (m.Rare.BypassState && m.PassesChildBlock(inputs, outputs)) {
     m.DropNeutralMark();
     m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped, transportComplete);
     return;

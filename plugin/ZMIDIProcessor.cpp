@@ -1,10 +1,29 @@
 #include "plugin/ZMIDIProcessor.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "plugin/ZMIDINote.h"
+
+namespace {
+
+// The start of the bar a whole beat lies in: the beat less its remainder
+// by the numerator (positive). A remainder is exact, so where a 64-bit
+// integer holds the beat (every position a host gives) the integer one is
+// the library's to the bit, a zero carrying the beat's sign as fmod's does;
+// about 10 instructions where fmod takes about 80, once a host block for a
+// host that leaves the bar out.
+double BarStartOf(double beat, int32_t numerator) {
+  if (std::fabs(beat) < 0x1p62) {
+    const int64_t r = static_cast<int64_t>(beat) % numerator;
+    return beat - (r != 0 ? static_cast<double>(r) : std::copysign(0.0, beat));
+  }
+  return beat - std::fmod(beat, static_cast<double>(numerator));
+}
+
+}  // namespace
 
 ZMIDIProcessor::ZMIDIProcessor() {
   Transport.Reset();
@@ -115,8 +134,7 @@ void ZMIDIProcessor::TakeIncompleteRecord(const ZTransportInfo& host, double hos
     p.BarStartPPQ = host.BarStartPPQ;
   } else {
     if (p.TimeSigNumerator <= 0) p.TimeSigNumerator = 4;
-    const double beat = std::trunc(p.PPQPosition);
-    p.BarStartPPQ = beat - std::fmod(beat, static_cast<double>(p.TimeSigNumerator));
+    p.BarStartPPQ = BarStartOf(std::trunc(p.PPQPosition), p.TimeSigNumerator);
   }
 
   p.CycleStartPPQ = host.CycleStartPPQ;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "core/ZException.h"
@@ -47,9 +48,10 @@ static_assert(0x1.fffffep-1 < kFadeComplete && kFadeComplete < 1.0);
 // its exception frame is left out. A few loads on the block-state lines;
 // loopFlagsClear: the caller knows the loop's three flags clear (the block
 // set-up it ran left them so, PrepareAnyBlock), which are then not read
-// back (the atomics between keep the compiler from it).
+// back (the atomics between keep the compiler from it). The two trace bits
+// are asked in one load.
 inline bool PreparesSubBlock(const ZAudioPlugin& p, bool loopFlagsClear = false) {
-  return p.DisplayBits[0] || p.DisplayBits[1] || (p.SharedState != nullptr && p.SharedState->activityWritten) ||
+  return std::bit_cast<uint16_t>(p.DisplayBits) != 0 || (p.SharedState != nullptr && p.SharedState->activityWritten) ||
          (!loopFlagsClear && (p.Loop.ModulationActive || p.Loop.MacroFollow || p.Loop.MacroMotion)) ||
          p.ArpeggiatorStep != nullptr;
 }
@@ -165,8 +167,8 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   // automatic gain, limiter, bypass fade or warm dry lines (the usual
   // hosted block) it would do nothing. The fade's test in float: the same
   // answer for every value (kFadeCompleteFloat), without the conversion.
-  if (m.AGCActive || m.LimiterActive || m.BypassState || m.BypassFade < kFadeCompleteFloat || m.BypassLinesHeld)
-    [[unlikely]]
+  if (m.Rare.Any(kRoadAGCActive | kRoadLimiterActive | kRoadBypassState | kRoadBypassLinesHeld) ||
+      m.BypassFade < kFadeCompleteFloat) [[unlikely]]
     FinishPlainChain(m, inputs, outputs, n, stride, handled, lo, outBuses);
 }
 

@@ -103,6 +103,11 @@ class ZPresetable : public ZEventReceiver {
   void UseLocksOf(ZPresetable& other);
   void CreateOwnLocks();
   bool HasOwnLocks() const { return processingLock_ == ownProcessingLock_.get(); }
+  // Whether both locks are other's. The two move as a pair (the
+  // constructor, UseLocksOf and CreateOwnLocks, their only writers, set
+  // both from one pair), so the processing lock answers for both: one
+  // compare on the block's road.
+  bool SharesLocksWith(const ZPresetable& other) const { return processingLock_ == other.processingLock_; }
 
   std::vector<ZParameterBase*>& OwnParameters() { return ownParameters_; }
   const std::vector<ZParameterBase*>& OwnParameters() const { return ownParameters_; }

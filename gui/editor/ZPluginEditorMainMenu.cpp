@@ -145,7 +145,8 @@ void ZPluginEditor::FillMainMenu(ZPopupMenu& menu) {
     const bool sleepOn = ZAudioPlugin::SleepOnSilenceEnabled.load();
     menu.AddItem(ZString("Intelligent sleep on silence"), ZString(), Tick(sleepOn), 301);
     if (sleepOn) {
-      const bool asleep = (plugin_->MaySleepAsChild || plugin_->ParentPlugin == nullptr) && plugin_->Asleep.load();
+      const bool asleep =
+          (plugin_->Rare.MaySleepAsChild || plugin_->ParentPlugin == nullptr) && plugin_->Asleep.load();
       ZString status("Current status: ");
       status.Append(ZString(asleep ? "Disabled" : "Active"));
       menu.AddItem(status, ZString(), Icon("signal"), 302);

@@ -103,11 +103,13 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // The slot's module (set with Slot: a slot keeps its module for its
     // life), so that a block reaches it without a read of the slot first.
     ZAudioPlugin* Module = nullptr;
-    // Whether InputIndex / OutputIndex map any host pointer, found when the
-    // run list is built. Most entries read and write lanes only: they skip
-    // both scans and the two heap arrays' lines.
-    bool MapsInputs = false;
-    bool MapsOutputs = false;
+    // Whether InputIndex / OutputIndex map any host pointer (kMapsInputs,
+    // kMapsOutputs), found when the run list is built. Most entries read
+    // and write lanes only: one test skips both scans and the two heap
+    // arrays' lines.
+    static constexpr uint8_t kMapsInputs = 1;
+    static constexpr uint8_t kMapsOutputs = 2;
+    uint8_t Maps = 0;
     // Every input is a lane last written by a module (whose block clamps
     // what it writes), not a host input: a neutral module's copy of it
     // needs no clamp check.
@@ -240,7 +242,9 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   std::atomic<int32_t> graphLatency_{0};
   int32_t slotsPerLane_ = kSlotsPerLane;
   // The run list's entries, runListLength_ of them in use (a build sizes
-  // the array for every enabled module).
+  // the array for every enabled module and one more, which stays empty:
+  // the block's loop reads the next entry's pointers without a test for
+  // the last).
   std::span<Processor> Entries() { return {runList_.get(), static_cast<size_t>(runListLength_)}; }
   std::span<const Processor> Entries() const { return {runList_.get(), static_cast<size_t>(runListLength_)}; }
   void DropRunList() {

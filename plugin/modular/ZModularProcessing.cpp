@@ -77,12 +77,14 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
     const ZModularBlockContext& context) {
   try {
     if (Slot->SkipWhenBypassed != 0 && Module->Bypass.IsOn()) return;
-    if (MapsInputs)
-      for (int32_t i = 0; i < InputIndex.Count(); ++i)
-        if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
-    if (MapsOutputs)
-      for (int32_t i = 0; i < OutputIndex.Count(); ++i)
-        if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
+    if (Maps != 0) [[unlikely]] {
+      if ((Maps & kMapsInputs) != 0)
+        for (int32_t i = 0; i < InputIndex.Count(); ++i)
+          if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
+      if ((Maps & kMapsOutputs) != 0)
+        for (int32_t i = 0; i < OutputIndex.Count(); ++i)
+          if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
+    }
     if (context.Channels == 1 && context.Stride >= 2)
       RunMono(context);
     else
@@ -213,14 +215,13 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
                                      nullptr, IsCompleteRecord(Transport), MetersForBlock()};
   // Each entry's first reads are of its slot's and its module's first
   // lines, which the module blocks before it have pushed out of the first
-  // cache: both asked for while the entry before runs.
+  // cache: both asked for while the entry before runs. The last entry's
+  // next is the build's empty one (null pointers: a prefetch never faults).
   Processor* entry = runList_.get();
   Processor* const end = entry + runListLength_;
   for (; entry != end; ++entry) {
-    if (end - entry > 1) {
-      __builtin_prefetch(entry[1].Slot);
-      __builtin_prefetch(entry[1].Module);
-    }
+    __builtin_prefetch(entry[1].Slot);
+    __builtin_prefetch(entry[1].Module);
     entry->ProcessInline(context);
   }
   for (const OutputMix& mix : outputMixes_) {

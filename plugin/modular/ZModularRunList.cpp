@@ -150,7 +150,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
   int32_t enabledCells = 0;
   for (int32_t n = 0; n < slots; ++n)
     for (int32_t l = 0; l < lanes; ++l) enabledCells += enabledCell(l, n) != nullptr ? 1 : 0;
-  runList_ = std::make_unique<Processor[]>(static_cast<size_t>(enabledCells));
+  runList_ = std::make_unique<Processor[]>(static_cast<size_t>(enabledCells) + 1);
 
   // Host input buses per lane.
   std::vector<int32_t> inputLane(static_cast<size_t>(lanes), -1);
@@ -316,10 +316,9 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
   auto maps = [](const ZArray<int32_t, kInlinePointers>& index) {
     return std::any_of(index.begin(), index.end(), [](int32_t i) { return i >= 0; });
   };
-  for (Processor& entry : Entries()) {
-    entry.MapsInputs = maps(entry.InputIndex);
-    entry.MapsOutputs = maps(entry.OutputIndex);
-  }
+  for (Processor& entry : Entries())
+    entry.Maps = static_cast<uint8_t>((maps(entry.InputIndex) ? Processor::kMapsInputs : 0) |
+                                      (maps(entry.OutputIndex) ? Processor::kMapsOutputs : 0));
   graphLatency_.store(latency, std::memory_order_relaxed);
   FindBandPassRegions();
   ++GraphGeneration;

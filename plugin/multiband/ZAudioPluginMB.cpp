@@ -31,7 +31,7 @@ ZAudioPluginMB::ZAudioPluginMB(const ZPluginCreationRecord& record)
       CSTransientRelease(std::make_unique<ZQuarticTimeValue>()) {
   for (ZDecibelParameter* gain : {&InputGain, &OutputGain, &TempGain, &CSSlope}) gain->Value().SetRange(-24.0, 24.0);
   // PrepareBlock is this class's own (the band update after the base's).
-  OwnBlockSetUp = true;
+  Rare.OwnBlockSetUp = true;
 }
 
 ZAudioPluginMB::~ZAudioPluginMB() {

@@ -204,11 +204,18 @@ TEST(ZAudioPluginBase, ScratchSetIsMadeOnceAndOwnLocksReplaceShared) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer) % 32, 0u);
   EXPECT_EQ(buffer[99], 0.0f);
 
+  // The locks move as a pair: the block's road asks SharesLocksWith for
+  // both.
+  EXPECT_FALSE(child.SharesLocksWith(root));
   child.UseLocksOf(root);
   EXPECT_EQ(&child.ProcessingLock(), &root.ProcessingLock());
+  EXPECT_EQ(&child.SettingsLock(), &root.SettingsLock());
+  EXPECT_TRUE(child.SharesLocksWith(root));
   EXPECT_FALSE(child.HasOwnLocks());
   child.CreateOwnLocks();
   EXPECT_NE(&child.ProcessingLock(), &root.ProcessingLock());
+  EXPECT_NE(&child.SettingsLock(), &root.SettingsLock());
+  EXPECT_FALSE(child.SharesLocksWith(root));
   EXPECT_TRUE(child.HasOwnLocks());
   // Re-entrant for the holder, tries and shared reads included.
   ZLockRefGuard outer(child.ProcessingLock());

@@ -135,7 +135,7 @@ TEST_P(ZChildBypassTest, TheShortRoadLeavesEveryBlockAndTheChildsStateAsTheWhole
     ASSERT_TRUE(SameBits(shortRoad.host.childOut, wholeRoad.host.childOut)) << "block " << b;
     ASSERT_EQ(shortRoad.child.processCalls, wholeRoad.child.processCalls) << "block " << b;
     ASSERT_EQ(shortRoad.child.BypassFade, wholeRoad.child.BypassFade) << "block " << b;
-    ASSERT_EQ(shortRoad.child.BypassState, wholeRoad.child.BypassState) << "block " << b;
+    ASSERT_EQ(shortRoad.child.Rare.BypassState, wholeRoad.child.Rare.BypassState) << "block " << b;
     ASSERT_EQ(shortRoad.child.PreviousBlockLength, wholeRoad.child.PreviousBlockLength) << "block " << b;
     ASSERT_EQ(shortRoad.child.Transport.SamplePosition, wholeRoad.child.Transport.SamplePosition) << "block " << b;
     ASSERT_EQ(shortRoad.child.Transport.TransportFlags, wholeRoad.child.Transport.TransportFlags) << "block " << b;
@@ -217,7 +217,7 @@ TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsThe
       ASSERT_EQ(p.notes[i].number, q.notes[i].number) << "block " << b;
     }
     ASSERT_EQ(p.BypassFade, q.BypassFade) << "block " << b;
-    ASSERT_EQ(p.BypassState, q.BypassState) << "block " << b;
+    ASSERT_EQ(p.Rare.BypassState, q.Rare.BypassState) << "block " << b;
     ASSERT_EQ(p.PreviousBlockLength, q.PreviousBlockLength) << "block " << b;
     ASSERT_EQ(p.Transport.SamplePosition, q.Transport.SamplePosition) << "block " << b;
     ASSERT_EQ(p.Transport.TransportFlags, q.Transport.TransportFlags) << "block " << b;

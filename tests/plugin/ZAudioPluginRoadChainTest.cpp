@@ -217,7 +217,7 @@ TEST(ZAudioPluginRoadChain, SafetyLimiterHoldsAFullScaleSquareUnderTheCeilingAnd
   ZRoadPlugin plugin;
   plugin.Settings.Limiter = 1;
   plugin.Prepare(kRate, 2);
-  ASSERT_TRUE(plugin.LimiterActive);
+  ASSERT_TRUE(plugin.Rare.LimiterActive);
   double loudest = 0.0;
   int64_t t = 0;
   for (int32_t b = 0; b < 20; ++b) {

@@ -503,14 +503,14 @@ TEST(ZAudioPluginSetup, LimiterAndAutomaticGainArePreparedFromTheOptions) {
   plugin.Settings.ChannelMode = 11;
   plugin.latency = 64;
   plugin.SetUpAt(48000.0, 3);
-  EXPECT_TRUE(plugin.LimiterActive);
+  EXPECT_TRUE(plugin.Rare.LimiterActive);
   EXPECT_DOUBLE_EQ(plugin.LimiterState.release, std::exp(-100.0 / 48000.0));
   EXPECT_EQ(plugin.LimiterState.gain, 1.0);
   EXPECT_EQ(plugin.LimiterState.powerWeight, 1.0);
   EXPECT_EQ(plugin.LimiterState.attack, 0.0);
   ASSERT_EQ(plugin.LimiterState.channels.Count(), 3);
   EXPECT_EQ(plugin.LimiterState.channels.Capacity(), 4);
-  EXPECT_TRUE(plugin.AGCActive);
+  EXPECT_TRUE(plugin.Rare.AGCActive);
   EXPECT_EQ(plugin.AutomaticGainControl.Latency(), 64);
   EXPECT_EQ(plugin.AutomaticGainControl.Channels(), 3);
   EXPECT_DOUBLE_EQ(plugin.AutomaticGainControl.SampleRate(), 48000.0);
@@ -524,8 +524,8 @@ TEST(ZAudioPluginSetup, LimiterAndAutomaticGainArePreparedFromTheOptions) {
   plugin.Settings.Limiter = 0;
   plugin.Settings.AGC = 0;
   plugin.SetUpAt(44100.0, 3);
-  EXPECT_FALSE(plugin.LimiterActive);
-  EXPECT_FALSE(plugin.AGCActive);
+  EXPECT_FALSE(plugin.Rare.LimiterActive);
+  EXPECT_FALSE(plugin.Rare.AGCActive);
 
   ZLimiterState idle;
   idle.Setup(0.0, 0);

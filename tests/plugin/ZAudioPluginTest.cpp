@@ -153,7 +153,7 @@ TEST(ZAudioPlugin, ConstructionDefaultsAndBuiltInParameters) {
   EXPECT_FALSE(plugin.Offline);
   EXPECT_TRUE(plugin.Asleep);
   EXPECT_TRUE(plugin.MaySleep);
-  EXPECT_FALSE(plugin.MaySleepAsChild);
+  EXPECT_FALSE(plugin.Rare.MaySleepAsChild);
   EXPECT_EQ(plugin.OversamplingFactor, 1);
   EXPECT_EQ(plugin.ConfiguredMaxBlockSize, 1024);
   EXPECT_EQ(plugin.EffectiveMaxBlockSize, 1024);
@@ -316,7 +316,7 @@ TEST(ZAudioPlugin, SubObjectsFromTheConfiguredCounts) {
     EXPECT_EQ(static_cast<int32_t>(plugin.MultiParameterList.size()), c.multi);
     EXPECT_EQ(plugin.ManyMultiParameters, c.many) << c.multi;
     EXPECT_EQ(plugin.VeryManyMultiParameters, c.veryMany) << c.multi;
-    EXPECT_TRUE(plugin.MultiParametersCreated);
+    EXPECT_TRUE(plugin.Rare.MultiParametersCreated);
     ASSERT_EQ(plugin.ModulatorList.size(), 3u);
     EXPECT_EQ(static_cast<ZLoggedObject*>(plugin.ModulatorList[1].get())->variant, 0);
     EXPECT_EQ(static_cast<ZLoggedObject*>(plugin.ModulatorList[2].get())->variant, 90000);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "plugin/ZMIDIProcessor.h"
@@ -156,6 +159,25 @@ TEST(ZTransportInfoTest, BarStarts) {
     EXPECT_DOUBLE_EQ(t.BarStartPPQ, k.bar) << k.ppq << " in " << k.numerator;
     EXPECT_EQ(t.TimeSigNumerator, k.numeratorAfter);
   }
+}
+
+// The bar start a host leaves out, bit for bit the whole beat less its
+// floating remainder: the sign of a zero, positions beyond 2^53 and beyond
+// a 64-bit integer's reach, numerators that do and do not divide.
+TEST(ZTransportInfoTest, BarStartsAreTheRemaindersToTheBit) {
+  const double positions[] = {0.0, -0.0, 0.75, 3.0, 4.0, 4097.5, 0x1p53 + 2.0, 0x1p62 - 1024.0, 0x1p62, 1e19};
+  const int32_t numerators[] = {1, 3, 4, 7, 13};
+  for (const double ppq : positions)
+    for (const int32_t numerator : numerators) {
+      Copy c;
+      ZTransportInfo host = AtBeat(ppq);
+      host.TimeSigNumerator = numerator;
+      const ZTransportInfo& t = c.Block(host, 512);
+      const double beat = std::trunc(ppq);
+      const double expected = beat - std::fmod(beat, static_cast<double>(numerator));
+      EXPECT_EQ(std::bit_cast<uint64_t>(t.BarStartPPQ), std::bit_cast<uint64_t>(expected))
+          << ppq << " in " << numerator << ": " << t.BarStartPPQ << " for " << expected;
+    }
 }
 
 TEST(ZTransportInfoTest, TimeSignatureHalvesAreTakenIndependently) {

@@ -1,5 +1,5 @@
 // The block roads read a plug-in's flags in place of two virtual calls:
-// OwnBlockSetUp (the block set-up, ZBlockSetUp.h) and OwnBlockStartHook
+// Rare.OwnBlockSetUp (the block set-up, ZBlockSetUp.h) and OwnBlockStartHook
 // (the block-start hook, ZPlainChain.h and the block loop). A class that
 // replaces either step and forgets its flag has the step skipped without a
 // sign, and no compiler check can tie a flag to an override. GCC's bound
@@ -52,7 +52,8 @@ struct BaseSteps {
 // failure.
 void ExpectFlagsMatch(ZAudioPlugin& p, const BaseSteps& base, const std::string& where) {
   SCOPED_TRACE(where);
-  EXPECT_EQ(p.OwnBlockSetUp, SetUpOf(p) != base.setUp) << "OwnBlockSetUp does not say whether PrepareBlock is replaced";
+  EXPECT_EQ(p.Rare.OwnBlockSetUp, SetUpOf(p) != base.setUp)
+      << "Rare.OwnBlockSetUp does not say whether PrepareBlock is replaced";
   EXPECT_EQ(p.OwnBlockStartHook, HookOf(p) != base.hook)
       << "OwnBlockStartHook does not say whether BlockStartHook is replaced";
 }
