@@ -48,6 +48,17 @@ extern ZKernelSlot<float(const float* a, const float* b, int32_t n)> MaxAbsPair;
 // Cost: n bit flips.
 extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;
 
+// A delay ring's run exchanged with a block formed on its way in (the
+// trims' delayed taps): out[i] = run[i], then run[i] = src[i] * gain, with
+// the sign bit flipped where negate. A gain of exactly 1 takes src[i]'s own
+// bits, no multiply: the bits of zvec::MultiplyConstant (or a copy) and
+// then NegateInPlace, and a copy of the run's. run, src and out are three
+// distinct arrays. Cost: one pass over the three; at 32 elements about 30
+// instructions in the AVX2 build, where the three calls it stands for took
+// about 70.
+extern ZKernelSlot<void(float* run, const float* src, float* out, int32_t n, float gain, bool negate)>
+    ExchangeScaled;
+
 // dst[i] = src[i] - floor(src[i]), floor toward minus infinity: -0.25 gives
 // 0.75. A negative value too small to leave a float step below 1 gives 1.
 // Cost: n library floor calls and subtractions.

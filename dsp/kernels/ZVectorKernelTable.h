@@ -48,7 +48,8 @@
 //   177      TrackPhaseFrequencies (the pitch tracker's  ZPitchPhaseKernel.h
 //            phase vocoder), and
 //   178      MaxAbsPair (the slot meters' peak)          ZElementwiseKernels.h
-// (178 ZKernelSlots in all).
+//   179      ExchangeScaled (the trims' delayed taps)    ZElementwiseKernels.h
+// (179 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -258,6 +259,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::PowFPass);
   f(zkernel::TrackPhaseFrequencies);
   f(zkernel::MaxAbsPair);
+  f(zkernel::ExchangeScaled);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

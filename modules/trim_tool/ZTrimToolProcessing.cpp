@@ -1,7 +1,6 @@
 // The block stages of the gain and trim module.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
@@ -81,27 +80,26 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
 // delays (lines: how many channels have one on), each channel's block goes
 // where the delay would have swapped it: the ring's run gives the output
 // its delayed samples, and the block is formed in the run in their place
-// (ZDelayLine::TakeRun), the same values in the same slots as the pass and
-// the swap (one pass over the block and a library call fewer a channel);
-// a block that wraps the ring is formed in the output and delayed there.
+// (ZDelayLine::TakeRun), in one kernel call (zkernel::ExchangeScaled) that
+// takes the bits of the pass, the inversion and the swap (about 40
+// instructions a channel in place of three calls' 110); a block that wraps
+// the ring is formed in the output and delayed there.
 [[gnu::always_inline]] inline void ZTrimTool::PlainTapPass(const float* const* inputs, float* const* outputs,
                                                            int32_t n, float volume, int32_t lines) {
   const bool swap = On(kSwapLeftRight);
   const bool invert[2] = {On(kInvertLeft), On(kInvertRight)};
   for (int32_t c = 0; c < 2; ++c) {
     const int32_t from = swap ? 1 - c : c;
-    float* run = c < lines ? delays_[c].TakeRun(n) : nullptr;
-    float* block = outputs[c];
-    if (run != nullptr) {
-      std::memcpy(block, run, sizeof(float) * static_cast<size_t>(n));
-      block = run;
+    if (float* run = c < lines ? delays_[c].TakeRun(n) : nullptr) {
+      zkernel::ExchangeScaled(run, inputs[from], outputs[c], n, volume, invert[from]);
+      continue;
     }
     if (volume != 1.0f)
-      zvec::MultiplyConstant(inputs[from], volume, block, n);
+      zvec::MultiplyConstant(inputs[from], volume, outputs[c], n);
     else
-      zplugin::CopyIfDistinct(inputs[from], block, n);
-    if (invert[from]) zkernel::NegateInPlace(block, n);
-    if (run == nullptr && c < lines) delays_[c].Process(block, n);
+      zplugin::CopyIfDistinct(inputs[from], outputs[c], n);
+    if (invert[from]) zkernel::NegateInPlace(outputs[c], n);
+    if (c < lines) delays_[c].Process(outputs[c], n);
   }
 }
 
