@@ -48,6 +48,12 @@ extern ZKernelSlot<float(const float* a, const float* b, int32_t n)> MaxAbsPair;
 // Cost: n bit flips.
 extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;
 
+// dst[i] = src[i] * gain: the bits of zvec::MultiplyConstant (the same
+// single rounding), in the table's vector width; dst may be src. Cost: n
+// multiplies; at 32 elements about 15 instructions in the AVX2 build, where
+// the vector library's SSE pass takes about 30.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> Scale;
+
 // A delay ring's run exchanged with a block formed on its way in (the
 // trims' delayed taps): out[i] = run[i], then run[i] = src[i] * gain, with
 // the sign bit flipped where negate. A gain of exactly 1 takes src[i]'s own

@@ -49,7 +49,8 @@
 //            phase vocoder), and
 //   178      MaxAbsPair (the slot meters' peak)          ZElementwiseKernels.h
 //   179      ExchangeScaled (the trims' delayed taps)    ZElementwiseKernels.h
-// (179 ZKernelSlots in all).
+//   180      Scale (the modules' constant gains)         ZElementwiseKernels.h
+// (180 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -260,6 +261,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::TrackPhaseFrequencies);
   f(zkernel::MaxAbsPair);
   f(zkernel::ExchangeScaled);
+  f(zkernel::Scale);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

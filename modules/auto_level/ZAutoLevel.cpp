@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZLock.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
@@ -162,7 +163,7 @@ void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelSt
     }
     zvec::Add(work, power, n);
   }
-  if (m > 1) zvec::MultiplyConstant(1.0f / static_cast<float>(m), power, n);
+  if (m > 1) zkernel::Scale(power, power, n, 1.0f / static_cast<float>(m));
   window.Process(power, power, n);
   zvec::ThresholdBelow(kPowerFloor, power, n);
 }

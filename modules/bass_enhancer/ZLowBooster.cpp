@@ -403,7 +403,7 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       else if (std::fabs(dry0 - 1.0f) < 1e-10f)
         zvec::Copy(low, x, n);
       else
-        zvec::MultiplyConstant(low, dry0, x, n);
+        zkernel::Scale(x, low, n, dry0);
     } else if (std::fabs(dryStepF) >= 1e-10f) {
       zkernel::AddScaledByRamp(x, low, n, dry0, dryStepF);
     } else if (std::fabs(dry0) >= 1e-10f) {
@@ -446,7 +446,7 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       mixChannel(x, work);
     }
   }
-  if (channels > 0) zvec::MultiplyConstant(static_cast<float>(1.0 / channels), bassSum, n);
+  if (channels > 0) zkernel::Scale(bassSum, bassSum, n, static_cast<float>(1.0 / channels));
 
   // The Bass stage runs in wetSum and Sub2 in work, which holds the first
   // division; the Sub stage runs in work too when Sub2 is off, else in

@@ -95,7 +95,7 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
       continue;
     }
     if (volume != 1.0f)
-      zvec::MultiplyConstant(inputs[from], volume, outputs[c], n);
+      zkernel::Scale(outputs[c], inputs[from], n, volume);
     else
       zplugin::CopyIfDistinct(inputs[from], outputs[c], n);
     if (invert[from]) zkernel::NegateInPlace(outputs[c], n);

@@ -127,6 +127,18 @@ const Case kElementwiseCases[] = {
        return 0;
      },
      true, true},
+    {"Scale", 2, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::Scale, t)(x[1], x[0], n, -0.70710677f);
+       return 0;
+     },
+     true, true},
+    {"Scale in place", 1, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::Scale, t)(x[0], x[0], n, 3.5f);
+       return 0;
+     },
+     true, true},
     {"ExchangeScaled, a gain and the sign flip", 3, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::ExchangeScaled, t)(x[1], x[0], x[2], n, 0.70710677f, true);

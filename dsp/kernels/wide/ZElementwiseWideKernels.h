@@ -11,6 +11,10 @@ void NegateInPlace(float* x, int32_t n) {
   Map(x, n, [](auto v) { return FlipSign(v); }, static_cast<const float*>(x));
 }
 
+void Scale(float* dst, const float* src, int32_t n, float gain) {
+  Map(dst, n, [gain](auto s) { return Mul(s, Splat(s, gain)); }, src);
+}
+
 // Moves for the run's samples; the block's formula as the SSE build's.
 template <bool kScale, bool kNegate>
 void ExchangeScaledAs(float* run, const float* src, float* out, int32_t n, float gain) {
