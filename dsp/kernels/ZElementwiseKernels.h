@@ -54,6 +54,12 @@ extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;
 // the vector library's SSE pass takes about 30.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> Scale;
 
+// dst[i] = dst[i] + src[i]: the values of zvec::Add(src, dst, n) (any NaN
+// for a NaN), in the table's vector width. Cost: n additions; at 32
+// elements about 17 instructions in the AVX2 build, where the vector
+// library's SSE pass takes about 40.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n)> AddInPlace;
+
 // A delay ring's run exchanged with a block formed on its way in (the
 // trims' delayed taps): out[i] = run[i], then run[i] = src[i] * gain, with
 // the sign bit flipped where negate. A gain of exactly 1 takes src[i]'s own

@@ -50,7 +50,8 @@
 //   178      MaxAbsPair (the slot meters' peak)          ZElementwiseKernels.h
 //   179      ExchangeScaled (the trims' delayed taps)    ZElementwiseKernels.h
 //   180      Scale (the modules' constant gains)         ZElementwiseKernels.h
-// (180 ZKernelSlots in all).
+//   181      AddInPlace (the modules' sums)              ZElementwiseKernels.h
+// (181 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -262,6 +263,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::MaxAbsPair);
   f(zkernel::ExchangeScaled);
   f(zkernel::Scale);
+  f(zkernel::AddInPlace);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -161,7 +161,7 @@ void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelSt
     } else {
       zvec::Square(channels[c], work, n);
     }
-    zvec::Add(work, power, n);
+    zkernel::AddInPlace(power, work, n);
   }
   if (m > 1) zkernel::Scale(power, power, n, 1.0f / static_cast<float>(m));
   window.Process(power, power, n);

@@ -132,7 +132,7 @@ void ZSignalMerger::MixDryWet(const float* src, float* dst, int32_t n, double st
   const double w = start;
   if (std::fabs(w) < zdsp::kTiny) return;
   if (std::fabs(w - 1.0) < zdsp::kTiny) {
-    zvec::Add(src, dst, n);
+    zkernel::AddInPlace(dst, src, n);
     return;
   }
   if (std::fabs(w - 2.0) < zdsp::kTiny) {

@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 181 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 180 are kernel slots.
-  EXPECT_EQ(slots.size(), 180u);
-  EXPECT_EQ(atDispatcher, 180);
+  // 182 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 181 are kernel slots.
+  EXPECT_EQ(slots.size(), 181u);
+  EXPECT_EQ(atDispatcher, 181);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

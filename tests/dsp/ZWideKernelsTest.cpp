@@ -139,6 +139,11 @@ const Case kElementwiseCases[] = {
        return 0;
      },
      true, true},
+    {"AddInPlace", 2, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::AddInPlace, t)(x[1], x[0], n);
+       return 0;
+     }},
     {"ExchangeScaled, a gain and the sign flip", 3, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::ExchangeScaled, t)(x[1], x[0], x[2], n, 0.70710677f, true);

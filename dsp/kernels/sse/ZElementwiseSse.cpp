@@ -101,6 +101,8 @@ void NegateInPlace(float* x, int32_t n) {
 // The reference itself: the vector library's pass.
 void Scale(float* dst, const float* src, int32_t n, float gain) { zvec::MultiplyConstant(src, gain, dst, n); }
 
+void AddInPlace(float* dst, const float* src, int32_t n) { zvec::Add(src, dst, n); }
+
 // Float moves for the run's samples (bits kept, a signalling NaN too); the
 // block's product as zvec::MultiplyConstant forms it, then the sign flip.
 template <bool kScale, bool kNegate>
