@@ -8,7 +8,9 @@
 // An open editor reads every group; the audio thread passes that with the
 // block. The audio thread asks once a block. A mark starts a new window of
 // kUnreadSeconds of audio for its kind; a window that passes without a mark
-// ends that kind's filling. A meter that stops filling is put at its silent
+// ends that kind's filling. Followers share one window: every meter marked
+// in it fills until it passes (a follower that moved to another meter of
+// the group leaves its first one filling meanwhile). A meter that stops filling is put at its silent
 // value by the group's owner, so that the next read sees no stale peak or
 // hold and the meter fills from there when marked again.
 //
