@@ -36,8 +36,9 @@
 //                                  refused (C 1)
 //
 // After the runs the program prints the product's cost against the
-// crossover's at each block size (the aim: at most 1.0 times at 512, 1.4
-// times at 32), from the paired rounds and from the separate runs, with
+// crossover's at each block size (the aims: at 32 a median of at most 0.90
+// times, and no run above 1.0; at most 0.70 times at 512), from the paired
+// rounds and from the separate runs, with
 // each one's fit A / block + B through the paired 32 and 512-sample rounds
 // (A the fixed cost of a host block, B that of a frame), and the
 // oversampled runs against 1x (the aim: at most N times at every block
@@ -636,6 +637,26 @@ void BM_ProductStateLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductStateLoad)->ArgName("crafted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The aims the paired comparison is judged by: at 32 frames a median ratio
+// of at most 0.90, and no run of the program above 1.0 (a run's median is
+// the one figure a run gives, so one run is judged against both); at 512 at
+// most 0.70. Other block sizes have no aim.
+struct RatioAim {
+  const char* text;
+  double median;  // 0: no aim
+  double everyRun;
+};
+RatioAim AimAt(int64_t block) {
+  if (block == 32) return {"median <= 0.90, every run <= 1.0", 0.90, 1.0};
+  if (block == 512) return {"<= 0.70", 0.70, 0.70};
+  return {"", 0.0, 0.0};
+}
+const char* Verdict(int64_t block, double ratio) {
+  const RatioAim aim = AimAt(block);
+  if (aim.median == 0.0) return "";
+  return ratio <= aim.median && ratio <= aim.everyRun ? "met" : "not met";
+}
+
 const double* Find(const std::string& name) {
   const auto it = Figures().find(name);
   return it == Figures().end() ? nullptr : &it->second.second;
@@ -647,11 +668,11 @@ void PrintComparison() {
     std::printf("\nThe product at default macros against LSP Crossover Stereo (VST2), 48 kHz stereo, in paired\n"
                 "rounds of %d frames (medians over the rounds; the aims are judged here):\n",
                 kRoundFrames);
-    std::printf("  %6s  %18s  %18s  %6s  %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio", "aim");
-    for (const auto& [b, f] : PairedFigures()) {
-      const char* aim = b == 512 ? "<= 1.0" : b == 32 ? "<= 1.4" : "";
-      std::printf("  %6d  %18.1f  %18.1f  %6.2f  %s\n", b, f.product, f.peer, f.ratio, aim);
-    }
+    std::printf("  %6s  %18s  %18s  %6s  %-34s %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio",
+                "aim", "");
+    for (const auto& [b, f] : PairedFigures())
+      std::printf("  %6d  %18.1f  %18.1f  %6.3f  %-34s %s\n", b, f.product, f.peer, f.ratio, AimAt(b).text,
+                  Verdict(b, f.ratio));
     // cost per frame = A / block + B through the 32 and 512-sample rounds:
     // A the fixed cost of a host block, B the cost of a frame.
     const auto small = PairedFigures().find(32), large = PairedFigures().find(512);
@@ -677,11 +698,13 @@ void PrintComparison() {
     if (product == nullptr || peer == nullptr) continue;
     if (!header) {
       std::printf("\nThe same from the separate runs (each one's least disturbed repetition):\n");
-      std::printf("  %6s  %18s  %18s  %6s  %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio", "aim");
+      std::printf("  %6s  %18s  %18s  %6s  %-34s %s\n", "block", "product ns/frame", "crossover ns/frame",
+                  "ratio", "aim", "");
       header = true;
     }
-    const char* aim = b == 512 ? "<= 1.0" : b == 32 ? "<= 1.4" : "";
-    std::printf("  %6s  %18.1f  %18.1f  %6.2f  %s\n", block.c_str(), *product, *peer, *product / *peer, aim);
+    const double ratio = *product / *peer;
+    std::printf("  %6s  %18.1f  %18.1f  %6.3f  %-34s %s\n", block.c_str(), *product, *peer, ratio, AimAt(b).text,
+                Verdict(b, ratio));
   }
   if (!header && (Find("product 512") != nullptr || oneX != nullptr))
     std::printf("\nNo comparison: the crossover did not run (not installed, or filtered out).\n");

@@ -68,6 +68,18 @@ class ZDelayLine {
   // The same from in into out, which is Process when they are the same
   // block; they must not overlap otherwise. Pass-through copies.
   void ProcessToOutput(const float* in, float* out, int32_t count);
+  // Process in two steps, for a caller that forms the block itself: where
+  // the delay is on and the ring's run from the position holds count
+  // samples (1 or more) in one piece, the run, advanced past: it holds the
+  // samples out[0..count) the block delays, and the caller reads them and
+  // then writes the block's own there. Null, changing nothing, otherwise
+  // (Process then). Cost: a few compares, inline.
+  float* TakeRun(int32_t count) {
+    if (delay_ <= 0 || count <= 0 || count > length_ - position_) return nullptr;
+    float* at = buffer_.Data() + position_;
+    position_ = position_ + count == length_ ? 0 : position_ + count;
+    return at;
+  }
 
   int32_t Length() const { return length_; }
   int32_t Delay() const { return delay_; }

@@ -6,6 +6,7 @@
 #include "dsp/ZDspConstants.h"
 #include "dsp/ZDynamicsSettings.h"
 #include "dsp/ZVectorMath.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZLogarithmKernel.h"
 #include "platform/vector/ZVectorArith.h"
@@ -629,7 +630,7 @@ void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int
       state.holdLevel = y;
     }
   } else if (simpleHold) {
-    zvec::MultiplyConstant(static_cast<float>(rmsInputWeight_), key, count);
+    zkernel::Scale(key, key, count, static_cast<float>(rmsInputWeight_));
     for (int32_t i = 0; i < count; ++i)
       key[i] = static_cast<float>(y = std::max(y * rmsDecay_ + key[i], y * holdDecay_));
     state.holdLevel = y;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "platform/vector/ZVectorArith.h"
@@ -109,7 +110,7 @@ void ZLevelMatcher::Measure(const float* const* blocks, int32_t count, int32_t c
       zvec::AddProduct(weighted, weighted, acc, count);
     }
   }
-  zvec::MultiplyConstant(static_cast<float>(1.0 / channels), acc, count);
+  zkernel::Scale(acc, acc, count, static_cast<float>(1.0 / channels));
   level.Push(acc, count);
 }
 
@@ -145,7 +146,7 @@ void ZLevelMatcher::MatchOutput(float* const* outputs, int32_t count, int32_t ch
     if (std::fabs(static_cast<double>(step)) >= 1e-10) {
       zkernel::MultiplyByRamp(out, out, count, start, step);
     } else if (std::fabs(static_cast<double>(start) - 1.0) >= 1e-10) {
-      zvec::MultiplyConstant(start, out, count);
+      zkernel::Scale(out, out, count, start);
     }
   }
   gain_ = target;

@@ -5,6 +5,7 @@
 
 #include "dsp/ZRationalTanhStepSlope.h"
 #include "dsp/ZSineStepSlope.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -373,7 +374,7 @@ void ZWaveshaper::ProcessChannels(WaveshaperChannelState* states, const float* c
       if (std::fabs(gainStep) >= 1e-10) {
         zkernel::MultiplyByRamp(out, in, count, gainStart, gainStep);
       } else if (std::fabs(gainStart - 1.0) >= 1e-10) {
-        zvec::MultiplyConstant(in, static_cast<float>(gainStart), out, count);
+        zkernel::Scale(out, in, count, static_cast<float>(gainStart));
       } else if (in != out) {
         zvec::Copy(in, out, count);
       }

@@ -436,11 +436,12 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // A slot's meter pair from a block of channels (channels[0] present):
   // the linear meter from the square root of their peak (0 below the
   // smallest normal float) as UpdateMeterParameter, then the decibel meter
-  // from the peak as UpdateMeterParameterFallFromPeak; owner is the
-  // plug-in the meters are registered in (their notices reach its queue
-  // inline).
-  void UpdatePeakMeterPair(ZAudioPluginBase& owner, ZContinuousParameter<double>& linear,
-                           ZContinuousParameter<double>& decibels, const float* const* channels, int32_t samples,
+  // from the peak as UpdateMeterParameterFallFromPeak; either may be null
+  // (a meter that does not fill), and the other gets the same value it
+  // would beside it. owner is the plug-in the meters are registered in
+  // (their notices reach its queue inline).
+  void UpdatePeakMeterPair(ZAudioPluginBase& owner, ZContinuousParameter<double>* linear,
+                           ZContinuousParameter<double>* decibels, const float* const* channels, int32_t samples,
                            int32_t channelCount);
   void UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples);
   // A meter put at v (clamped to its range) as the updates above write it.

@@ -199,8 +199,12 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   double QuerySnappedNormalized(int32_t row, double normalized);
   // A reader read the row: a meter's row keeps its meters filling
   // (ZMeterActivity.h). Any thread, under the table's lock or on the audio
-  // thread; a few loads and at most one relaxed store.
+  // thread; a few loads and at most one relaxed read-modify-write.
   void NoteRowRead(int32_t row);
+  // A follower (a macro control in meter mode) read the row: a meter's row
+  // keeps its own meter filling, not its group's others. Same threads and
+  // cost.
+  void NoteRowFollowed(int32_t row);
   ZString QueryValueText(int32_t row);
   ZString QueryNormalizedText(int32_t row, double normalized);
   ZString QueryName(int32_t row);

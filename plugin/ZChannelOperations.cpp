@@ -415,28 +415,34 @@ void ZAudioPlugin::UpdateMeterParameterFallFromPeak(ZContinuousParameter<double>
 // pass of the kernel table's pair kernel: the AVX2 build where the
 // processor runs it, about 35 instructions at 32 frames where the vector
 // library's SSE pass took about 90). Then UpdateMeterParameter and UpdateMeterParameterFallFromPeak,
-// in that order. Where owner holds both meters and queues on this thread
-// (asked once, for both), each notice goes straight into its queue, as
-// NotifyValueChanged would put it there. Cost beside the peak's pass:
-// about 110 instructions for both meters and their notices.
-void ZAudioPlugin::UpdatePeakMeterPair(ZAudioPluginBase& owner, ZContinuousParameter<double>& linear,
-                                       ZContinuousParameter<double>& decibels, const float* const* channels,
+// in that order, each only where given. Where owner holds the meters given
+// and queues on this thread (asked once, for both), each notice goes
+// straight into its queue, as NotifyValueChanged would put it there. Cost
+// beside the peak's pass: about 110 instructions for both meters and their
+// notices, about 50 for the linear one alone (no logarithm).
+void ZAudioPlugin::UpdatePeakMeterPair(ZAudioPluginBase& owner, ZContinuousParameter<double>* linear,
+                                       ZContinuousParameter<double>* decibels, const float* const* channels,
                                        int32_t samples, int32_t channelCount) {
   const float peak = channelCount == 2 && channels[1] != nullptr
                          ? zkernel::MaxAbsPair(channels[0], channels[1], samples)
                          : PeakOfChannels(channels, samples, channelCount);
   const ZParameterHost* const host = &owner;
-  const bool queue = linear.Owner() == host && decibels.Owner() == host && owner.QueuesChangeNotices();
-  float root = std::sqrt(peak);
-  if (root < FLT_MIN) root = 0.0f;
-  const double held = linear.Part().Value() * MeterDecayOver(samples);
-  ZProcessingAccess::Write(linear, std::max(held, static_cast<double>(root)));
-  if (queue) owner.QueueChangeNoticeOnThread(linear);
-  else linear.NotifyValueChanged();
-  const double fallen = decibels.Part().Value() - samples * MeterFallPerSample();
-  ZProcessingAccess::Write(decibels, FallFromPeak(fallen, peak));
-  if (queue) owner.QueueChangeNoticeOnThread(decibels);
-  else decibels.NotifyValueChanged();
+  const bool queue = (linear == nullptr || linear->Owner() == host) &&
+                     (decibels == nullptr || decibels->Owner() == host) && owner.QueuesChangeNotices();
+  if (linear != nullptr) {
+    float root = std::sqrt(peak);
+    if (root < FLT_MIN) root = 0.0f;
+    const double held = linear->Part().Value() * MeterDecayOver(samples);
+    ZProcessingAccess::Write(*linear, std::max(held, static_cast<double>(root)));
+    if (queue) owner.QueueChangeNoticeOnThread(*linear);
+    else linear->NotifyValueChanged();
+  }
+  if (decibels != nullptr) {
+    const double fallen = decibels->Part().Value() - samples * MeterFallPerSample();
+    ZProcessingAccess::Write(*decibels, FallFromPeak(fallen, peak));
+    if (queue) owner.QueueChangeNoticeOnThread(*decibels);
+    else decibels->NotifyValueChanged();
+  }
 }
 
 void ZAudioPlugin::UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples) {

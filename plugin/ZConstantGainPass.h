@@ -30,7 +30,7 @@ inline void ConstantGainPass(const float* const* inputs, float* const* outputs, 
     return;
   }
   if (s != 1.0f)  // |s - 1| >= kTiny for a float (see ZAudioPlugin::RestsAtUnity)
-    for (; c < channels; ++c) zvec::MultiplyConstant(inputs[c], s, outputs[c], n);
+    for (; c < channels; ++c) zkernel::Scale(outputs[c], inputs[c], n, s);
   else
     for (; c < channels; ++c) CopyIfDistinct(inputs[c], outputs[c], n);
 }

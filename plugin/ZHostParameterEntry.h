@@ -39,7 +39,9 @@ struct ZHostParameterEntry : public ZEventReceiver {
   double lastSent = 0.0;
   int32_t index = -1;
   // The meters a read of this row keeps filling (ZMeterActivity.h); null
-  // for every row that is not a meter's.
+  // for every row that is not a meter's. meterBit: the row's own meter in
+  // that group, which a follower of the row keeps filling.
   ZMeterActivity* meterReads = nullptr;
+  uint8_t meterBit = 0;
   bool forwarded;
 };

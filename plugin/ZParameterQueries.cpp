@@ -23,6 +23,12 @@ void ZAudioPluginBase::NoteRowRead(int32_t row) {
   if (ZMeterActivity* reads = Row(row).meterReads) reads->MarkRead();
 }
 
+void ZAudioPluginBase::NoteRowFollowed(int32_t row) {
+  if (row < 0 || row >= TableSize()) return;
+  const ZHostParameterEntry& entry = Row(row);
+  if (entry.meterReads != nullptr) entry.meterReads->MarkFollowed(entry.meterBit);
+}
+
 double ZAudioPluginBase::NewestNormalized(int32_t row) {
   ZParameter* p = Row(row).parameter;
   double waiting = 0.0;

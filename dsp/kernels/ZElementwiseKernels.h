@@ -48,6 +48,29 @@ extern ZKernelSlot<float(const float* a, const float* b, int32_t n)> MaxAbsPair;
 // Cost: n bit flips.
 extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;
 
+// dst[i] = src[i] * gain: the bits of zvec::MultiplyConstant (the same
+// single rounding), in the table's vector width; dst may be src. Cost: n
+// multiplies; at 32 elements about 15 instructions in the AVX2 build, where
+// the vector library's SSE pass takes about 30.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> Scale;
+
+// dst[i] = dst[i] + src[i]: the values of zvec::Add(src, dst, n) (any NaN
+// for a NaN), in the table's vector width. Cost: n additions; at 32
+// elements about 17 instructions in the AVX2 build, where the vector
+// library's SSE pass takes about 40.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n)> AddInPlace;
+
+// A delay ring's run exchanged with a block formed on its way in (the
+// trims' delayed taps): out[i] = run[i], then run[i] = src[i] * gain, with
+// the sign bit flipped where negate. A gain of exactly 1 takes src[i]'s own
+// bits, no multiply: the bits of zvec::MultiplyConstant (or a copy) and
+// then NegateInPlace, and a copy of the run's. run, src and out are three
+// distinct arrays. Cost: one pass over the three; at 32 elements about 30
+// instructions in the AVX2 build, where the three calls it stands for took
+// about 70.
+extern ZKernelSlot<void(float* run, const float* src, float* out, int32_t n, float gain, bool negate)>
+    ExchangeScaled;
+
 // dst[i] = src[i] - floor(src[i]), floor toward minus infinity: -0.25 gives
 // 0.75. A negative value too small to leave a float step below 1 gives 1.
 // Cost: n library floor calls and subtractions.

@@ -48,8 +48,11 @@
 //   177      TrackPhaseFrequencies (the pitch tracker's  ZPitchPhaseKernel.h
 //            phase vocoder), and
 //   178      MaxAbsPair (the slot meters' peak)          ZElementwiseKernels.h
-//   179      AlphaBlendRow (the software drawer's blits) ZPixelBlendKernel.h
-// (179 ZKernelSlots in all).
+//   179      ExchangeScaled (the trims' delayed taps)    ZElementwiseKernels.h
+//   180      Scale (the modules' constant gains)         ZElementwiseKernels.h
+//   181      AddInPlace (the modules' sums)              ZElementwiseKernels.h
+//   182      AlphaBlendRow (the software drawer's blits) ZPixelBlendKernel.h
+// (182 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -260,6 +263,9 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::PowFPass);
   f(zkernel::TrackPhaseFrequencies);
   f(zkernel::MaxAbsPair);
+  f(zkernel::ExchangeScaled);
+  f(zkernel::Scale);
+  f(zkernel::AddInPlace);
   f(zkernel::AlphaBlendRow);
 }
 

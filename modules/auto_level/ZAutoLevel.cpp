@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZLock.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
@@ -160,9 +161,9 @@ void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelSt
     } else {
       zvec::Square(channels[c], work, n);
     }
-    zvec::Add(work, power, n);
+    zkernel::AddInPlace(power, work, n);
   }
-  if (m > 1) zvec::MultiplyConstant(1.0f / static_cast<float>(m), power, n);
+  if (m > 1) zkernel::Scale(power, power, n, 1.0f / static_cast<float>(m));
   window.Process(power, power, n);
   zvec::ThresholdBelow(kPowerFloor, power, n);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/ZFilterTwoChannels.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "modules/bass_enhancer/ZBassEnhancerConstants.h"
@@ -18,7 +19,7 @@ void ScaleByRamp(float* y, int32_t n, float start, float step) {
   if (std::fabs(step) >= 1e-10f)
     zkernel::MultiplyByRamp(y, y, n, start, step);
   else if (std::fabs(start - 1.0f) >= 1e-10f)
-    zvec::MultiplyConstant(start, y, n);
+    zkernel::Scale(y, y, n, start);
 }
 
 // A low-pass designed only when its settings moved: the design is a pure
@@ -50,7 +51,7 @@ void ApplyHarmonics(const ZHarmonicsSettings& settings, float* y, int32_t n) {
     return;
   }
   if (order == 1) {
-    zvec::MultiplyConstant(g * a1, y, n);
+    zkernel::Scale(y, y, n, g * a1);
     return;
   }
   // Order 2 has a3 = 0, so one loop serves both.

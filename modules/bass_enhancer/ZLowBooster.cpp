@@ -403,13 +403,13 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       else if (std::fabs(dry0 - 1.0f) < 1e-10f)
         zvec::Copy(low, x, n);
       else
-        zvec::MultiplyConstant(low, dry0, x, n);
+        zkernel::Scale(x, low, n, dry0);
     } else if (std::fabs(dryStepF) >= 1e-10f) {
       zkernel::AddScaledByRamp(x, low, n, dry0, dryStepF);
     } else if (std::fabs(dry0) >= 1e-10f) {
       zkernel::AddScaled(x, low, n, dry0);
     }
-    zvec::Add(low, bassSum, n);
+    zkernel::AddInPlace(bassSum, low, n);
   };
   if (pair) {
     // A stereo pair through the crossover at once (bit for bit the
@@ -446,7 +446,7 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       mixChannel(x, work);
     }
   }
-  if (channels > 0) zvec::MultiplyConstant(static_cast<float>(1.0 / channels), bassSum, n);
+  if (channels > 0) zkernel::Scale(bassSum, bassSum, n, static_cast<float>(1.0 / channels));
 
   // The Bass stage runs in wetSum and Sub2 in work, which holds the first
   // division; the Sub stage runs in work too when Sub2 is off, else in
@@ -478,19 +478,19 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
     zvec::Zero(wetSum, n);
     if (sub) Sub.Process(subBlock, n, subInput.level, doubled, subInput.saturation, rate, f1);
   }
-  if (sub) zvec::Add(subBlock, wetSum, n);
+  if (sub) zkernel::AddInPlace(wetSum, subBlock, n);
   if (sub2) {
     const double f2 = Sub2ToneFactor.Of(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
     Sub2Divider.Process(work, n, rate, f2);
     Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
-    zvec::Add(work, wetSum, n);
+    zkernel::AddInPlace(wetSum, work, n);
   }
   const bool highPassed = bass && !sub && !sub2;
   if (WetHighPassActive && !highPassed)
     zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
 
   ApplyGainInPlace(HighBand, outputs, n, 1.0);
-  for (int32_t c = 0; c < ChannelCount; ++c) zvec::Add(wetSum, outputs[c], n);
+  for (int32_t c = 0; c < ChannelCount; ++c) zkernel::AddInPlace(outputs[c], wetSum, n);
   ApplyGainInPlace(GainOut, outputs, n, 1.0);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "modules/crossover/ZBandSplitter.h"
 #include "platform/vector/ZVectorArith.h"
@@ -65,7 +66,7 @@ void ZBandSplitter::FinishBandChannel(int32_t band, float* output, int32_t n) {
     return;
   }
   const double g = BandGains[static_cast<size_t>(band)]->Processing();
-  if (std::fabs(g) >= 1e-10) zvec::MultiplyConstant(static_cast<float>(std::exp(g * kDecibelToLn)), output, n);
+  if (std::fabs(g) >= 1e-10) zkernel::Scale(output, output, n, static_cast<float>(std::exp(g * kDecibelToLn)));
 }
 
 void ZBandSplitter::FinishBand(int32_t band, float* const* outputs, int32_t n) {
@@ -161,7 +162,7 @@ void ZBandSplitter::ProcessLevel(float* const* inputs, float* const* outputs, in
     zvec::Square(level, n);
     zvec::ThresholdBelow(1e-4f, level, n);
     zvec::Log(level, n);
-    zvec::MultiplyConstant(8.685889f, level, n);
+    zkernel::Scale(level, level, n, 8.685889f);
   }
   for (int32_t i = BandCount - 1; i >= 0; --i) {
     if (MuteFlags[static_cast<size_t>(i)] != 0) {
@@ -172,10 +173,10 @@ void ZBandSplitter::ProcessLevel(float* const* inputs, float* const* outputs, in
       const double g = LevelBandGain(LevelEdges, i, BandCount, e);
       const float factor = static_cast<float>(std::exp(kDecibelToLn * static_cast<float>(g)));
       for (int32_t c = 0; c < ChannelCount; ++c)
-        zvec::MultiplyConstant(inputs[c], factor, outputs[i * BusChannelStride + c], n);
+        zkernel::Scale(outputs[i * BusChannelStride + c], inputs[c], n, factor);
     } else {
       for (int32_t t = 0; t < n; ++t) gain[t] = static_cast<float>(LevelBandGain(LevelEdges, i, BandCount, level[t]));
-      zvec::MultiplyConstant(static_cast<float>(kDecibelToLn), gain, n);
+      zkernel::Scale(gain, gain, n, static_cast<float>(kDecibelToLn));
       zvec::Exp(gain, n);
       for (int32_t c = 0; c < ChannelCount; ++c) zvec::Multiply(inputs[c], gain, outputs[i * BusChannelStride + c], n);
     }
@@ -219,7 +220,7 @@ void ZBandSplitter::ProcessStereo(float* const* inputs, float* const* outputs, i
       zkernel::MultiplyByRamp(out[0], inputs[0], n, a0, da);
       zkernel::MultiplyByRamp(out[1], inputs[1], n, b0, db);
     }
-    for (int32_t c = 2; c < ChannelCount; ++c) zvec::MultiplyConstant(inputs[c], share, out[c], n);
+    for (int32_t c = 2; c < ChannelCount; ++c) zkernel::Scale(out[c], inputs[c], n, share);
     FinishBand(i, outputs, n);
   }
 }

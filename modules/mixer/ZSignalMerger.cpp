@@ -132,7 +132,7 @@ void ZSignalMerger::MixDryWet(const float* src, float* dst, int32_t n, double st
   const double w = start;
   if (std::fabs(w) < zdsp::kTiny) return;
   if (std::fabs(w - 1.0) < zdsp::kTiny) {
-    zvec::Add(src, dst, n);
+    zkernel::AddInPlace(dst, src, n);
     return;
   }
   if (std::fabs(w - 2.0) < zdsp::kTiny) {
@@ -141,7 +141,7 @@ void ZSignalMerger::MixDryWet(const float* src, float* dst, int32_t n, double st
   }
   const double a = std::min(2.0 - std::fabs(w), 1.0);
   const double b = std::max(-1.0, std::min(w, 1.0));
-  if (std::fabs(a - 1.0) >= zdsp::kTiny) zvec::MultiplyConstant(static_cast<float>(a), dst, n);
+  if (std::fabs(a - 1.0) >= zdsp::kTiny) zkernel::Scale(dst, dst, n, static_cast<float>(a));
   zkernel::AddScaled(dst, src, n, static_cast<float>(b));
 }
 

@@ -88,7 +88,7 @@ void ZSideProportion::Mix(const float* const* side, float* const* outputs, int32
 void ZSideProportion::Mix(const float* const* side, float* const* outputs, int32_t n, float sideGain,
                           float mainGain) {
   for (int32_t c = 0; c < ChannelCount; ++c) {
-    zvec::MultiplyConstant(mainGain, outputs[c], n);
+    zkernel::Scale(outputs[c], outputs[c], n, mainGain);
     zkernel::AddScaled(outputs[c], side[c], n, sideGain);
   }
 }

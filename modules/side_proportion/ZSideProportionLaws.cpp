@@ -89,18 +89,18 @@ void LawsFromRatios(int32_t mode, float* side, float* main, int32_t n, bool rati
       zkernel::SubtractFromConstant(main, side, n, 1.0f);
       break;
     case ZSideProportion::kConstantPower:
-      if (ratioSinglePrecision) zvec::MultiplyConstant(static_cast<float>(kHalfPi), side, n);
+      if (ratioSinglePrecision) zkernel::Scale(side, side, n, static_cast<float>(kHalfPi));
       zvec::SinCos(side, side, main, n);
       break;
     case ZSideProportion::kTransition:
-      zvec::MultiplyConstant(2.0f, side, n);
+      zkernel::Scale(side, side, n, 2.0f);
       zkernel::SubtractFromConstant(main, side, n, 2.0f);
       zvec::ThresholdAbove(1.0f, side, n);
       zvec::ThresholdAbove(1.0f, main, n);
       break;
     default: {
       const float c = static_cast<float>(AngleFactor(mode));
-      if (ratioSinglePrecision) zvec::MultiplyConstant(c, side, n);
+      if (ratioSinglePrecision) zkernel::Scale(side, side, n, c);
       SineLaws(mode, c, side, main, n);
       break;
     }

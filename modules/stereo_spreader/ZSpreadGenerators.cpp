@@ -36,8 +36,8 @@ void Mid(float* const* channels, int32_t channelCount, float* s, int32_t n) {
     zvec::Add(channels[0], channels[1], s, n);
   else
     zvec::Copy(channels[0], s, n);
-  for (int32_t c = 2; c < channelCount; ++c) zvec::Add(channels[c], s, n);
-  if (channelCount > 1) zvec::MultiplyConstant(static_cast<float>(1.0 / channelCount), s, n);
+  for (int32_t c = 2; c < channelCount; ++c) zkernel::AddInPlace(s, channels[c], n);
+  if (channelCount > 1) zkernel::Scale(s, s, n, static_cast<float>(1.0 / channelCount));
 }
 
 // The steps the generators share after their decorrelation: high-pass,
@@ -50,10 +50,10 @@ void Finish(float* s, float* const* channels, int32_t n, int32_t channelCount, Z
   if (std::fabs(spread.step) >= kTiny)
     zkernel::MultiplyByRamp(s, s, n, spread.start, spread.step);
   else if (std::fabs(spread.start - 1.0f) >= kTiny)
-    zvec::MultiplyConstant(spread.start, s, n);
+    zkernel::Scale(s, s, n, spread.start);
   for (int32_t c = 0; c < channelCount; ++c) {
     if ((c & 1) == 0)
-      zvec::Add(s, channels[c], n);
+      zkernel::AddInPlace(channels[c], s, n);
     else
       zvec::Subtract(s, channels[c], n);
   }

@@ -18,7 +18,7 @@ void ZAttackShaper::BuildDetectorPowers(const float* const* sources, float* cons
     float* shared = powers[0];
     zvec::Square(sources[0], shared, n);
     for (int32_t c = 1; c < channels; ++c) zvec::AddProduct(sources[c], sources[c], shared, n);
-    zvec::MultiplyConstant(static_cast<float>(1.0 / channels), shared, n);
+    zkernel::Scale(shared, shared, n, static_cast<float>(1.0 / channels));
     return;
   }
   // The weights add up to 2 across the channels.

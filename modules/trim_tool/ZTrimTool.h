@@ -208,7 +208,8 @@ class ZTrimTool : public ZAudioPlugin {
   // whether it applies (with the resting volume it found), and its one
   // pass per channel at that volume. Inline in the block.
   inline bool PlainTap(const float* const* inputs, float* const* outputs, float* volume);
-  inline void PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n, float volume) const;
+  inline void PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n, float volume,
+                           int32_t lines);
   // RequestedDelay as the block needs it: asked again only where one of
   // its inputs may have moved since the last block asked (audio thread).
   inline int32_t BlockDelay();

@@ -76,18 +76,30 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
   return true;
 }
 
-// The volume is the one PlainTap found: nothing between changes it.
+// The volume is the one PlainTap found: nothing between changes it. With
+// delays (lines: how many channels have one on), each channel's block goes
+// where the delay would have swapped it: the ring's run gives the output
+// its delayed samples, and the block is formed in the run in their place
+// (ZDelayLine::TakeRun), in one kernel call (zkernel::ExchangeScaled) that
+// takes the bits of the pass, the inversion and the swap (about 40
+// instructions a channel in place of three calls' 110); a block that wraps
+// the ring is formed in the output and delayed there.
 [[gnu::always_inline]] inline void ZTrimTool::PlainTapPass(const float* const* inputs, float* const* outputs,
-                                                           int32_t n, float volume) const {
+                                                           int32_t n, float volume, int32_t lines) {
   const bool swap = On(kSwapLeftRight);
   const bool invert[2] = {On(kInvertLeft), On(kInvertRight)};
   for (int32_t c = 0; c < 2; ++c) {
     const int32_t from = swap ? 1 - c : c;
+    if (float* run = c < lines ? delays_[c].TakeRun(n) : nullptr) {
+      zkernel::ExchangeScaled(run, inputs[from], outputs[c], n, volume, invert[from]);
+      continue;
+    }
     if (volume != 1.0f)
-      zvec::MultiplyConstant(inputs[from], volume, outputs[c], n);
+      zkernel::Scale(outputs[c], inputs[from], n, volume);
     else
       zplugin::CopyIfDistinct(inputs[from], outputs[c], n);
     if (invert[from]) zkernel::NegateInPlace(outputs[c], n);
+    if (c < lines) delays_[c].Process(outputs[c], n);
   }
 }
 
@@ -122,27 +134,12 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
   // The rarely used switches (latency reported, DC blocker, RMS, envelope,
   // math, expression, coder) are each tested only when one of them is on.
   const bool rare = AnyRareSwitchOn();
-  // The plain road's test and pass inline (one frame, the volume found
-  // once): about 40 instructions fewer a block than the two calls.
-  float volume = 1.0f;
-  const bool plain = !rare && PlainTap(inputs, outputs, &volume);
-  if (plain) {
-    PlainTapPass(inputs, outputs, n, volume);
-  } else {
-    ApplyChannelPositions(PanoramaLeft, PanoramaRight, inputs, outputs, n);
-    ApplyGainInPlace(Volume, outputs, n, 1.0);
-    ApplyGainInPlace(Gain, outputs, n, 1.0);
-    ApplyGainMono(VolumeLeft, outputs[0], outputs[0], n, 1.0, false);
-    if (nc >= 2) {
-      ApplyGainMono(VolumeRight, outputs[1], outputs[1], n, 1.0, false);
-      ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
-    }
-  }
 
   // The lines have room for the delay the settings asked for at set-up or
   // since (grown off this thread and taken in here), so the length set here
   // never allocates: a delay beyond the room keeps the lines' delay until
-  // the larger rooms arrive.
+  // the larger rooms arrive. Set before the block's stages, which do not
+  // read the lines, so that the plain road can form its blocks in them.
   bool delaying = false;
   const int32_t lines = std::min(nc, delays_.Count());
   if (On(kDelayEnabled) && !(rare && On(kDelayReportLatency)) && lines > 0) {
@@ -157,6 +154,24 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     }
   }
 
+  // The plain road's test and pass inline (one frame, the volume found
+  // once): about 40 instructions fewer a block than the two calls. The
+  // pass runs the delays too.
+  float volume = 1.0f;
+  const bool plain = !rare && PlainTap(inputs, outputs, &volume);
+  if (plain) {
+    PlainTapPass(inputs, outputs, n, volume, delaying ? lines : 0);
+  } else {
+    ApplyChannelPositions(PanoramaLeft, PanoramaRight, inputs, outputs, n);
+    ApplyGainInPlace(Volume, outputs, n, 1.0);
+    ApplyGainInPlace(Gain, outputs, n, 1.0);
+    ApplyGainMono(VolumeLeft, outputs[0], outputs[0], n, 1.0, false);
+    if (nc >= 2) {
+      ApplyGainMono(VolumeRight, outputs[1], outputs[1], n, 1.0, false);
+      ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
+    }
+  }
+
   if (!plain) {
     if (rare && On(kDCBlocker)) RunDCBlocker(outputs, n);
     if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
@@ -165,7 +180,7 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
   }
   // Each line's delay in place (a swap of the block with the ring).
-  if (delaying)
+  if (delaying && !plain)
     for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
   if (!rare) {
     // At 0 with every switch off (no silencing in any transport state, no

@@ -33,8 +33,8 @@ bool ZMultiParameter::PrepareSwitchBlock() {
   return Switching && !Hold;
 }
 
-// Cost: one target read and a division; the target's row marked read (a
-// meter's row keeps its meters filling) a few loads.
+// Cost: one target read and a division; the target's row marked followed
+// (a meter's row keeps that meter filling) a few loads.
 void ZMultiParameter::UpdateMeter() {
   if (Mode != kMeter || Hold) return;
   ZParameterLink* link = nullptr;
@@ -46,7 +46,7 @@ void ZMultiParameter::UpdateMeter() {
   if (link == nullptr) return;
   const ZParameterBase* target = link->Target();
   const double t = target != nullptr ? target->GetNormalized() : 0.0;
-  if (target != nullptr && link->Owner() != nullptr) link->Owner()->NoteRowRead(link->TargetIndex);
+  if (target != nullptr && link->Owner() != nullptr) link->Owner()->NoteRowFollowed(link->TargetIndex);
   const double low = link->Value.Processing();
   const double high = link->MaxValue.Processing();
   double m;

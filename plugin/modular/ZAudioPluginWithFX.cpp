@@ -167,7 +167,7 @@ bool ZAudioPluginWithFX::CanSleep() {
 void ZAudioPluginWithFX::FeedGainReductionMeter(ZAudioPlugin* reporter, const float* const* gains, int32_t samples,
                                                 int32_t channels) {
   FXSlot* slot = SlotOfReporter(reporter);
-  if (slot == nullptr || !slot->MetersFilling()) return;
+  if (slot == nullptr || !slot->Fills(FXSlot::kMeterGainReduction)) return;
   float g = 1.0f;
   if (gains != nullptr && samples > 0) {
     if (gains[0] != nullptr) g = zvec::Min(gains[0], samples);
@@ -179,14 +179,14 @@ void ZAudioPluginWithFX::FeedGainReductionMeter(ZAudioPlugin* reporter, const fl
 
 bool ZAudioPluginWithFX::TakesLevelFeed(const ZAudioPlugin* reporter) const {
   const FXSlot* slot = SlotOfReporter(reporter);
-  return slot != nullptr && slot->MetersFilling();
+  return slot != nullptr && slot->Fills(FXSlot::kMeterLevelDetector);
 }
 
 // Audio thread: one peak reduction a channel.
 void ZAudioPluginWithFX::FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                                         int32_t channels) {
   FXSlot* slot = SlotOfReporter(reporter);
-  if (slot == nullptr || !slot->MetersFilling()) return;
+  if (slot == nullptr || !slot->Fills(FXSlot::kMeterLevelDetector)) return;
   float v = 0.0f;
   if (levels != nullptr && samples > 0)
     for (int32_t c = 0; c < channels; ++c)

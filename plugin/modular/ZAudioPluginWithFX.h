@@ -76,9 +76,10 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     virtual void SetupChild();
     // The meters into the host's table under the group name (not in a
     // voice instance, only with the host's meters on; gain reduction and
-    // level detector only when the module reports them). A read of any of
-    // their rows keeps all of them filling (MeterReads); so does an open
-    // editor.
+    // level detector only when the module reports them). A host's read of
+    // any of their rows keeps all of them filling (MeterReads); so does an
+    // open editor. A follower (a macro control in meter mode) keeps only
+    // the meter of the row it follows filling.
     virtual void RegisterParameters(ZAudioPlugin& host, const ZString& group);
     // Not a voice instance.
     virtual bool IsActive() const { return !Module->VoiceInstance; }
@@ -94,12 +95,15 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     void UpdateInputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
     void UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
     // Once a block before the meters' updates (audio thread), with the
-    // host's answers for the block (MetersForBlock): whether the meters
-    // fill this block; a slot whose meters went unread puts them at silence
-    // and stops filling until a reader marks them again. Inline (below the
+    // host's answers for the block (MetersForBlock): which meters fill
+    // this block; a meter that went unread is put at silence and stops
+    // filling until a reader marks it again. Inline (below the
     // class): the run list calls it for every module a block.
     void AdvanceMeters(int32_t samples, const MeterBlock& block);
-    bool MetersFilling() const { return metersFilling_; }
+    // Whether any meter of the slot fills this block, and whether one of
+    // the meters given does.
+    bool MetersFilling() const { return MeterReads.Filling() != 0; }
+    bool Fills(ZMeterActivity::Meters meters) const { return (MeterReads.Filling() & meters) != 0; }
     bool IsEnabled() const { return Enabled.IsOn(); }
 
     ZAudioPluginWithFX& Host;
@@ -108,10 +112,6 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     // this block's step of it (audio thread), one cache line with it.
     ZMeterActivity MeterReads;
 
-   private:
-    bool metersFilling_ = true;
-
-   public:
     // A module slot's mute, its skip of the module while the module's
     // bypass is on, and its feedback send's entry (-1: none; ZModuleSlot
     // sets them, the run list reads them each block): here, on the line
@@ -136,11 +136,21 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     ZDecibelParameter MeterGainReduction;
     ZGainParameter MeterLevelDetector;
 
+    // The meters' bits in MeterReads: a follower of a row keeps that
+    // row's meter filling.
+    static constexpr ZMeterActivity::Meters kMeterIn = 0x01;
+    static constexpr ZMeterActivity::Meters kMeterInDB = 0x02;
+    static constexpr ZMeterActivity::Meters kMeterOut = 0x04;
+    static constexpr ZMeterActivity::Meters kMeterOutDB = 0x08;
+    static constexpr ZMeterActivity::Meters kMeterGainReduction = 0x10;
+    static constexpr ZMeterActivity::Meters kMeterLevelDetector = 0x20;
+
    private:
     void DefineMeters();
-    void SilenceMeters();
-    void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
-                         int32_t samples, int32_t channelCount);
+    // The meters given put at their silent values.
+    void SilenceMeters(ZMeterActivity::Meters meters);
+    void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, ZMeterActivity::Meters pair,
+                         const float* const* channels, int32_t samples, int32_t channelCount);
   };
 
   MeterBlock MetersForBlock() const {
@@ -206,20 +216,14 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   ZArray<FXSlot*> slots_;
 };
 
-// Audio thread: ZMeterActivity's few operations a block; on pausing, one
-// write and change notice per registered meter. Most slots' meters are
-// paused and unread: Advance would change nothing, and the module's rate
-// (a line of the module's state) is not fetched. Inline in the run list's
-// block, which calls it for each of its modules: no call and frame of its
-// own (about 8 instructions a module).
+// Audio thread: ZMeterActivity's few operations a block; on a meter's
+// stop, one write and change notice per meter stopped. Most slots' meters
+// are paused and unread: Advance would change nothing, and the module's
+// rate (a line of the module's state) is not fetched. Inline in the run
+// list's block, which calls it for each of its modules: no call and frame
+// of its own (about 8 instructions a module).
 inline void ZAudioPluginWithFX::FXSlot::AdvanceMeters(int32_t samples, const MeterBlock& block) {
-  if (!block.metersOn) return;
-  if (block.editorOpen) MeterReads.MarkRead();
-  if (MeterReads.StaysIdle()) {
-    metersFilling_ = false;
-    return;
-  }
-  const ZMeterActivity::Step step = MeterReads.Advance(samples, Module->ProcessingRate());
-  metersFilling_ = step == ZMeterActivity::kFill;
-  if (step == ZMeterActivity::kPause) [[unlikely]] SilenceMeters();
+  if (!block.metersOn || (!block.editorOpen && MeterReads.StaysIdle())) return;
+  MeterReads.Advance(samples, Module->ProcessingRate(), block.editorOpen);
+  if (MeterReads.Stopped() != 0) [[unlikely]] SilenceMeters(MeterReads.Stopped());
 }

@@ -64,14 +64,18 @@ void FXSlot::SetupChild() { Host.CopySetupToChild(*Module, true); }
 
 void FXSlot::RegisterParameters(ZAudioPlugin& host, const ZString& group) {
   if (Host.VoiceInstance || (Host.FXOptions & kMetersOn) == 0) return;
-  auto add = [&](ZParameter& meter) {
-    if (ZHostParameterEntry* row = RegisterParameter(host, meter, group)) row->meterReads = &MeterReads;
+  auto add = [&](ZParameter& meter, ZMeterActivity::Meters bit) {
+    if (ZHostParameterEntry* row = RegisterParameter(host, meter, group)) {
+      row->meterReads = &MeterReads;
+      row->meterBit = bit;
+    }
   };
-  for (ZParameter* meter : {static_cast<ZParameter*>(&MeterIn), static_cast<ZParameter*>(&MeterInDB),
-                            static_cast<ZParameter*>(&MeterOut), static_cast<ZParameter*>(&MeterOutDB)})
-    add(*meter);
-  if (Module->ReportsGainReduction) add(MeterGainReduction);
-  if (Module->ReportsLevelDetector) add(MeterLevelDetector);
+  add(MeterIn, kMeterIn);
+  add(MeterInDB, kMeterInDB);
+  add(MeterOut, kMeterOut);
+  add(MeterOutDB, kMeterOutDB);
+  if (Module->ReportsGainReduction) add(MeterGainReduction, kMeterGainReduction);
+  if (Module->ReportsLevelDetector) add(MeterLevelDetector, kMeterLevelDetector);
 }
 
 void FXSlot::OnChildNameChanged(ZPluginEventPayload*) {
@@ -93,28 +97,35 @@ void FXSlot::StorePluginSettings(const ZStoreContext& context) {
 }
 
 void FXSlot::UpdateInputMeters(const float* const* channels, int32_t samples, int32_t channelCount) {
-  UpdateMeterPair(MeterIn, MeterInDB, channels, samples, channelCount);
+  UpdateMeterPair(MeterIn, MeterInDB, kMeterIn | kMeterInDB, channels, samples, channelCount);
 }
 
 void FXSlot::UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount) {
-  UpdateMeterPair(MeterOut, MeterOutDB, channels, samples, channelCount);
+  UpdateMeterPair(MeterOut, MeterOutDB, kMeterOut | kMeterOutDB, channels, samples, channelCount);
 }
 
 // The values the meters reach after a long silence: nothing held.
-void FXSlot::SilenceMeters() {
-  for (ZContinuousParameter<double>* meter : {static_cast<ZContinuousParameter<double>*>(&MeterIn),
-                                              static_cast<ZContinuousParameter<double>*>(&MeterInDB),
-                                              static_cast<ZContinuousParameter<double>*>(&MeterOut),
-                                              static_cast<ZContinuousParameter<double>*>(&MeterOutDB)})
-    ZAudioPlugin::SetMeterParameter(*meter, meter->Part().Min());
-  if (Module->ReportsGainReduction) ZAudioPlugin::SetMeterParameter(MeterGainReduction, 0.0);
-  if (Module->ReportsLevelDetector) ZAudioPlugin::SetMeterParameter(MeterLevelDetector, 0.0);
+void FXSlot::SilenceMeters(ZMeterActivity::Meters meters) {
+  const auto silence = [&](ZContinuousParameter<double>& meter, ZMeterActivity::Meters bit) {
+    if ((meters & bit) != 0) ZAudioPlugin::SetMeterParameter(meter, meter.Part().Min());
+  };
+  silence(MeterIn, kMeterIn);
+  silence(MeterInDB, kMeterInDB);
+  silence(MeterOut, kMeterOut);
+  silence(MeterOutDB, kMeterOutDB);
+  if (Module->ReportsGainReduction && (meters & kMeterGainReduction) != 0)
+    ZAudioPlugin::SetMeterParameter(MeterGainReduction, 0.0);
+  if (Module->ReportsLevelDetector && (meters & kMeterLevelDetector) != 0)
+    ZAudioPlugin::SetMeterParameter(MeterLevelDetector, 0.0);
 }
 
-// Audio thread: one peak reduction (a stereo pair's in one pass), two
-// meter updates, in the module's one call.
-void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
-                             int32_t samples, int32_t channelCount) {
-  if ((Host.FXOptions & kMetersOn) == 0 || !metersFilling_ || channels == nullptr || channels[0] == nullptr) return;
-  Module->UpdatePeakMeterPair(Host, linear, decibels, channels, samples, channelCount);
+// Audio thread: one peak reduction (a stereo pair's in one pass) and the
+// update of each meter of the pair that fills, in the module's one call.
+void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, ZMeterActivity::Meters pair,
+                             const float* const* channels, int32_t samples, int32_t channelCount) {
+  const ZMeterActivity::Meters filling = MeterReads.Filling() & pair;
+  if ((Host.FXOptions & kMetersOn) == 0 || filling == 0 || channels == nullptr || channels[0] == nullptr) return;
+  Module->UpdatePeakMeterPair(Host, (filling & (kMeterIn | kMeterOut)) != 0 ? &linear : nullptr,
+                              (filling & (kMeterInDB | kMeterOutDB)) != 0 ? &decibels : nullptr, channels, samples,
+                              channelCount);
 }

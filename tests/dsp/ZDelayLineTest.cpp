@@ -21,23 +21,31 @@ std::vector<float> History(const ZDelayLine& line) {
   return v;
 }
 
+enum class Road { kInPlace, kToOutput, kTakenRun };
+
 // Runs `in` through the line in blocks that cycle through `pattern`, in
-// place or into a separate output.
+// place, into a separate output, or (kTakenRun) through the ring's run
+// where TakeRun gives one (the delayed samples read out, the block written
+// in) and in place where it does not.
 std::vector<float> RunBlocks(ZDelayLine& line, const std::vector<float>& in, const std::vector<int32_t>& pattern,
-                       bool inPlace) {
+                             Road road) {
   std::vector<float> out(in.size(), -99.0f);
   std::vector<float> work = in;
   size_t done = 0, k = 0;
   while (done < in.size()) {
     const int32_t n = std::min<int32_t>(pattern[k++ % pattern.size()], int32_t(in.size() - done));
-    if (inPlace) {
-      line.Process(work.data() + done, n);
-    } else {
+    if (road == Road::kToOutput) {
       line.ProcessToOutput(in.data() + done, out.data() + done, n);
+    } else if (float* run = road == Road::kTakenRun ? line.TakeRun(n) : nullptr) {
+      std::copy(run, run + n, work.begin() + static_cast<std::ptrdiff_t>(done));
+      std::copy(in.begin() + static_cast<std::ptrdiff_t>(done), in.begin() + static_cast<std::ptrdiff_t>(done) + n,
+                run);
+    } else {
+      line.Process(work.data() + done, n);
     }
     done += n;
   }
-  return inPlace ? work : out;
+  return road == Road::kToOutput ? out : work;
 }
 
 std::vector<float> Delayed(const std::vector<float>& in, int32_t delay) {
@@ -50,30 +58,30 @@ TEST(DelayLineTest, NewLinePassesThrough) {
   ZDelayLine line;
   EXPECT_EQ(line.Length(), 0);
   const std::vector<float> in = Ramp(40);
-  EXPECT_EQ(RunBlocks(line, in, {7}, false), in);
-  EXPECT_EQ(RunBlocks(line, in, {7}, true), in);
+  EXPECT_EQ(RunBlocks(line, in, {7}, Road::kToOutput), in);
+  EXPECT_EQ(RunBlocks(line, in, {7}, Road::kInPlace), in);
 }
 
 TEST(DelayLineTest, DelayThreeAcrossBlocksOfTwo) {
   ZDelayLine line;
   EXPECT_TRUE(line.SetLength(3));
-  const std::vector<float> out = RunBlocks(line, Ramp(10), {2}, false);
+  const std::vector<float> out = RunBlocks(line, Ramp(10), {2}, Road::kToOutput);
   EXPECT_EQ(out, (std::vector<float>{0, 0, 0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 // Every split of a signal into blocks gives out[i] = in[i - delay], through
-// both entries and through every copy strategy (short rings, short blocks,
+// every entry and through every copy strategy (short rings, short blocks,
 // chunks, the scratch block).
 TEST(DelayLineTest, BlockSplitsMatchTheSampleRule) {
   const std::vector<float> in = Ramp(3000);
   const std::vector<std::vector<int32_t>> patterns = {{1}, {2}, {5}, {15, 16, 17}, {127, 128, 129}, {1000}, {3000}};
   for (int32_t delay : {1, 2, 3, 10, 15, 16, 17, 100, 127, 128, 129, 300, 1000}) {
     for (const auto& pattern : patterns) {
-      for (bool inPlace : {false, true}) {
+      for (const Road road : {Road::kToOutput, Road::kInPlace, Road::kTakenRun}) {
         ZDelayLine line;
         line.SetLength(delay);
-        EXPECT_EQ(RunBlocks(line, in, pattern, inPlace), Delayed(in, delay))
-            << "delay " << delay << " first block " << pattern[0] << (inPlace ? " in place" : "");
+        EXPECT_EQ(RunBlocks(line, in, pattern, road), Delayed(in, delay))
+            << "delay " << delay << " first block " << pattern[0] << " road " << static_cast<int>(road);
       }
     }
   }
@@ -82,7 +90,7 @@ TEST(DelayLineTest, BlockSplitsMatchTheSampleRule) {
 TEST(DelayLineTest, SameLengthChangesNothing) {
   ZDelayLine line;
   line.SetLength(5);
-  RunBlocks(line, Ramp(3), {3}, false);
+  RunBlocks(line, Ramp(3), {3}, Road::kToOutput);
   const int32_t position = line.Position();
   EXPECT_FALSE(line.SetLength(5));
   EXPECT_EQ(line.Position(), position);
@@ -100,9 +108,9 @@ TEST(DelayLineTest, ZeroAndOneShareTheRingButNotTheDelay) {
   EXPECT_FALSE(zero.SetLength(-4));
   EXPECT_EQ(zero.Delay(), -4);
   const std::vector<float> in = Ramp(5);
-  EXPECT_EQ(RunBlocks(zero, in, {2}, false), in);
-  EXPECT_EQ(RunBlocks(zero, in, {2}, true), in);
-  EXPECT_EQ(RunBlocks(one, in, {2}, false), (std::vector<float>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(RunBlocks(zero, in, {2}, Road::kToOutput), in);
+  EXPECT_EQ(RunBlocks(zero, in, {2}, Road::kInPlace), in);
+  EXPECT_EQ(RunBlocks(one, in, {2}, Road::kToOutput), (std::vector<float>{0, 1, 2, 3, 4}));
 }
 
 TEST(DelayLineTest, LengthChangesResampleTheHistory) {
@@ -133,7 +141,7 @@ TEST(DelayLineTest, LengthChangesResampleTheHistory) {
     ASSERT_EQ(history.size(), c.history.size()) << c.from << " -> " << c.to;
     for (size_t i = 0; i < history.size(); ++i) EXPECT_FLOAT_EQ(history[i], c.history[i]) << c.to << " " << i;
     // The resampled history comes out first, then the new input.
-    const std::vector<float> out = RunBlocks(line, Ramp(c.to + 3, 100.0f), {2}, false);
+    const std::vector<float> out = RunBlocks(line, Ramp(c.to + 3, 100.0f), {2}, Road::kToOutput);
     for (int32_t i = 0; i < c.to; ++i) EXPECT_FLOAT_EQ(out[i], c.history[i]);
     EXPECT_EQ(out[c.to], 100.0f);
   }
@@ -142,7 +150,7 @@ TEST(DelayLineTest, LengthChangesResampleTheHistory) {
 TEST(DelayLineTest, ShrinkThenGrowInterpolatesTheKeptEnds) {
   ZDelayLine line;
   line.SetLength(8);
-  RunBlocks(line, Ramp(8), {8}, false);
+  RunBlocks(line, Ramp(8), {8}, Road::kToOutput);
   line.SetLength(2);  // history 1, 8
   line.SetLength(4);  // 1, 1 + 7/3, 1 + 14/3, 8
   const std::vector<float> history = History(line);
@@ -168,10 +176,10 @@ TEST(DelayLineTest, StorageIsKeptOnShorteningUnlessVeryLong) {
 TEST(DelayLineTest, ClearSilencesTheHistory) {
   ZDelayLine line;
   line.SetLength(4);
-  RunBlocks(line, Ramp(6), {6}, false);
+  RunBlocks(line, Ramp(6), {6}, Road::kToOutput);
   line.Clear();
   EXPECT_EQ(History(line), std::vector<float>(4, 0.0f));
-  EXPECT_EQ(RunBlocks(line, Ramp(6), {3}, true), (std::vector<float>{0, 0, 0, 0, 1, 2}));
+  EXPECT_EQ(RunBlocks(line, Ramp(6), {3}, Road::kInPlace), (std::vector<float>{0, 0, 0, 0, 1, 2}));
 }
 
 // A restarted line keeps its storage and, given a length, delays as a new
@@ -180,7 +188,7 @@ TEST(DelayLineTest, ARestartedLineKeepsItsStorageAndDelaysAsANewOne) {
   ZDelayLine line;
   line.Reserve(1000);
   line.SetLength(700);
-  RunBlocks(line, Ramp(900), {64}, false);
+  RunBlocks(line, Ramp(900), {64}, Road::kToOutput);
   const float* storage = line.Data();
   line.Restart();
   EXPECT_EQ(line.Length(), 0);
@@ -188,7 +196,7 @@ TEST(DelayLineTest, ARestartedLineKeepsItsStorageAndDelaysAsANewOne) {
   EXPECT_EQ(line.Position(), 0);
   EXPECT_EQ(line.Capacity(), 1024);
   const std::vector<float> in = Ramp(40);
-  EXPECT_EQ(RunBlocks(line, in, {7}, false), in) << "passes through until a length is set";
+  EXPECT_EQ(RunBlocks(line, in, {7}, Road::kToOutput), in) << "passes through until a length is set";
   for (const int32_t length : {5, 300}) {
     SCOPED_TRACE(length);
     line.Restart();
@@ -198,7 +206,7 @@ TEST(DelayLineTest, ARestartedLineKeepsItsStorageAndDelaysAsANewOne) {
     ZDelayLine fresh;
     fresh.SetLength(length);
     const std::vector<float> signal = Ramp(600, 3.0f);
-    EXPECT_EQ(RunBlocks(line, signal, {13, 64}, true), RunBlocks(fresh, signal, {13, 64}, true));
+    EXPECT_EQ(RunBlocks(line, signal, {13, 64}, Road::kInPlace), RunBlocks(fresh, signal, {13, 64}, Road::kInPlace));
   }
 }
 
@@ -235,7 +243,7 @@ TEST(DelayLineTest, AdoptingALargerRoomKeepsTheRing) {
 
   ZDelayLine restarted;
   restarted.SetLength(200);
-  RunBlocks(restarted, signal, {64}, true);
+  RunBlocks(restarted, signal, {64}, Road::kInPlace);
   restarted.Restart();
   restarted.Reserve(5000);
   EXPECT_EQ(restarted.Capacity(), 8192);
@@ -249,8 +257,11 @@ TEST(DelayLineTest, CountsOfZeroOrLessDoNothing) {
   float x = 5.0f, y = 7.0f;
   line.Process(&x, 0);
   line.ProcessToOutput(&x, &y, -2);
+  EXPECT_EQ(line.TakeRun(0), nullptr);
   EXPECT_EQ(y, 7.0f);
   EXPECT_EQ(line.Position(), 0);
+  ZDelayLine passing;
+  EXPECT_EQ(passing.TakeRun(4), nullptr) << "no run while the line passes its input through";
   EXPECT_EQ(History(line), std::vector<float>(3, 0.0f));
 }
 

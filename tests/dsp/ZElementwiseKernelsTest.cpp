@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorStats.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
@@ -351,6 +352,43 @@ TEST(ElementwiseKernelsTest, NegateFlipsOnlyTheSignBit) {
     EXPECT_TRUE(x.Intact());
     for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(Bits(x[i]), Bits(in[i]) ^ 0x80000000u) << name << " i=" << i;
   });
+}
+
+// The exchange is the three steps it stands for, bit for bit, in every
+// build: the run's old samples move out unchanged (a signalling NaN too),
+// and the block formed in the run is zvec::MultiplyConstant's product (the
+// source's own bits at a gain of 1, where a multiply would quiet a
+// signalling NaN), sign-flipped where asked; lengths reach each build's
+// remainder and no array is written outside its elements.
+TEST(ElementwiseKernelsTest, ExchangeScaledIsTheProductThenTheSignFlip) {
+  const uint32_t signallingBits = 0x7f812345u;
+  float signalling;
+  std::memcpy(&signalling, &signallingBits, sizeof signalling);
+  const float specials[] = {signalling, std::nanf(""), -0.0f, 0.0f, std::numeric_limits<float>::infinity(), 1e-40f};
+  for (const int32_t n : {37, 32, 9, 3}) {
+    std::vector<float> src = Random<float>(n, 71u, -2.0f, 2.0f), run = Random<float>(n, 72u, -2.0f, 2.0f);
+    for (int32_t i = 0; i < n; i += 5) src[static_cast<size_t>(i)] = specials[(i / 5) % 6];
+    for (int32_t i = 2; i < n; i += 7) run[static_cast<size_t>(i)] = specials[(i / 7) % 6];
+    for (const float gain : {0.70710677f, 1.0f})
+      for (const bool negate : {false, true})
+        ForEachBuild(zkernel::ExchangeScaled, [&](auto build, const char* name) {
+          std::vector<float> formed(static_cast<size_t>(n));
+          if (gain != 1.0f)
+            zvec::MultiplyConstant(src.data(), gain, formed.data(), n);
+          else
+            formed = src;
+          Guarded<float> ring(n, run), out(n), source(n, src);
+          build(ring.data(), source.data(), out.data(), n, gain, negate);
+          EXPECT_TRUE(ring.Intact() && out.Intact() && source.Intact()) << name;
+          for (int32_t i = 0; i < n; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            EXPECT_EQ(Bits(out[i]), Bits(run[k])) << name << " n=" << n << " i=" << i;
+            EXPECT_EQ(Bits(ring[i]), Bits(formed[k]) ^ (negate ? 0x80000000u : 0u))
+                << name << " n=" << n << " gain " << gain << " negate " << negate << " i=" << i;
+            EXPECT_EQ(Bits(source[i]), Bits(src[k])) << name;
+          }
+        });
+  }
 }
 
 TEST(ElementwiseKernelsTest, FractionalPartFloorsTowardMinusInfinity) {

@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 180 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 179 are kernel slots.
-  EXPECT_EQ(slots.size(), 179u);
-  EXPECT_EQ(atDispatcher, 179);
+  // 183 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 182 are kernel slots.
+  EXPECT_EQ(slots.size(), 182u);
+  EXPECT_EQ(atDispatcher, 182);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

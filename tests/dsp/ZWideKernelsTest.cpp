@@ -127,6 +127,35 @@ const Case kElementwiseCases[] = {
        return 0;
      },
      true, true},
+    {"Scale", 2, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::Scale, t)(x[1], x[0], n, -0.70710677f);
+       return 0;
+     },
+     true, true},
+    {"Scale in place", 1, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::Scale, t)(x[0], x[0], n, 3.5f);
+       return 0;
+     },
+     true, true},
+    {"AddInPlace", 2, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::AddInPlace, t)(x[1], x[0], n);
+       return 0;
+     }},
+    {"ExchangeScaled, a gain and the sign flip", 3, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::ExchangeScaled, t)(x[1], x[0], x[2], n, 0.70710677f, true);
+       return 0;
+     },
+     true, true},
+    {"ExchangeScaled, unity", 3, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::ExchangeScaled, t)(x[1], x[0], x[2], n, 1.0f, false);
+       return 0;
+     },
+     true, true},
     {"FractionalPart", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::FractionalPart, t)(x[1], x[0], n);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "modules/transient/ZAttackShaper.h"
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
+#include "modules/transient/kernels/ZTransientSaturatorPiece.h"
 #include "tests/support/ZSignal.h"
 
 namespace transient_kernels_test {
@@ -492,6 +494,42 @@ TEST(TransientKernels, SaturatedKernelsShapeTheAttackPartsInOrder) {
       EXPECT_LT(residual, 1e-10 * level) << c;
     }
   }
+}
+
+// The saturator's pieces, one a block, give one render's bits and state
+// whatever the blocks: blocks that begin with a +0 after a reset, after a
+// part with bits set, after a -0 and after a +0 (which a piece may leave
+// out), of lengths off the four-sample steps, with parts inside and beyond
+// full scale (where a step reads the antiderivative the state holds).
+TEST(TransientKernels, SaturatorPiecesAcrossBlocksEqualOneRender) {
+  std::vector<float> attack(64, 0.0f);
+  const std::pair<int32_t, float> parts[] = {{4, 1.4f},   {5, -0.5f}, {6, 0.9f},  {7, 0.3f},  {8, -1.2f},
+                                             {9, 0.2f},   {21, -0.0f}, {26, 0.7f}, {35, 1.6f}, {41, -0.0f},
+                                             {42, 0.5f}};
+  for (const auto& [at, v] : parts) attack[static_cast<size_t>(at)] = v;
+  const int32_t cuts[] = {0, 2, 10, 13, 17, 22, 24, 27, 30, 36, 41, 43, 50, 64};
+  ZTransientDetector detector;
+  detector.Resize(1, 100);
+  ZWaveshaper reference = detector.Saturator;
+  reference.amount = 0.6f;
+  WaveshaperChannelState referenceState;
+  std::vector<float> expected(attack.size()), y(attack.size(), 0.0f), dry(attack.size(), 0.0f);
+  ztransient::SaturatorPiece piece;
+  for (size_t b = 0; b + 1 < std::size(cuts); ++b) {
+    const int32_t at = cuts[b], m = cuts[b + 1] - cuts[b];
+    reference.RenderBlock(&referenceState, attack.data() + at, expected.data() + at, m);
+    piece.Start(detector, 0);
+    piece.PutAll(attack.data() + at, dry.data() + at, m);
+    piece.Finish(detector, 0, y.data() + at, m, 0.6f);
+    const WaveshaperChannelState& state = detector.SaturatorStates[0];
+    EXPECT_EQ(std::bit_cast<uint64_t>(state.PreviousInput), std::bit_cast<uint64_t>(referenceState.PreviousInput))
+        << "block from " << at;
+    EXPECT_EQ(std::bit_cast<uint64_t>(state.PreviousIntegral()),
+              std::bit_cast<uint64_t>(referenceState.PreviousIntegral()))
+        << "block from " << at;
+  }
+  for (size_t i = 0; i < attack.size(); ++i)
+    EXPECT_EQ(std::bit_cast<uint32_t>(y[i]), std::bit_cast<uint32_t>(expected[i] + 0.0f)) << i;
 }
 
 TEST(TransientKernels, StageLengthsKeepTheNewestValues) {

@@ -414,7 +414,9 @@ TEST(TrimTool, EachSampleStageSwitchActsAsItself) {
 // of them off neutral or moving, it takes the stage-by-stage road. Both
 // must give the same bits, block after block through the delay: each case
 // runs one module apart and a twin in place, and one module apart against
-// the switches' plain meaning (the source channel, its sign, the volume).
+// the switches' plain meaning (the source channel, its sign, the volume),
+// with a delay shorter than the block (every block wraps the ring) and one
+// longer (blocks that lie in one run of the ring and blocks that wrap it).
 TEST(TrimTool, TapsGiveTheSameBitsInPlaceAndApart) {
   enum Extra { kNone, kVolumeMoves, kPositionOff, kPanOff, kInputGain, kLeftVolume, kDCBlocker };
   struct Case {
@@ -431,15 +433,15 @@ TEST(TrimTool, TapsGiveTheSameBitsInPlaceAndApart) {
       {true, false, true, 0.5, kDCBlocker},
   };
   constexpr int32_t kN = 64;
-  constexpr int32_t kBlocks = 4;
-  constexpr int32_t kDelay = 48;
+  constexpr int32_t kBlocks = 7;
   int32_t row = 0;
+  for (const int32_t kDelay : {48, 144})
   for (const Case& k : cases) {
     Fixture apart(2, kN), inPlace(2, kN);
     for (Fixture* f : {&apart, &inPlace}) {
       ZTrimTool& m = *f->module;
       f->Host(m.DelayEnabled, 1.0);
-      Jump(m.DelayMilliseconds, 0.001);
+      Jump(m.DelayMilliseconds, kDelay / 48000.0);
       f->Host(m.InvertLeft, k.invertLeft ? 1.0 : 0.0);
       f->Host(m.InvertRight, k.invertRight ? 1.0 : 0.0);
       f->Host(m.SwapLeftRight, k.swap ? 1.0 : 0.0);

@@ -489,7 +489,8 @@ TEST(ZMeterPair, OneCallGivesTheTwoUpdatesBitsAndNotices) {
             r[static_cast<size_t>(i)] = b.right * static_cast<float>(std::cos(0.2 * i));
           }
           const float* channels[2] = {l.data(), b.rightMissing ? nullptr : r.data()};
-          named->UpdatePeakMeterPair(*named, linear.parameter, decibels.parameter, channels, b.samples, b.channels);
+          named->UpdatePeakMeterPair(*named, &linear.parameter, &decibels.parameter, channels, b.samples,
+                                     b.channels);
           float peak = 0.0f;
           for (int32_t c = 0; c < b.channels && b.samples > 0; ++c)
             if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], b.samples));

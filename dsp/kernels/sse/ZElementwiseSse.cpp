@@ -98,6 +98,44 @@ void NegateInPlace(float* x, int32_t n) {
       static_cast<const float*>(x));
 }
 
+// The reference itself: the vector library's pass.
+void Scale(float* dst, const float* src, int32_t n, float gain) { zvec::MultiplyConstant(src, gain, dst, n); }
+
+void AddInPlace(float* dst, const float* src, int32_t n) { zvec::Add(src, dst, n); }
+
+// Float moves for the run's samples (bits kept, a signalling NaN too); the
+// block's product as zvec::MultiplyConstant forms it, then the sign flip.
+template <bool kScale, bool kNegate>
+void ExchangeScaledAs(float* run, const float* src, float* out, int32_t n, float gain) {
+  const __m128 sign = SignMask();
+  const __m128 g = _mm_set1_ps(gain);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 delayed = _mm_loadu_ps(run + i);
+    __m128 x = _mm_loadu_ps(src + i);
+    if constexpr (kScale) x = _mm_mul_ps(x, g);
+    if constexpr (kNegate) x = _mm_xor_ps(x, sign);
+    _mm_storeu_ps(out + i, delayed);
+    _mm_storeu_ps(run + i, x);
+  }
+  for (; i < n; ++i) {
+    const float delayed = run[i];
+    float x = src[i];
+    if constexpr (kScale) x = x * gain;
+    if constexpr (kNegate) x = FlipSign(x);
+    out[i] = delayed;
+    run[i] = x;
+  }
+}
+
+void ExchangeScaled(float* run, const float* src, float* out, int32_t n, float gain, bool negate) {
+  if (gain != 1.0f)
+    negate ? ExchangeScaledAs<true, true>(run, src, out, n, gain) : ExchangeScaledAs<true, false>(run, src, out, n, gain);
+  else
+    negate ? ExchangeScaledAs<false, true>(run, src, out, n, gain)
+           : ExchangeScaledAs<false, false>(run, src, out, n, gain);
+}
+
 void FractionalPart(float* dst, const float* src, int32_t n) {
   // floor has no SSE2 instruction; the library call per element sets the
   // pace, four at a time.

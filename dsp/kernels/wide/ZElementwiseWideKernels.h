@@ -11,6 +11,35 @@ void NegateInPlace(float* x, int32_t n) {
   Map(x, n, [](auto v) { return FlipSign(v); }, static_cast<const float*>(x));
 }
 
+void Scale(float* dst, const float* src, int32_t n, float gain) {
+  Map(dst, n, [gain](auto s) { return Mul(s, Splat(s, gain)); }, src);
+}
+
+void AddInPlace(float* dst, const float* src, int32_t n) {
+  Map(dst, n, [](auto d, auto s) { return Add(d, s); }, static_cast<const float*>(dst), src);
+}
+
+// Moves for the run's samples; the block's formula as the SSE build's.
+template <bool kScale, bool kNegate>
+void ExchangeScaledAs(float* run, const float* src, float* out, int32_t n, float gain) {
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V delayed = LoadAs<V>(run + i);
+    V x = LoadAs<V>(src + i);
+    if constexpr (kScale) x = Mul(x, Splat(x, gain));
+    if constexpr (kNegate) x = FlipSign(x);
+    Store(out + i, delayed);
+    Store(run + i, x);
+  });
+}
+
+void ExchangeScaled(float* run, const float* src, float* out, int32_t n, float gain, bool negate) {
+  if (gain != 1.0f)
+    negate ? ExchangeScaledAs<true, true>(run, src, out, n, gain) : ExchangeScaledAs<true, false>(run, src, out, n, gain);
+  else
+    negate ? ExchangeScaledAs<false, true>(run, src, out, n, gain)
+           : ExchangeScaledAs<false, false>(run, src, out, n, gain);
+}
+
 void FractionalPart(float* dst, const float* src, int32_t n) {
   Map(dst, n, [](auto x) { return Sub(x, Floor(x)); }, src);
 }

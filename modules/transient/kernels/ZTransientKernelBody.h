@@ -157,7 +157,7 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
   for (int32_t start = 0; start < n; start += piece) {
     const int32_t pm = std::min(piece, n - start);
     if constexpr (kSaturating)
-      for (int32_t k = 0; k < count; ++k) pieces[k].Start(state);
+      for (int32_t k = 0; k < count; ++k) pieces[k].Start(state, a + k);
     for (int32_t run = 0; run < pm; run += kGainRun) {
       const int32_t m = std::min(kGainRun, pm - run);
       const int32_t at = start + run;
@@ -220,7 +220,7 @@ void KernelByChannel(const Law& law, ZTransientDetector& state, const float* con
             y[start + i] = static_cast<float>(g * static_cast<double>(xi));
           }
         }
-        piece.Start(state);
+        piece.Start(state, c);
         piece.PutAll(attack, dry, m);
         piece.Finish(state, c, y + start, m, saturation);
       }

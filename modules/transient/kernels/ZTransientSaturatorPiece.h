@@ -11,7 +11,11 @@
 // the same bits and the same saturator state as rendering every sample.
 // The plain form (anti-aliasing not allowed) rounds its lanes and its
 // scalar tail differently, so it renders every sample. The piece's first
-// sample always goes through.
+// sample goes through unless the channel's saturator state already rests
+// at +0 from a render (a +0 after a +0 again, across the pieces and the
+// blocks: the saturator's curve is set only where its states are reset).
+// A reset state is all zero, whose antiderivative need not be the curve's
+// at 0, so its first sample goes through.
 //
 // The parts arrive four samples to a step: which of them go through is a
 // 4-bit mask from their bits and the last bits of the step before; a step
@@ -39,10 +43,18 @@ constexpr int32_t kPiece = 1024;
 // operations each way, and the renderer only for the samples it must see;
 // 8.3 KB.
 struct SaturatorPiece {
-  void Start(const ZTransientDetector& state) {
+  // Channel c's piece.
+  void Start(const ZTransientDetector& state, int32_t c) {
     count = 0;
-    before = 1;
     every = state.Saturator.antiAliased == 0;
+    before = every || !RestsAtZero(state.SaturatorStates[c]) ? 1 : 0;
+  }
+
+  // Whether a render left the state at a previous input of +0, where it
+  // shapes a +0 to +0 and stays as it is.
+  static bool RestsAtZero(const WaveshaperChannelState& s) {
+    return std::bit_cast<uint64_t>(s.PreviousInput) == 0 &&
+           (s.PendingIntegral != nullptr || std::bit_cast<uint64_t>(s.FormedIntegral) != 0);
   }
 
   // The attack and dry parts of the four samples from at.
@@ -93,7 +105,7 @@ struct SaturatorPiece {
   void Finish(ZTransientDetector& state, int32_t c, float* y, int32_t m, float saturation) {
     if (m <= 0) return;
     state.Saturator.amount = saturation;
-    state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
+    if (count > 0) state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
     int32_t j = 0;
     const int32_t quads = m & ~3;
     for (int32_t at = 0; at < quads; at += 4) {

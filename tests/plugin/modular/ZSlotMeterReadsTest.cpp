@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -96,8 +97,8 @@ TEST_F(SlotMeterReads, ReadersKeepTheMetersFilling) {
   };
   const Case cases[] = {
       {"host query of the row", [](SlotMeterReads& f) { f.host.QueryNormalized(f.row); }},
-      // What a macro control that follows a meter does each block.
-      {"a follower of another meter of the slot",
+      // A read of one row keeps the whole group filling.
+      {"a read of another meter of the slot",
        [](SlotMeterReads& f) { f.host.NoteRowRead(f.host.RowNamed("Gain 1 - Meters - Out")); }},
       {"an open editor", [](SlotMeterReads& f) { f.host.SharedState->editorOpen = true; }},
   };
@@ -115,6 +116,64 @@ TEST_F(SlotMeterReads, ReadersKeepTheMetersFilling) {
     EXPECT_NEAR(slot.MeterInDB.Part().Value(), testsupport::AmplitudeToDb(0.5 / 20), 0.01);
     host.SharedState->editorOpen = false;
   }
+}
+
+// A follower (what a macro control in meter mode does each block) keeps
+// its own meter filling, with the bits a host's reads of the group give it
+// (a twin slot, read by the host, fed the same audio); the slot's other
+// meters stand at silence and take no feed, whether they were paused or
+// filling when the host's reads stopped; a host read brings the group back
+// from silence; with the follower gone too, every meter pauses.
+TEST_F(SlotMeterReads, AFollowerKeepsOnlyItsOwnMeterFilling) {
+  FXSlot& twin = host.Add("Gain 2");
+  PrepareHost(host, kRate);
+  const int32_t followed = host.RowNamed("Gain 1 - Meters - Out"), twinRow = host.RowNamed("Gain 2 - Meters - In dB");
+  ASSERT_GE(followed, 0);
+  ASSERT_GE(twinRow, 0);
+  const std::vector<float> half(kBlock, 0.5f);
+  const float* gains[2] = {half.data(), half.data()};
+  const auto bits = [](const ZParameter& p) { return std::bit_cast<uint64_t>(p.GetNormalized()); };
+  const auto play = [&](double seconds, double amplitude, bool follow, bool hostReadsSlot) {
+    for (int32_t i = 0; i < static_cast<int32_t>(seconds / 0.1); ++i) {
+      if (follow) host.NoteRowFollowed(followed);
+      if (hostReadsSlot) host.QueryNormalized(row);
+      host.QueryNormalized(twinRow);
+      Play(slot, 0.1, amplitude);
+      Play(twin, 0.1, amplitude);
+    }
+  };
+  const auto expectOnlyOutFills = [&](const char* phase) {
+    SCOPED_TRACE(phase);
+    EXPECT_TRUE(slot.MetersFilling());
+    EXPECT_EQ(bits(slot.MeterOut), bits(twin.MeterOut));
+    EXPECT_GT(slot.MeterOut.Part().Value(), 0.0);
+    EXPECT_EQ(slot.MeterIn.Part().Value(), 0.0);
+    EXPECT_EQ(slot.MeterInDB.Part().Value(), -80.0);
+    EXPECT_EQ(slot.MeterOutDB.Part().Value(), -80.0);
+    host.FeedGainReductionMeter(slot.Module.get(), gains, kBlock, 2);
+    EXPECT_EQ(slot.MeterGainReduction.Part().Value(), 0.0);
+  };
+
+  Play(slot, 1.0, 0.0);  // both paused, at silence
+  Play(twin, 1.0, 0.0);
+  ASSERT_FALSE(slot.MetersFilling());
+  ASSERT_FALSE(twin.MetersFilling());
+  play(2.0, 0.5, true, false);
+  expectOnlyOutFills("followed from a pause, over 2 s");
+
+  play(0.5, 0.3, true, true);
+  EXPECT_NEAR(slot.MeterInDB.Part().Value(), testsupport::AmplitudeToDb(0.3), 0.01);
+  play(1.0, 0.2, true, false);
+  expectOnlyOutFills("the host's reads stopped 1 s ago");
+
+  host.QueryNormalized(row);
+  Play(slot, 0.01, 0.01);
+  EXPECT_NEAR(slot.MeterInDB.Part().Value(), testsupport::AmplitudeToDb(0.01), 0.01);
+
+  Play(slot, 1.0, 0.5);
+  EXPECT_FALSE(slot.MetersFilling());
+  EXPECT_EQ(slot.MeterOut.Part().Value(), 0.0);
+  EXPECT_EQ(slot.MeterInDB.Part().Value(), -80.0);
 }
 
 TEST_F(SlotMeterReads, APausedSlotTakesNoGainReductionFeed) {
