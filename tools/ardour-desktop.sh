@@ -82,16 +82,19 @@ value_entry_under_box() {
 }
 
 # F1 with the pointer on Width's knob: whether the Help box opened within
-# 3 s (then closed with Escape, its picture kept).
+# 3 s (then closed with Escape, its picture kept unless the second
+# argument is "quick": the pop-ups' many tries keep none).
 f1_opens_help() {
-  local label="$1" n
+  local label="$1" quick="${2:-}" n
   x point $((ox + 150)) $((oy + 431))
-  sleep 0.5
+  sleep 0.3
   x key F1
   for _ in $(seq 1 30); do n="$(ours_mapped)"; [ "$n" -ge 2 ] && break; sleep 0.1; done
   [ "$n" -ge 2 ] || return 1
-  sleep 0.5
-  x shot "$(x list | grep ' ZWindow' | tail -1 | cut -d' ' -f1)" "$work/$label-help.png"
+  if [ "$quick" != quick ]; then
+    sleep 0.5
+    x shot "$(x list | grep ' ZWindow' | tail -1 | cut -d' ' -f1)" "$work/$label-help.png"
+  fi
   x key Escape
   for _ in $(seq 1 30); do n="$(ours_mapped)"; [ "$n" -le 1 ] && break; sleep 0.1; done
   [ "$n" -le 1 ] || fail "$label: Escape left the Help box open"
@@ -118,7 +121,7 @@ f1_after_popup() {
     x key Escape
     for _ in $(seq 1 30); do n="$(ours_mapped)"; [ "$n" -le 1 ] && break; sleep 0.1; done
     [ "$n" -le 1 ] || { fail "$label: try $try: Escape left $what open"; continue; }
-    f1_opens_help "$label-$try" && helped=$((helped + 1))
+    f1_opens_help "$label-$try" quick && helped=$((helped + 1))
   done
   echo "$label: F1 after $what closed: Help $helped of $popup_tries times"
   [ "$helped" -eq "$popup_tries" ] || fail "$label: F1 after $what closed opened no Help $((popup_tries - helped)) times"
