@@ -133,6 +133,11 @@ class ZFont {
   static void ReleaseSystemFonts();
   // Font files the scans of this process opened with FreeType.
   static int64_t SystemFontProbeCount();
+  // Whether the scans look past the machine root's own Fonts folder, at
+  // fontconfig's files and the system's fonts folder (on by default); off,
+  // a root folder that gives no face leaves the list empty, as a machine
+  // without fonts has it (its tests).
+  static void UseSystemFontSources(bool use);
 
  private:
   ZFontInstance* instance_ = nullptr;

@@ -33,6 +33,7 @@ constexpr int32_t kStackSortFaces = 25600;
 ZPointerArray<ZFontFace> gSystemFaces;
 bool gSystemFacesScanned = false;
 std::atomic<int64_t> gFontProbes{0};
+bool gSystemFontSources = true;
 
 // Family, then upright before italic, then normal before bold.
 int32_t CompareFaces(const ZFontFace& a, const ZFontFace& b) {
@@ -56,17 +57,24 @@ void MergeFaceRuns(ZFontFace** from, ZFontFace** to, int32_t left, int32_t mid, 
   }
 }
 
-// Step 2 and 3 of the scan: the machine root's fonts, else the machine's.
-void ListFontFiles(ZStringArray& paths, const ZFileFilterList& filters) {
-  ZFile::GetFileList(false, true, ZString(), ZModule::GetDataPath_Global(ZString("Fonts")), true, paths, &filters,
-                     nullptr);
-  if (paths.Count() > 0) return;
-  // fontconfig knows the system folders and the user's own (~/.local/share/fonts,
-  // ~/.fonts); there is no separate per-user folder to add on this platform.
-  ZListFontConfigFiles(paths, filters);
-  if (paths.Count() > 0) return;
-  ZFile::GetFileList(false, true, ZString(), ZFile::GetSpecialFolder(ZFile::kFontsFolder), true, paths, &filters,
-                     nullptr);
+// Where the scan looks, in order: the machine root's own Fonts folder,
+// fontconfig's files (the system folders and the user's own,
+// ~/.local/share/fonts and ~/.fonts: there is no separate per-user folder
+// to add on this platform), the system's fonts folder. The first source
+// that gives a usable face is taken alone; one that lists files and gives
+// none (each refused: a text file named .ttf, a FIFO, an unreadable file, a
+// dangling link) gives way to the next, so a stray file in the product's
+// folder never leaves the editor without fonts.
+constexpr int32_t kFontSources = 3;
+
+void ListFontFiles(int32_t source, ZStringArray& paths, const ZFileFilterList& filters) {
+  if (source == 0)
+    ZFile::GetFileList(false, true, ZString(), ZModule::GetDataPath_Global(ZString("Fonts")), true, paths, &filters,
+                       nullptr);
+  if (source == 1) ZListFontConfigFiles(paths, filters);
+  if (source == 2)
+    ZFile::GetFileList(false, true, ZString(), ZFile::GetSpecialFolder(ZFile::kFontsFolder), true, paths, &filters,
+                       nullptr);
 }
 
 // fontconfig names a file once per face it holds; each path is probed once.
@@ -195,17 +203,23 @@ void ZFont::ReScanSystemFonts() {
   try {
     ZFileFilterList filters;
     filters.Add(ZString(), ZString("ttf;otf"));
-    ZStringArray paths;
-    ListFontFiles(paths, filters);
-    paths.Sort();
-    DropRepeatedPaths(paths);
-
     const ZString cachePath = ZModule::GetDataPath_File_UserRoot(ZString(kFontCacheFileName), kMaxFontCacheBytes);
-    ZDataNode document{ZString(kFontCacheRootName)};
-    LoadFontCache(cachePath, document, paths);
-    document.SetName(ZString(kFontCacheRootName));
-    // Dropping stale nodes alone does not rewrite the file.
-    if (ProbeFontFiles(paths, document)) SaveFontCache(cachePath, document);
+    const int32_t facesBefore = gSystemFaces.Count();
+    const int32_t sources = gSystemFontSources ? kFontSources : 1;
+    for (int32_t source = 0; source < sources && gSystemFaces.Count() == facesBefore; ++source) {
+      ZStringArray paths;
+      ListFontFiles(source, paths, filters);
+      if (paths.Count() == 0) continue;
+      paths.Sort();
+      DropRepeatedPaths(paths);
+      // Read afresh for each source: the nodes of another source's files
+      // are stale to this one and dropped from the document.
+      ZDataNode document{ZString(kFontCacheRootName)};
+      LoadFontCache(cachePath, document, paths);
+      document.SetName(ZString(kFontCacheRootName));
+      // Dropping stale nodes alone does not rewrite the file.
+      if (ProbeFontFiles(paths, document)) SaveFontCache(cachePath, document);
+    }
     ZSortSystemFonts(gSystemFaces);
   } catch (const ZException&) {
     ZSortSystemFonts(gSystemFaces);
@@ -277,3 +291,5 @@ void ZFont::ReleaseSystemFonts() {
 }
 
 int64_t ZFont::SystemFontProbeCount() { return gFontProbes.load(std::memory_order_relaxed); }
+
+void ZFont::UseSystemFontSources(bool use) { gSystemFontSources = use; }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The plug-in of a built tree in Ardour 7: its editor against the product's
 # editor golden (tools/ardour-editor.sh), its menus and dialogs through
-# Ardour's views and teardowns (tools/ardour-modal.sh), F1 over the editor
+# Ardour's views and teardowns (tools/ardour-modal.sh), F1 over the editor,
+# also after each of our pop-ups, and the Help box at 200 %
 # (tools/ardour-desktop.sh), two instances' editors, one removed while the
 # other's dialog is open (tools/ardour-two-editors.sh), and an export after
 # edits made while stopped against the export of the reloaded session
 # (tools/ardour-export.sh, headless), side by side (the others each on a
-# server of its own; all wait for Ardour most of their minute), each one's
+# server of its own running openbox; all wait for Ardour most of their minute), each one's
 # output printed whole; or a line saying why they cannot run here.
 #   tools/ardour-check.sh [build-dir]
 set -uo pipefail

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The product's editor in a real host: Ardour 7 (Debian's `ardour`) on a
-# private Xvfb with its "None (Dummy)" backend, once with the VST3 bundle and
+# private Xvfb running openbox (a user's desktop has a window manager)
+# with its "None (Dummy)" backend, once with the VST3 bundle and
 # once with the VST2 (LXVST) module, in a temporary home (Ardour's settings,
 # plug-in caches and our own files; nothing of the user's is read or written):
 #   tools/ardour-editor.sh <bundle.vst3> <xwinshot> <golden.png> [<keep-folder>]
@@ -28,10 +29,10 @@ if [ $# -lt 3 ]; then
 fi
 . "$here/missing-package.sh"
 need_programs ardour-editor ardour:ardour ardour7-lua:ardour Xvfb:xvfb || exit $?
-# Never the user's screen: a server of our own, large enough for Ardour's
-# window and the editor beside it.
+# Never the user's screen: a server of our own with a window manager,
+# large enough for Ardour's window and the editor beside it.
 if [ -z "${SOLMERION_ARDOUR_DISPLAY:-}" ]; then
-  exec "$here/xvfb-test.sh" -screen 0 1600x1200x24 -- env SOLMERION_ARDOUR_DISPLAY=1 "$0" "$@"
+  exec "$here/xvfb-test.sh" --openbox -screen 0 1600x1200x24 -- env SOLMERION_ARDOUR_DISPLAY=1 "$0" "$@"
 fi
 
 bundle="$(cd "$1" && pwd)"; shot_tool="$2"; golden="$3"; keep="${4:-}"
@@ -140,8 +141,7 @@ run_format() {
   done
   echo "closed and reopened: $opened times"
   x shot "$(x find 'ZWindow*')" "$work/$kind-editor-reopened.png"
-  # Our editor's window moved off the strips (no window manager places it),
-  # then the entry's menu (right button): its third item is "Edit with
+  # Our editor's window moved off the strips, then the entry's menu (right button): its third item is "Edit with
   # generic controls...", its second "Edit...", below and right of the
   # pointer.
   x move "$(x find 'ZWindow*')" 950 0
@@ -186,7 +186,8 @@ run_format() {
     sleep 0.2
   done
   if [ -n "$second" ] && [ -n "$first" ]; then
-    x move "$second" 300 560
+    # Its bottom inside the screen below the window manager's title bar.
+    x move "$second" 300 540
     sleep 1
     # The first track's Width was dragged: its reference is its own
     # picture before; the second's is the golden.

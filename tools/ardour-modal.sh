@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The product's menus and dialogs in a real host: Ardour 7 (Debian's
-# `ardour`) on a private Xvfb with its "None (Dummy)" backend, once with the
+# `ardour`) on a private Xvfb running openbox, as a user's desktop has a
+# window manager, with its "None (Dummy)" backend, once with the
 # VST3 bundle and once with the VST2 (LXVST) module, in a temporary home
 # (tools/ardour-setup.sh):
 #   tools/ardour-modal.sh <bundle.vst3> <xwinshot> [<keep-folder>]
 # The two formats run side by side, each on a server and in a home of its
 # own. For each format a session holds the plug-in on three tracks. With our
 # editor open (moved clear of the strips) and its Save settings dialog
-# (Ctrl and a click on the copy button) or its Help box (F1 over Width's
-# knob) open, Ardour switches between its Mixer and Editor views (its
+# (Ctrl and a click on the copy button) or its Help box (a click on the
+# panel's background, then F1 over Width's knob) open, Ardour switches between its Mixer and Editor views (its
 # window repaints: its picture changes each time), and each of these ends
 # within 2 s, taking every window of ours with it and leaving Ardour
 # running: closing the plug-in's window (as its title bar's button does),
@@ -34,7 +35,7 @@ if [ -z "${SOLMERION_ARDOUR_DISPLAY:-}" ]; then
   trap 'rm -rf "$logs"' EXIT
   pids=()
   for face in VST3 LXVST; do
-    "$here/xvfb-test.sh" -screen 0 1600x1200x24 -- env SOLMERION_ARDOUR_DISPLAY=1 SOLMERION_ARDOUR_FACE="$face" \
+    "$here/xvfb-test.sh" --openbox -screen 0 1600x1200x24 -- env SOLMERION_ARDOUR_DISPLAY=1 SOLMERION_ARDOUR_FACE="$face" \
       "$0" "$@" >"$logs/$face.log" 2>&1 &
     pids+=($!)
   done
@@ -105,6 +106,11 @@ open_editor() {
 open_dialog() {
   local dialog="$1" n
   if [ "$dialog" = help ]; then
+    # A click on the panel's background first, as a user gives the window
+    # the keyboard: under a window manager Ardour's VST2 face keeps the keys
+    # over a fresh editor for its own shortcuts until then (README.md).
+    x click $((ox + 560)) $((oy + 580))
+    sleep 0.3
     x point $((ox + 150)) $((oy + 431))
     sleep 0.3
     x key F1

@@ -81,6 +81,10 @@ start_ardour() {
   (cd "$from" && exec ardour -n -a "$work/$kind/$kind.ardour") >"$work/$kind-ardour.log" 2>&1 &
   ardour_pid=$!
   main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return 1; }
+  # A window manager places the main window where it likes; the scripts'
+  # places (our windows moved clear of the strips) count from the screen's
+  # top left, where Ardour's window opens without one.
+  [ -n "${SOLMERION_XVFB_WM:-}" ] && x move "$main" 0 0
   # Ardour lays its main window out after mapping it (it widens as its
   # toolbar fills), seconds later on a loaded machine: its place, which
   # every click of the scripts counts from, is read once it has held still

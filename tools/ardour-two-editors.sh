@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two instances' editors in a real host: Ardour 7 (Debian's `ardour`) on a
-# private Xvfb with its "None (Dummy)" backend, once with the VST3 bundle
+# private Xvfb running openbox (a user's desktop has a window manager)
+# with its "None (Dummy)" backend, once with the VST3 bundle
 # and once with the VST2 (LXVST) module, in a temporary home
 # (tools/ardour-setup.sh):
 #   tools/ardour-two-editors.sh <bundle.vst3> <xwinshot> [<keep-folder>]
@@ -26,7 +27,7 @@ if [ -z "${SOLMERION_ARDOUR_DISPLAY:-}" ]; then
   trap 'rm -rf "$logs"' EXIT
   pids=()
   for face in VST3 LXVST; do
-    "$here/xvfb-test.sh" -screen 0 1600x1200x24 -- env SOLMERION_ARDOUR_DISPLAY=1 SOLMERION_ARDOUR_FACE="$face" \
+    "$here/xvfb-test.sh" --openbox -screen 0 1600x1200x24 -- env SOLMERION_ARDOUR_DISPLAY=1 SOLMERION_ARDOUR_FACE="$face" \
       "$0" "$@" >"$logs/$face.log" 2>&1 &
     pids+=($!)
   done

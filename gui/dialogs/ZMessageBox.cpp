@@ -7,12 +7,14 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "graphics/ZControlDrawer.h"
+#include "gui/controls/ZControlWindowSystem.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZWindowPaintManager.h"
 #include "gui/dialogs/ZDialogCaption.h"
 #include "gui/dialogs/ZModalCursorGuard.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZStatic.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindowsModule.h"
 
 namespace {
@@ -54,6 +56,21 @@ void ShowClosable(ZControl* owner, const ZControlContentRef& message, const ZStr
 
 }  // namespace
 
+int32_t ZMessageBox::RoomCentredOver(ZControl& window) {
+  const ZRect area = GetWorkArea(window);
+  if (area.IsEmpty()) return 0;
+  ZWindowSystem* system = window.HasPlatformWindow() ? ZControlWindowSystem() : nullptr;
+  const ZRect over = system != nullptr ? system->GetWindowRect(window) : ZRect();
+  if (over.IsEmpty()) return area.Width();
+  // The box opens centred over the window: as wide as twice the room from
+  // its centre to the nearer edge, it stands there on the screen. An owner
+  // near an edge (or past it) keeps half the screen, and its box is moved
+  // inside the screen instead.
+  const int32_t centre = (over.left + over.right + 1) / 2;
+  const int32_t nearer = std::min(centre - area.left, area.right + 1 - centre);
+  return std::clamp(2 * nearer, area.Width() / 2, area.Width());
+}
+
 ZControl* ZMessageBox::RootOf(ZControl* control) {
   if (control == nullptr) return nullptr;
   if (control->IsOwnerWindow()) return control;
@@ -81,9 +98,16 @@ ZMessageBox::ZMessageBox(ZControl* owner, const ZString& caption, ZControlConten
     // Never wider than the screen it opens on: a zoomed editor's box would
     // be cut at the screen's edges, its text with it; narrower, the text
     // wraps to fit.
+    // Over an owner, no wider than lets it stand centred there; without one
+    // it stands in the middle of the screen, which it may fill.
     ZControl* ownerWindow = OwnerWindowOf(owner);
-    const ZRect area = GetWorkArea(ownerWindow != nullptr ? *ownerWindow : *this);
-    if (!area.IsEmpty()) width = std::min(width, area.Width() - style->ScaleX(kBesideMessage));
+    int32_t room = 0;
+    if (ownerWindow != nullptr) {
+      room = RoomCentredOver(*ownerWindow);
+    } else if (const ZRect area = GetWorkArea(*this); !area.IsEmpty()) {
+      room = area.Width();
+    }
+    if (room > 0) width = std::min(width, room - style->ScaleX(kBesideMessage));
     SetBounds(Position().x, Position().y, width, Height());
     const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
     messageWidth = std::clamp(static_cast<int32_t>(std::ceil(width / scale)), kMinMessageWidth, kMaxMessageWidth);

@@ -80,6 +80,9 @@ class ZMessageBox : public ZControl {
   // The owner window of the control's module: a control made on it is a
   // window of its own. Null without a control or a module.
   static ZControl* RootOf(ZControl* control);
+  // How wide a box may be to stand centred over the window and inside its
+  // monitor's work area (0: no work area known).
+  static int32_t RoomCentredOver(ZControl& window);
 
  private:
   ZStatic* message_ = nullptr;

@@ -280,6 +280,7 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
     // The context goes while its window still exists (or, gone, on the
     // drawer's hidden window).
     if (data->OpenGL.HasContext()) data->OpenGL.ReleaseContext();
+    if (!data->Gone) GiveFocusBackFromPopup(*data);
     if (!data->Gone) XDestroyWindow(display_, window);
     if (data->Host != 0) {
       // Its late errors have come: from now on an error on the id is ours.
@@ -559,6 +560,7 @@ void ZX11WindowSystem::HideWindow(ZControl& control) {
   if (data == nullptr) return;
   {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    GiveFocusBackFromPopup(*data);
     XUnmapWindow(display_, static_cast<Window>(data->Window));
     XFlush(display_);
   }
@@ -611,8 +613,10 @@ void ZX11WindowSystem::ActivateWindow(ZControl& control) {
   if (!keepFocus) {
     XWindowAttributes attributes{};
     // Only a viewable window takes the focus (BadMatch otherwise).
-    if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable)
+    if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+      NoteFocusBeforePopup(*data);
       XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    }
   }
   XSync(display_, False);
 }

@@ -50,6 +50,9 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   bool InTaskbar = false;
   bool Mapped = false;
   bool OverrideRedirect = false;
+  // The window that had the keyboard focus when this pop-up took it (0:
+  // none), given back as the pop-up hides (ZX11PopupFocus.cpp).
+  uint64_t FocusBefore = 0;
   // A free window's rectangle as we last asked for it while unmapped
   // (empty: none asked since it was last mapped). The window manager takes
   // those requests and applies them when it gets to them; until then the

@@ -335,6 +335,11 @@ class ZX11WindowSystem : public ZWindowSystem {
   // while it is unmapped).
   void SetOverrideRedirect(ZControl& control, ZX11WindowData& data);
   uint64_t TransientParentOf(ZControl& control);
+  // The keyboard focus a pop-up takes, noted before it takes it, and
+  // given back to that window as the pop-up hides or goes, where the
+  // pop-up still has it (ZX11PopupFocus.cpp).
+  void NoteFocusBeforePopup(ZX11WindowData& data);
+  void GiveFocusBackFromPopup(ZX11WindowData& data);
   // A press outside the pop-up's window while it holds the grab.
   bool HandlePopupPress(ZControl& control, const _XEvent& event);
   // The pop-up's chain ends as another window's activation (null: none,

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,53 @@ TEST(ZSystemFontsPlantedTest, NoEntryThatIsNoFontHoldsTheScanOrHidesTheFonts) {
         EXPECT_EQ(CacheNodeCount(planted), 1);
       }
     }
+  }
+}
+
+// A machine root's Fonts folder that lists a file and gives no face, of
+// each kind a stray file may be, gives way to fontconfig's fonts, as a
+// folder with no file does: the faces the editor draws with are found.
+TEST(ZSystemFontsPlantedTest, AFontsFolderWithNoUsableFaceGivesWayToTheSystemsFonts) {
+  struct Stray {
+    const char* kind;
+    std::function<std::string(const std::string&)> plant;  // what failed, or empty
+  };
+  std::vector<Stray> strays = {
+      {"text file",
+       [](const std::string& path) {
+         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+         std::ofstream(path) << "not a font\n";
+         return std::string();
+       }},
+      {"dangling link",
+       [](const std::string& path) {
+         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+         return symlink("gone.ttf", path.c_str()) == 0 ? std::string() : std::string("symlink failed");
+       }},
+  };
+  for (const testsupport::PlantedKind kind : testsupport::kPlantedKinds)
+    strays.push_back({testsupport::PlantedKindName(kind), [kind](const std::string& path) {
+                        return testsupport::Plant(kind, path);
+                      }});
+  for (const Stray& stray : strays) {
+    SCOPED_TRACE(stray.kind);
+    testsupport::FontMachine machine;
+    const std::string planted = machine.FontsFolder() + "/a.ttf";
+    ASSERT_EQ(stray.plant(planted), "");
+    testsupport::FifoWatchdog watchdog({planted});
+    const int64_t readBefore = testsupport::BytesReadSoFar();
+    machine.StartEngine();
+    EXPECT_EQ(MessageOf([] {
+                ZFontFace face;
+                ZFont::FindSystemFont(ZString("DejaVu Sans"), false, false, false, face);
+                throw ZException(face.path);
+              }),
+              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (ZFont::SystemFonts().Count() > 0) {
+      EXPECT_EQ(RobotoWidthOf("Width"), 32);
+    }
+    EXPECT_LT(testsupport::BytesReadSoFar() - readBefore, int64_t{64} << 20);
+    EXPECT_FALSE(watchdog.Fired()) << "the scan waited in an open";
   }
 }
 

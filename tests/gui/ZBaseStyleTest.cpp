@@ -248,6 +248,7 @@ TEST_F(ZBaseStyleFonts, WithoutRobotoTheFallbackFamiliesServe) {
 }
 
 TEST_F(ZBaseStyleFonts, AMachineWithoutFontsIsReported) {
+  machine_.WithoutSystemFonts();
   machine_.InstallBytes("broken.ttf", "no font at all");
   machine_.StartEngine();
   TestBaseStyle style;

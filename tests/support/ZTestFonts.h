@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ZString.h"
+#include "graphics/ZFont.h"
 #include "graphics/ZFontEngine.h"
 #include "system/ZFile.h"
 #include "system/ZModule.h"
@@ -34,6 +35,7 @@ class FontMachine {
   FontMachine() : folders_(temp_) { ZFile::ResetSpecialFolders(); }
   ~FontMachine() {
     while (started_ > 0) StopEngine();
+    ZFont::UseSystemFontSources(true);
     ZFile::ResetSpecialFolders();
   }
   FontMachine(const FontMachine&) = delete;
@@ -63,6 +65,9 @@ class FontMachine {
     std::fclose(file);
     return target;
   }
+  // The machine has no fonts but those of its Fonts folder: neither
+  // fontconfig's nor the system folder's are scanned.
+  void WithoutSystemFonts() { ZFont::UseSystemFontSources(false); }
   std::string CachePath() const {
     return zplatform::ToUtf8(ZFile::JoinPath(ZFile::GetSpecialFolder(ZFile::kUserDataFolder),
                                              ZString("SystemFonts11all.cache")));

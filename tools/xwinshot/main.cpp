@@ -11,10 +11,13 @@
 //                                         <wait-s> seconds (default 0)
 //   xwinshot gone <class> [<wait-s>]      waits until no such window is mapped
 //   xwinshot close <window>               asks the window's top level to close
-//                                         (WM_DELETE_WINDOW, a title bar's X)
+//                                         (WM_DELETE_WINDOW, a title bar's X;
+//                                         under a window manager the
+//                                         application's window in its frame)
 //   xwinshot place <window>               x y width height on the screen
 //   xwinshot move <window> <x> <y>        its top level moved there
-//   xwinshot top <window>                 its top level's id and class
+//   xwinshot top <window>                 its top level's id and class (the
+//                                         application's, in a manager's frame)
 //   xwinshot shot <window> <out.png>      the window's picture (with its children)
 //   xwinshot click <x> <y> [<count> [<button>]]
 //                                         clicks at a screen point (button 1,
@@ -163,8 +166,38 @@ Window TopLevel(Display* d, Window w) {
   }
 }
 
-bool Close(Display* d, Window w) {
+// The application's top-level window that holds the window: under a
+// window manager the one of its frame's windows that has WM_STATE (the
+// frame itself is the manager's, and takes no message); without one the
+// ancestor just below the root.
+Window ClientTopLevel(Display* d, Window w) {
+  const Atom state = XInternAtom(d, "WM_STATE", True);
   const Window top = TopLevel(d, w);
+  for (Window at = w; state != None && at != 0;) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* value = nullptr;
+    const bool has = XGetWindowProperty(d, at, state, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+                                        &value) == Success &&
+                     type != None;
+    if (value != nullptr) XFree(value);
+    if (has) return at;
+    if (at == top) break;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, at, &root, &parent, &children, &n) == 0) break;
+    if (children != nullptr) XFree(children);
+    at = parent;
+  }
+  return top;
+}
+
+bool Close(Display* d, Window w) {
+  const Window top = ClientTopLevel(d, w);
   if (top == 0) return false;
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -303,7 +336,7 @@ int main(int argc, char** argv) {
     if (w != 0 && present) std::printf("0x%lx\n", w);
     result = (w != 0) == present ? 0 : 1;
   } else if (command == "top" && argc > 2) {
-    const Window top = TopLevel(d, windowArg(2));
+    const Window top = ClientTopLevel(d, windowArg(2));
     if (top != 0) std::printf("0x%lx %s\n", top, ClassOf(d, top).c_str());
     result = top != 0 ? 0 : 1;
   } else if (command == "move" && argc > 4) {

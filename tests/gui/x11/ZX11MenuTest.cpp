@@ -338,6 +338,65 @@ TEST_F(X11Menu, APressOutsideAnotherWindowAndTheCloseButtonCancel) {
   EXPECT_TRUE(PointerFree());
 }
 
+// The focus a menu took goes back to the host's window that had it, as
+// the menu ends in any way (left to X it reverts to the root, and a window
+// manager gives it to a window of its choice): the editor in the host's
+// window, with the host's keys, as in a host that keeps the keyboard.
+TEST_F(X11Menu, AMenuThatEndsGivesTheKeyboardFocusBackToTheHostsWindow) {
+  const Window host = XCreateSimpleWindow(client_, DefaultRootWindow(client_), 150, 250, 400, 300, 0, 0, 0);
+  XMapWindow(client_, host);
+  XSync(client_, False);
+  const bool keys = ZGuiSettings::PluginKeyboardInput.exchange(false);
+  std::unique_ptr<ZControl> editor = MakeOwner(ZSize{200, 120});
+  editor->PerformLayout();
+  editor->CreateWindow(nullptr, ZString("Editor"), 0, ZPoint{0, 0}, ZSize{0, 0}, true);
+  editor->SetHostParent(host);
+  editor->ShowNonModal();
+  Drain();
+  {
+    ZMenu menu(*editor, ZString("menu"));
+    ZMenu sub(*editor, ZString("sub-menu"));
+    for (ZMenu* m : {&menu, &sub}) {
+      m->SetStyle(&style_);
+      m->AddItem(ZString("Files"), ZString(), -1, 1);
+      m->AddItem(ZString("Edit"), ZString(), -1, 2);
+    }
+    menu.ItemAt(0)->SubMenu = &sub;
+
+    struct Case {
+      const char* ending;
+      std::function<void()> drive;
+      int32_t result;
+    };
+    const Case cases[] = {
+        {"Escape", [&] { Keys({XK_Escape}); }, 2},
+        {"a choice", [&] { Keys({XK_Down, XK_Return}); }, 1},
+        {"Escape in its sub-menu", [&] { Keys({XK_Right, XK_Escape}); }, 2},
+        {"a press outside every window", [&] { ClickLater(ZPoint{1100, 900}, 250); }, 2},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.ending);
+      testsupport::MoveMouseX11(client_, *system_, 300, 300);
+      XSetInputFocus(client_, host, RevertToParent, CurrentTime);
+      XSync(client_, False);
+      c.drive();
+      EXPECT_EQ(menu.ShowModal(), c.result);
+      Drain();
+      EXPECT_FALSE(sub.IsPlatformWindowVisible());
+      Window focus = 0;
+      int revert = 0;
+      XSync(system_->Display(), False);
+      XGetInputFocus(client_, &focus, &revert);
+      EXPECT_EQ(focus, host);
+    }
+  }
+  editor.reset();
+  Drain();
+  XDestroyWindow(client_, host);
+  XSync(client_, False);
+  ZGuiSettings::PluginKeyboardInput = keys;
+}
+
 TEST_F(X11Menu, AMenuWithChecksASeparatorAnArrowAndADisabledEntry) {
   ZMenu& menu = Menu({"Undo", "Redo"}, 1);
   menu.AddSeparator();

@@ -3,7 +3,8 @@
 // (its golden; Enter, a click and Escape each end it), the question (Enter
 // answers the default, Escape leaves it open, the window manager's close
 // answers no), the three-way choice (its golden; clicks answer 1 to 3, a
-// close 0), the width rules, a box nested in another modal run, and the
+// close 0), the width rules (also over an owner off the screen's middle),
+// a box nested in another modal run, and the
 // wait cursor lifted while a box waits.
 #include <gtest/gtest.h>
 
@@ -210,6 +211,42 @@ TEST_F(MessageBoxTest, ALongMessageWrapsWithinEightHundredUnitsAShortOneKeepsOne
     EXPECT_FALSE(narrow.Button(i)->IsFocused());
   }
   EXPECT_TRUE(narrow.DefaultButtons.empty());
+}
+
+// A long message over an owner off the screen's middle wraps narrower, so
+// that the box can stand centred over the owner and inside the screen; an
+// owner near the edge keeps the box half the screen wide (it is moved
+// inside the screen instead), and a box without an owner may be as wide as
+// the screen allows.
+TEST_F(MessageBoxTest, ALongMessageWrapsNarrowEnoughToStandCentredOverItsOwnerOnTheScreen) {
+  ZString line;
+  for (int i = 0; i < 200; ++i) line.Append(ZString("wide text "));
+  const ZControlContentRef longMessage = ZControlContentRef::FromString(line, 24);
+  const ZRect screen = system_->GetWorkAreaAt(nullptr);
+  ZMessageBox free(scope_->Module().OwnerWindow(), ZString("Wide"), longMessage, 1, 0);
+  free.PerformLayout();
+  const int32_t widest = free.Width();
+  struct Case {
+    int32_t ownerCentre;  // from the screen's left
+    int32_t room;         // the widest the box may be
+  };
+  const Case cases[] = {
+      {screen.Width() / 2, widest},
+      {screen.Width() - 360, 720},
+      {screen.Width() - 120, screen.Width() / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ownerCentre);
+    ZControl owner(scope_->Module().OwnerWindow(), ZString("Owner"));
+    owner.SetStyle(&style_);
+    owner.AutoSaveState = false;
+    owner.CreateWindow(nullptr, ZString("Owner"), 0, ZPoint{screen.left + c.ownerCentre - 100, 40}, ZSize{200, 200},
+                       false);
+    ZMessageBox box(&owner, ZString("Wide"), longMessage, 1, 0);
+    box.PerformLayout();
+    EXPECT_LE(box.Width(), c.room);
+    EXPECT_GT(box.Width(), c.room - 120) << "no narrower than it must be";
+  }
 }
 
 TEST_F(MessageBoxTest, ABoxOpenedInAnotherModalRunReturnsFirstAndTheOuterWindowIsActiveAgain) {

@@ -16,7 +16,8 @@
 // sanitizer report. The step times are printed, never judged: a step that
 // does not come within kHang is a host held for good (a FIFO's open), so
 // the host is ended, the case fails naming where the host's threads wait,
-// and a hang never holds the suite.
+// and a hang never holds the suite. Last, one stray file of each kind in
+// the product's own Fonts folder: the editor opens on the system's fonts.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -628,22 +629,44 @@ std::vector<Case> AllCases() {
   return cases;
 }
 
+// The session of the stage with no file planted, run once per program.
+const Outcome& BaselineOf(Screen& screen, Stage stage) {
+  static std::map<Stage, Outcome> baselines;
+  auto found = baselines.find(stage);
+  if (found != baselines.end()) return found->second;
+  CaseFolders folders;
+  const Account account = HostAccount();
+  EXPECT_TRUE(GiveFolder(folders.Folder().Root(), account));
+  Outcome outcome = Session(screen, folders.Folder(), account, stage).Run();
+  std::printf("  %s with no file:%s\n", StageName(stage), StepTimes(outcome).c_str());
+  return baselines.emplace(stage, std::move(outcome)).first->second;
+}
+
+// Each window the session showed in the place, size and picture of the
+// baseline's.
+void ExpectShownAsInBaseline(const Outcome& outcome, const Outcome& baseline) {
+  ASSERT_EQ(outcome.shown.size(), baseline.shown.size());
+  for (size_t i = 0; i < outcome.shown.size(); ++i) {
+    const Shown& got = outcome.shown[i];
+    const Shown& expected = baseline.shown[i];
+    EXPECT_EQ(got.x, expected.x) << got.step;
+    EXPECT_EQ(got.y, expected.y) << got.step;
+    EXPECT_EQ(got.width, expected.width) << got.step;
+    EXPECT_EQ(got.height, expected.height) << got.step;
+    // A text field's caret blinks: a column of at most kCaretWidth pixels
+    // may differ.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    const int64_t differing = Screen::Differing(got.picture, expected.picture, 2, left, top, right, bottom);
+    EXPECT_TRUE(differing == 0 || right - left <= kCaretWidth)
+        << got.step << ": " << differing << " pixels differ in " << left << "," << top << " to " << right << ","
+        << bottom;
+  }
+}
+
 class HostSpecialFiles : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override { ASSERT_TRUE(screen_.Ok()) << "no X display"; }
-
-  // The session of the stage with no file planted, run once per program.
-  const Outcome& Baseline(Stage stage) {
-    static std::map<Stage, Outcome> baselines;
-    auto found = baselines.find(stage);
-    if (found != baselines.end()) return found->second;
-    CaseFolders folders;
-    const Account account = HostAccount();
-    EXPECT_TRUE(GiveFolder(folders.Folder().Root(), account));
-    Outcome outcome = Session(screen_, folders.Folder(), account, stage).Run();
-    std::printf("  %s with no file:%s\n", StageName(stage), StepTimes(outcome).c_str());
-    return baselines.emplace(stage, std::move(outcome)).first->second;
-  }
+  const Outcome& Baseline(Stage stage) { return BaselineOf(screen_, stage); }
 
   Screen screen_;
 };
@@ -698,26 +721,63 @@ TEST_P(HostSpecialFiles, TheHostsCallsReturnAsWithNoFileThere) {
   if (c.file.stage == Stage::kInstance) {
     EXPECT_EQ(outcome.output, baseline.output);
   }
-  ASSERT_EQ(outcome.shown.size(), baseline.shown.size());
-  for (size_t i = 0; i < outcome.shown.size(); ++i) {
-    const Shown& got = outcome.shown[i];
-    const Shown& expected = baseline.shown[i];
-    EXPECT_EQ(got.x, expected.x) << got.step;
-    EXPECT_EQ(got.y, expected.y) << got.step;
-    EXPECT_EQ(got.width, expected.width) << got.step;
-    EXPECT_EQ(got.height, expected.height) << got.step;
-    // A text field's caret blinks: a column of at most kCaretWidth pixels
-    // may differ.
-    int left = 0, top = 0, right = 0, bottom = 0;
-    const int64_t differing = Screen::Differing(got.picture, expected.picture, 2, left, top, right, bottom);
-    EXPECT_TRUE(differing == 0 || right - left <= kCaretWidth)
-        << got.step << ": " << differing << " pixels differ in " << left << "," << top << " to " << right << ","
-        << bottom;
-  }
+  ExpectShownAsInBaseline(outcome, baseline);
   std::printf("  %s:%s\n", StageName(c.file.stage), steps.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, HostSpecialFiles, ::testing::ValuesIn(AllCases()), CaseName);
+
+// One file of the product's own Fonts folder in the machine-wide root that
+// gives no face, of each kind a stray file may be, while the system has
+// fonts: the editor opens as with no file there, drawn with the system's
+// fonts, and the file is left as it was.
+TEST(HostFontsFolder, AnUnusableFileThereLeavesTheEditorOnTheSystemsFonts) {
+  Screen screen;
+  ASSERT_TRUE(screen.Ok()) << "no X display";
+  const Outcome& baseline = BaselineOf(screen, Stage::kEditor);
+  ASSERT_EQ(baseline.failure, "") << "with no file planted; errors:\n" << baseline.errors;
+  struct Stray {
+    std::string kind;
+    std::function<std::string(const std::string&)> plant;  // what failed, or empty
+  };
+  std::vector<Stray> strays = {
+      {"text file",
+       [](const std::string& path) {
+         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+         std::ofstream(path) << "not a font\n";
+         return std::string();
+       }},
+      {"dangling link",
+       [](const std::string& path) {
+         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+         return symlink("gone.ttf", path.c_str()) == 0 ? std::string() : std::string("symlink failed");
+       }},
+  };
+  for (const PlantedKind kind : testsupport::kPlantedKinds)
+    strays.push_back({testsupport::PlantedKindName(kind), [kind](const std::string& path) {
+                        return testsupport::Plant(kind, path);
+                      }});
+  for (const Stray& stray : strays) {
+    SCOPED_TRACE(stray.kind);
+    CaseFolders folders;
+    const std::string planted = folders.Folder().Path("system/Dravenko/Fonts/a.ttf");
+    ASSERT_EQ(stray.plant(planted), "");
+    const Account account = HostAccount();
+    ASSERT_TRUE(GiveFolder(folders.Folder().Root(), account));
+    const std::string plantedAs = Describe(planted);
+    const Outcome outcome = Session(screen, folders.Folder(), account, Stage::kEditor).Run();
+    EXPECT_EQ(outcome.failure, "") << "steps:" << StepTimes(outcome) << "\nerrors:\n" << outcome.errors;
+    if (!outcome.failure.empty()) continue;
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_FALSE(HoldsSanitizerReport(outcome.errors)) << outcome.errors;
+    EXPECT_EQ(Describe(planted), plantedAs);
+    EXPECT_LT(outcome.bytesRead, baseline.bytesRead + kReadMargin)
+        << "the host read " << outcome.bytesRead << " bytes, " << baseline.bytesRead << " with no file";
+    ExpectShownAsInBaseline(outcome, baseline);
+    std::printf("  editor, the product's Fonts folder holding a stray file (%s):%s\n", stray.kind.c_str(),
+                StepTimes(outcome).c_str());
+  }
+}
 
 }  // namespace
 }  // namespace host_special_files_test

@@ -474,8 +474,9 @@ TEST_F(ProductEditorDesktop, TheDialogsAreTransientForTheHostsWindowCentredOverT
 }
 
 // At 200 % the help box of Width would be wider than the screen: it wraps
-// its text to fit the work area and opens centred over the editor, kept
-// inside the screen, its text whole.
+// its text narrower, so that it opens centred over the editor and inside
+// the screen at once (wrapped to the screen's width alone, it would be
+// pushed off the editor's centre), its text whole.
 TEST_F(ProductEditorDesktop, AtTwiceTheSizeTheHelpBoxWrapsToFitTheScreenCentredOverTheEditor) {
   {
     ZUserInterfaceGuard ui;
@@ -501,11 +502,13 @@ TEST_F(ProductEditorDesktop, AtTwiceTheSizeTheHelpBoxWrapsToFitTheScreenCentredO
   const ZRect at = ScreenRectOf(window);
   const ZPoint centre{(editor.left + editor.right + 1) / 2, (editor.top + editor.bottom + 1) / 2};
   const ZRect area = WorkArea(centre);
-  EXPECT_LT(at.Width(), area.Width()) << "as wide as the screen: cut at its edges, pushed off the editor's centre";
   EXPECT_LE(at.Height(), area.Height()) << "taller than the screen";
+  EXPECT_GE(at.left, area.left) << "cut at the screen's left edge";
+  EXPECT_LE(at.right, area.right) << "cut at the screen's right edge";
+  EXPECT_LE(std::abs((at.left + at.right + 1) / 2 - centre.x), 2)
+      << at.left << ".." << at.right << " for the editor's " << editor.left << ".." << editor.right;
   const ZPoint expected =
       KeptInside(ZPoint{centre.x - at.Width() / 2, centre.y - at.Height() / 2}, at.Width(), at.Height(), area);
-  EXPECT_LE(std::abs(at.left - expected.x), 2) << at.left << " for the editor's " << editor.left << ".." << editor.right;
   EXPECT_LE(std::abs(at.top - expected.y), 2) << at.top << " for the editor's " << editor.top << ".." << editor.bottom;
   {
     ZUserInterfaceGuard ui;
