@@ -59,6 +59,7 @@ struct ZGuiFibers::Fiber {
   void* stackBottom = nullptr;  // the usable stack, above the guard page
   size_t stackBytes = 0;
   std::function<void()> work;
+  uint64_t workNumber = 0;
   State state = State::kIdle;
   bool quit = false;
   // What the fiber is once it has left (its state stays kRunning until the
@@ -199,6 +200,8 @@ int32_t ZGuiFibers::NewStackLocal() {
 
 ZGuiFibers::Fiber* ZGuiFibers::Current() { return CurrentFiber(); }
 
+uint64_t ZGuiFibers::WorkOf(const Fiber& fiber) { return fiber.workNumber; }
+
 bool ZGuiFibers::InStacklessWork() { return tStacklessWorks > 0; }
 
 int32_t ZGuiFibers::SuspendedCount() const {
@@ -258,6 +261,7 @@ bool ZGuiFibers::Run(std::function<void()> work) {
     return true;
   }
   fiber->work = std::move(work);
+  ++fiber->workNumber;
   fiber->thread = static_cast<int64_t>(gettid());
   std::fill(std::begin(fiber->locals), std::end(fiber->locals), 0);
   Resume(*fiber);

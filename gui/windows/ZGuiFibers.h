@@ -29,6 +29,9 @@
 //               return (its frames refer to what is gone); its stack
 //               stays. Nothing off a fiber
 //   OnFiber, Current  whether the calling code runs on a fiber; which
+//   WorkOf      the number of the fiber's work (a fiber runs one work after
+//               another: each Run gives it the next number), so that a
+//               record of one work says nothing of the next
 //
 // A work's fiber is resumed only on the thread that ran it, with no
 // exception: a compiler may keep the address of a thread-local (errno's,
@@ -85,6 +88,7 @@ class ZGuiFibers {
   static void Abandon();
   static bool OnFiber();
   static Fiber* Current();
+  static uint64_t WorkOf(const Fiber& fiber);
   static bool InStacklessWork();
   // The fibers suspended on the calling thread.
   int32_t SuspendedCount() const;

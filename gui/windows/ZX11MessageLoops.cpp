@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "core/ZException.h"
@@ -173,7 +174,7 @@ int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
   int32_t run = 0;
-  while (dispatched < kMaxDispatchedPerPump && !EndingFor(nullptr)) {
+  while (dispatched < kMaxDispatchedPerPump && !EndingFor(nullptr) && !released_) {
     if (modal != nullptr && (ZWindowClient::Of(*modal).ModalResult != 0 || RunEnded(*modal)))
       break;
     if (dispatched > 0 && lock.HasWaiters()) {
@@ -240,9 +241,11 @@ bool ZX11WindowSystem::EndingFor(const ZControl* editor) const {
 
 bool ZX11WindowSystem::IsCancelled(const ZGuiFibers::Fiber* fiber, const ZControl* editor) const {
   if (fiber == nullptr) return false;
+  const uint64_t work = ZGuiFibers::WorkOf(*fiber);
   std::lock_guard<std::mutex> guard(modalRunsLock_);
-  return std::any_of(cancelled_.begin(), cancelled_.end(),
-                     [&](const CancelledFiber& c) { return c.fiber == fiber && c.editor == editor; });
+  return std::any_of(cancelled_.begin(), cancelled_.end(), [&](const CancelledFiber& c) {
+    return c.fiber == fiber && c.work == work && c.editor == editor;
+  });
 }
 
 bool ZX11WindowSystem::ModalLoopsEnding(const ZControl& modal) {
@@ -314,6 +317,12 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
     }
     return;
   }
+  ZLockRefGuard ui(ZTickService::Lock());
+  // A loop nested in its caller leaves the lock while it waits: it holds
+  // the system meanwhile (a Release on another thread leaves the freeing
+  // to it). A fiber's frame holds nothing: only a road resumes it.
+  std::optional<Road> road;
+  if (ZGuiFibers::Current() == nullptr) road.emplace(*this);
   // Listed while it runs, with the editor it belongs to, so that the
   // editor's teardown can end it. The loop drives the GUI's timers itself,
   // the one driver while it is listed: the service thread takes none of
@@ -324,7 +333,8 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ZTickService::Instance().HostViewOpened();
   try {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
-    modalRuns_.push_back({&modal, EditorOf(modal), fiber, static_cast<int64_t>(gettid()), false});
+    modalRuns_.push_back({&modal, EditorOf(modal), fiber, fiber != nullptr ? ZGuiFibers::WorkOf(*fiber) : 0,
+                          static_cast<int64_t>(gettid()), false});
   } catch (...) {
     ZTickService::Instance().HostViewClosed();
     throw;
@@ -373,7 +383,7 @@ void ZX11WindowSystem::NestedModalLoop(ZControl& modal) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // The result is looked at before each wait, so no message is taken and
   // then dropped because the result came meanwhile.
-  while (ZWindowClient::Of(modal).ModalResult == 0 && !RunEnded(modal)) {
+  while (ZWindowClient::Of(modal).ModalResult == 0 && !RunEnded(modal) && !released_) {
     ZWindowMessage posted;
     const Source source = NextSource(true, posted);
     if (source == kPosted && TakeModalEnd(posted)) continue;
@@ -439,6 +449,8 @@ int32_t ZX11WindowSystem::ModalLoopCountOf(const ZControl& editor) const {
 void ZX11WindowSystem::EndModalLoops(const ZControl* editor) {
   ZCriticalSection& lock = ZTickService::Lock();
   ZLockRefGuard ui(lock);
+  // Its waits leave the lock: a Release meanwhile leaves the freeing to it.
+  Road road(*this);
   const int64_t self = static_cast<int64_t>(gettid());
   // What an earlier teardown on another thread left to unwind here goes
   // first, before the editor's controls do.
@@ -494,8 +506,11 @@ void ZX11WindowSystem::CancelOnItsThread(const ModalRun& run) {
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     auto it = std::find_if(cancelled_.begin(), cancelled_.end(),
-                           [&](const CancelledFiber& c) { return c.fiber == run.fiber && c.editor == run.editor; });
-    if (it == cancelled_.end()) it = cancelled_.insert(cancelled_.end(), {run.fiber, run.editor, run.thread, {}});
+                           [&](const CancelledFiber& c) {
+                             return c.fiber == run.fiber && c.work == run.work && c.editor == run.editor;
+                           });
+    if (it == cancelled_.end())
+      it = cancelled_.insert(cancelled_.end(), {run.fiber, run.work, run.editor, run.thread, {}});
     it->windows.push_back(run.modal);
     CountPendingUnwinds();
   }
@@ -543,10 +558,9 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
   // From a fiber the host's pump or the next entry does it.
   if (fibers_ == nullptr || ZGuiFibers::OnFiber()) return;
   ZLockRefGuard ui(ZTickService::Lock());
-  // A resume leaves the lock while the fiber runs: a release on another
-  // thread that gets in meanwhile keeps this system until the unwind has
-  // returned, as for a pump.
-  PumpScope unwinding(*this);
+  // A resume leaves the lock while the fiber runs: a Release on another
+  // thread that gets in meanwhile leaves the freeing to this road.
+  Road road(*this);
   const int64_t self = static_cast<int64_t>(gettid());
   bool unwound = false;
   for (;;) {
@@ -666,10 +680,14 @@ void ZX11WindowSystem::UnwindHook() {
 void ZX11WindowSystem::PumpForHost() {
   ZLockRefGuard ui(ZTickService::Lock());
   if (!ZGuiFibers::OnFiber()) {
-    std::lock_guard<std::mutex> guard(modalRunsLock_);
-    lastPumpMs_[static_cast<int64_t>(gettid())] =
+    const int64_t now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    // A pump older than kQuietPumpMs counts as none: only the threads that
+    // pumped within it stay listed, not every thread that ever pumped.
+    std::erase_if(lastPumpMs_, [now](const auto& pumped) { return now - pumped.second > kQuietPumpMs; });
+    lastPumpMs_[static_cast<int64_t>(gettid())] = now;
   }
   UnwindCancelled(nullptr);
   if (fibers_ == nullptr || ZGuiFibers::OnFiber()) {
@@ -697,6 +715,7 @@ bool ZX11WindowSystem::RunOnGuiFiber(std::function<void()> work) {
 
 void ZX11WindowSystem::MainLoop() {
   ZLockRefGuard ui(ZTickService::Lock());
+  Road road(*this);
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   for (;;) {
     ZWindowMessage posted;
