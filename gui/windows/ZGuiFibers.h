@@ -21,13 +21,13 @@
 //               whether it was resumed
 //   Forsake     a suspended fiber set aside for good from outside it (the
 //               editor its frames refer to goes while its own thread is
-//               away): never resumed, its stack kept; false when it is
-//               not suspended
+//               away): never resumed, its frames kept; false when it is
+//               not suspended (what it keeps: below)
 //   Suspend     from code on a fiber: back to the code that ran or resumed
 //               it; returns when the fiber is resumed. Nothing off a fiber
 //   Abandon     from code on a fiber: back as Suspend goes, never to
-//               return (its frames refer to what is gone); its stack
-//               stays. Nothing off a fiber
+//               return (its frames refer to what is gone); the pages of
+//               its frames stay. Nothing off a fiber
 //   OnFiber, Current  whether the calling code runs on a fiber; which
 //   WorkOf      the number of the fiber's work (a fiber runs one work after
 //               another: each Run gives it the next number), so that a
@@ -47,7 +47,9 @@
 // and the GUI's own per-thread counters are kept per stack (ZStackLocal).
 //
 // Each stack is 8 MB of address space with a guard page below it; only the
-// pages a fiber touches are memory. Switches tell AddressSanitizer and
+// pages a fiber touches are memory. A fiber set aside for good (abandoned,
+// forsaken, or still suspended at the set's end) keeps only the pages its
+// frames lie in. Switches tell AddressSanitizer and
 // ThreadSanitizer (their fiber interfaces) where each stack is.
 //
 // Under the user-interface lock, which the caller holds.
@@ -72,7 +74,7 @@ class ZGuiFibers {
   explicit ZGuiFibers(ZCriticalSection& lock);
   // Idle fibers end and their stacks go. A fiber still suspended (its
   // thread never came back to unwind it) is left as it is: its frames are
-  // never resumed, its stack never reused.
+  // never resumed, the pages of its frames kept.
   ~ZGuiFibers();
   ZGuiFibers(const ZGuiFibers&) = delete;
   ZGuiFibers& operator=(const ZGuiFibers&) = delete;
