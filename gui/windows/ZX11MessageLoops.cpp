@@ -72,7 +72,8 @@ ZX11WindowSystem::Source ZX11WindowSystem::NextSource(bool wait, ZWindowMessage&
     }
     if (timers_ != nullptr && timers_->NextDueNs() <= timers_->Now()) return kTimer;
     if (display_ != nullptr && XPending(display_) > 0) return kEvent;
-    if (!wait) return kNone;
+    // A released system's loops wait for nothing more (Release wakes them).
+    if (!wait || released_) return kNone;
     WaitForMessage();
   }
 }
@@ -720,7 +721,7 @@ void ZX11WindowSystem::MainLoop() {
   for (;;) {
     ZWindowMessage posted;
     const Source source = NextSource(true, posted);
-    if (source == kPosted && posted.message == kQuitMessage) return;
+    if (released_ || (source == kPosted && posted.message == kQuitMessage)) return;
     Dispatch(source, posted);
   }
 }

@@ -138,7 +138,13 @@ void ZX11WindowSystem::Release() {
   }
   timers_ = nullptr;
   released_ = true;
-  if (roads_ == 0) delete this;
+  if (roads_ == 0) {
+    delete this;
+    return;
+  }
+  // A loop waiting in its poll sees the release.
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
 }
 
 ZX11WindowSystem::~ZX11WindowSystem() {

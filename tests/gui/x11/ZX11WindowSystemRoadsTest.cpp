@@ -95,11 +95,13 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
   struct Case {
     const char* name;
     Road road;
+    bool endsLoopsFirst;  // as the GUI's end does; else a bare Release
   };
   const Case cases[] = {
-      {"a host's pump (its messages on a fiber)", Road::kPump},
-      {"a key the host passes on", Road::kKeyPassedOn},
-      {"a loop nested in its caller", Road::kNestedLoop},
+      {"a host's pump (its messages on a fiber)", Road::kPump, true},
+      {"a key the host passes on", Road::kKeyPassedOn, true},
+      {"a loop nested in its caller", Road::kNestedLoop, true},
+      {"a loop nested in its caller, not ended first", Road::kNestedLoop, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +134,8 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
       }
     });
     gate.AwaitInside();
-    std::thread end([system] {
-      system->EndModalLoops(nullptr);
+    std::thread end([system, &c] {
+      if (c.endsLoopsFirst) system->EndModalLoops(nullptr);
       system->Release();
     });
     end.join();
@@ -141,7 +143,7 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
     gate.Open();
     host.join();
     EXPECT_EQ(freed.load(), 1) << "not freed once the road had left";
-    if (c.road == Road::kNestedLoop) {
+    if (c.road == Road::kNestedLoop && c.endsLoopsFirst) {
       EXPECT_EQ(result, 2) << "the nested loop did not end as Cancel";
     }
   }
