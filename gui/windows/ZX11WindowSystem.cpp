@@ -128,9 +128,10 @@ void ZX11WindowSystem::Release() {
   ZLockRefGuard ui(ZTickService::Lock());
   // No host's loop starts another road (a host reads the pump under the
   // lock), and no host call unwinds through this system any more: the
-  // fibers still waiting to unwind on another thread stay suspended with
-  // their stacks (ZGuiFibers' end), never resumed. A road under way takes
-  // no message from here on and no timer of the GUI's, which goes first.
+  // fibers still waiting to unwind on another thread stay suspended, the
+  // pages of their frames kept (ZGuiFibers' end), never resumed. A road
+  // under way takes no message from here on and no timer of the GUI's,
+  // which goes first.
   if (hostPump_ != nullptr && ZHostEventPump::Current() == hostPump_.get()) ZHostEventPump::Install(nullptr);
   if (unwinder_ == this) {
     unwinder_ = nullptr;

@@ -91,7 +91,7 @@ class X11WindowSystemRoadsTest : public ::testing::Test {
 // goes on and leaves, and is freed as the road leaves. Under
 // AddressSanitizer a road that went on into a freed system is a report.
 TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNeverBefore) {
-  enum class Road { kPump, kKeyPassedOn, kNestedLoop };
+  enum class Road { kPump, kModalStep, kKeyPassedOn, kNestedLoop };
   struct Case {
     const char* name;
     Road road;
@@ -99,6 +99,7 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
   };
   const Case cases[] = {
       {"a host's pump (its messages on a fiber)", Road::kPump, true},
+      {"a host's pump resuming a modal loop's step, its editor torn down meanwhile", Road::kModalStep, true},
       {"a key the host passes on", Road::kKeyPassedOn, true},
       {"a loop nested in its caller", Road::kNestedLoop, true},
       {"a loop nested in its caller, not ended first", Road::kNestedLoop, false},
@@ -111,13 +112,31 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
     system->Init(scope.Gui());
     ZHostEventPump* const pump = ZHostEventPump::Current();
     ASSERT_NE(pump, nullptr);
-    ZControl window;
+    ZControl editor, window;
+    window.SetOwnerWindow(&editor);
     int32_t result = -1;
-    if (c.road != Road::kKeyPassedOn) system->PostMessage({kHoldMessage, nullptr, 0, 0});
+    if (c.road == Road::kPump || c.road == Road::kNestedLoop) system->PostMessage({kHoldMessage, nullptr, 0, 0});
+    // A host shows a view: a key's work runs on a fiber, and a window it
+    // opens suspends it.
+    ZTickService::Instance().HostViewOpened();
     ZLockReleaseAll outside(ZTickService::Lock());
     std::thread host([&] {
       switch (c.road) {
         case Road::kPump:
+          pump->Pump();
+          break;
+        case Road::kModalStep:
+          // The window opens on a fiber of this thread's; the hold comes in
+          // the pump's step of its loop.
+          {
+            ZLockRefGuard ui(ZTickService::Lock());
+            system->Fibers()->Run([&] {
+              window.ModalResult = 0;
+              system->ModalLoop(window);
+              result = window.ModalResult;
+            });
+            system->PostMessage({kHoldMessage, nullptr, 0, 0});
+          }
           pump->Pump();
           break;
         case Road::kKeyPassedOn:
@@ -134,7 +153,8 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
       }
     });
     gate.AwaitInside();
-    std::thread end([system, &c] {
+    std::thread end([system, &c, &editor] {
+      if (c.road == Road::kModalStep) system->EndModalLoops(&editor);
       if (c.endsLoopsFirst) system->EndModalLoops(nullptr);
       system->Release();
     });
@@ -143,8 +163,9 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
     gate.Open();
     host.join();
     EXPECT_EQ(freed.load(), 1) << "not freed once the road had left";
-    if (c.road == Road::kNestedLoop && c.endsLoopsFirst) {
-      EXPECT_EQ(result, 2) << "the nested loop did not end as Cancel";
+    ZTickService::Instance().HostViewClosed();
+    if ((c.road == Road::kNestedLoop && c.endsLoopsFirst) || c.road == Road::kModalStep) {
+      EXPECT_EQ(result, 2) << "the modal loop did not end as Cancel";
     }
   }
 }
