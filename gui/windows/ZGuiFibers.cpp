@@ -219,6 +219,13 @@ ZGuiFibers::Fiber* ZGuiFibers::Current() { return CurrentFiber(); }
 
 uint64_t ZGuiFibers::WorkOf(const Fiber& fiber) { return fiber.workNumber; }
 
+bool ZGuiFibers::RunsElsewhere() const {
+  const auto self = static_cast<int64_t>(gettid());
+  return std::any_of(fibers_.begin(), fibers_.end(), [self](const auto& f) {
+    return f->state == Fiber::State::kRunning && f->thread != self;
+  });
+}
+
 bool ZGuiFibers::InStacklessWork() { return tStacklessWorks > 0; }
 
 int32_t ZGuiFibers::SuspendedCount() const {

@@ -29,6 +29,9 @@
 //               return (its frames refer to what is gone); the pages of
 //               its frames stay. Nothing off a fiber
 //   OnFiber, Current  whether the calling code runs on a fiber; which
+//   RunsElsewhere  whether a fiber runs now on another thread than the
+//               caller's (resumed there and not yet back: it leaves the
+//               lock only at its next switch)
 //   WorkOf      the number of the fiber's work (a fiber runs one work after
 //               another: each Run gives it the next number), so that a
 //               record of one work says nothing of the next
@@ -91,6 +94,7 @@ class ZGuiFibers {
   static bool OnFiber();
   static Fiber* Current();
   static uint64_t WorkOf(const Fiber& fiber);
+  bool RunsElsewhere() const;
   static bool InStacklessWork();
   // The fibers suspended on the calling thread.
   int32_t SuspendedCount() const;

@@ -30,6 +30,8 @@ class ZX11WindowSystem::Road {
  public:
   explicit Road(ZX11WindowSystem& system) : system_(system) { ++system_.roads_; }
   ~Road() {
+    // A teardown waiting for a fiber this road resumed looks again.
+    system_.modalRunEnded_.notify_all();
     if (--system_.roads_ == 0 && system_.released_) delete &system_;
   }
   Road(const Road&) = delete;

@@ -171,6 +171,8 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
 int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   ZCriticalSection& lock = ZTickService::Lock();
   ZLockRefGuard ui(lock);
+  // A released system's windows and GUI may be gone.
+  if (released_) return 0;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
@@ -446,12 +448,20 @@ int32_t ZX11WindowSystem::ModalLoopCountOf(const ZControl& editor) const {
 // next pump does it); a thread quiet for kQuietPumpMs (a host whose
 // user-interface thread waits for this very teardown) is not waited for.
 // A loop nested in another thread's call (a program of its own) is waited
-// for, bounded, with the lock left.
+// for, bounded, with the lock left. A fiber that runs on another thread
+// (between two switches) is waited for, first and last, with no bound.
 void ZX11WindowSystem::EndModalLoops(const ZControl* editor) {
-  ZCriticalSection& lock = ZTickService::Lock();
-  ZLockRefGuard ui(lock);
+  ZLockRefGuard ui(ZTickService::Lock());
   // Its waits leave the lock: a Release meanwhile leaves the freeing to it.
   Road road(*this);
+  // Every run of another thread's fiber is suspended while the runs end,
+  // and none runs when the caller goes on to what they refer to.
+  WaitForFibersElsewhere();
+  EndRuns(editor);
+  WaitForFibersElsewhere();
+}
+
+void ZX11WindowSystem::EndRuns(const ZControl* editor) {
   const int64_t self = static_cast<int64_t>(gettid());
   // What an earlier teardown on another thread left to unwind here goes
   // first, before the editor's controls do.
@@ -551,6 +561,16 @@ void ZX11WindowSystem::WaitForCancelledUnwinds(const ZControl* editor) {
   guard.unlock();
 }
 
+void ZX11WindowSystem::WaitForFibersElsewhere() {
+  ZLockRefGuard ui(ZTickService::Lock());
+  while (fibers_ != nullptr && fibers_->RunsElsewhere()) {
+    ZLockReleaseAll unlocked(ZTickService::Lock());
+    std::unique_lock<std::mutex> guard(modalRunsLock_);
+    // Woken as a road leaves; the time only makes it look again.
+    modalRunEnded_.wait_for(guard, std::chrono::milliseconds(5));
+  }
+}
+
 void ZX11WindowSystem::CountPendingUnwinds() const {
   ZTickService::SetUnwindsPending(static_cast<int32_t>(cancelled_.size()));
 }
@@ -632,6 +652,9 @@ void ZX11WindowSystem::RunKeptReleases(const ZControl* editor) {
 
 std::vector<ZControl*> ZX11WindowSystem::ForsakeModalLoops(const ZControl& editor) {
   ZLockRefGuard ui(ZTickService::Lock());
+  // One that runs now cannot be set aside: it goes on to its next switch
+  // first (then it is suspended, or its work has ended).
+  WaitForFibersElsewhere();
   std::vector<ZControl*> windows;
   std::lock_guard<std::mutex> guard(modalRunsLock_);
   for (auto it = cancelled_.begin(); it != cancelled_.end();) {

@@ -452,6 +452,15 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::map<int64_t, int64_t> lastPumpMs_;
   static constexpr int64_t kQuietPumpMs = 75;
   void WaitForCancelledUnwinds(const ZControl* editor);
+  // A fiber that runs now on another thread (its road resumed it or gave
+  // it a work, and it has not switched back yet) may reach anything of any
+  // editor's until its next switch: a teardown waits for it with no bound,
+  // the lock left (the fiber needs only the lock to get to its switch, and
+  // holds it until then), and goes on holding the lock, none running. So
+  // what a teardown takes down, no running frame is in, and every frame
+  // it cancels or forsakes is suspended.
+  void WaitForFibersElsewhere();
+  void EndRuns(const ZControl* editor);
   bool IsCancelled(const ZGuiFibers::Fiber* fiber, const ZControl* editor) const;
   void CountPendingUnwinds() const;
   // The host-call hook (ZTickService::SetUnwindHook) and the window system

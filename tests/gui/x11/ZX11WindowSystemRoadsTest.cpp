@@ -40,6 +40,12 @@ class Gate {
     inside_ = true;
     changed_.notify_all();
     changed_.wait(guard, [this] { return open_; });
+    passed_ = true;
+  }
+  // Whether the road held here went on.
+  bool Passed() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return passed_;
   }
   void AwaitInside() {
     std::unique_lock<std::mutex> guard(lock_);
@@ -56,6 +62,7 @@ class Gate {
   std::condition_variable changed_;
   bool inside_ = false;
   bool open_ = false;
+  bool passed_ = false;
 };
 
 class GatedSystem : public ZX11WindowSystem {
@@ -86,9 +93,11 @@ class X11WindowSystemRoadsTest : public ::testing::Test {
 };
 
 // Each road held inside the system while the GUI ends on another thread
-// (its modal loops ended, then the system released): the release returns
-// while the road is still held, the system stays whole for the road, which
-// goes on and leaves, and is freed as the road leaves. Under
+// (its modal loops ended, then the system released). A loop nested in its
+// caller: the release returns while the loop is still held, the system
+// stays whole for it, and is freed as it leaves. A road on a fiber: the
+// end waits for the fiber to switch back (until then its frames may reach
+// anything), and the system goes once the road has left. Under
 // AddressSanitizer a road that went on into a freed system is a report.
 TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNeverBefore) {
   enum class Road { kPump, kModalStep, kKeyPassedOn, kNestedLoop };
@@ -96,13 +105,14 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
     const char* name;
     Road road;
     bool endsLoopsFirst;  // as the GUI's end does; else a bare Release
+    bool onFiber;
   };
   const Case cases[] = {
-      {"a host's pump (its messages on a fiber)", Road::kPump, true},
-      {"a host's pump resuming a modal loop's step, its editor torn down meanwhile", Road::kModalStep, true},
-      {"a key the host passes on", Road::kKeyPassedOn, true},
-      {"a loop nested in its caller", Road::kNestedLoop, true},
-      {"a loop nested in its caller, not ended first", Road::kNestedLoop, false},
+      {"a host's pump (its messages on a fiber)", Road::kPump, true, true},
+      {"a host's pump resuming a modal loop's step, its editor torn down meanwhile", Road::kModalStep, true, true},
+      {"a key the host passes on", Road::kKeyPassedOn, true, true},
+      {"a loop nested in its caller", Road::kNestedLoop, true, false},
+      {"a loop nested in its caller, not ended first", Road::kNestedLoop, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +125,8 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
     ZControl editor, window;
     window.SetOwnerWindow(&editor);
     int32_t result = -1;
+    // Whether the held road had gone on when the end's loops had ended.
+    std::atomic<bool> wentOnBeforeTheEnd{false};
     if (c.road == Road::kPump || c.road == Road::kNestedLoop) system->PostMessage({kHoldMessage, nullptr, 0, 0});
     // A host shows a view: a key's work runs on a fiber, and a window it
     // opens suspends it.
@@ -153,29 +165,42 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
       }
     });
     gate.AwaitInside();
-    std::thread end([system, &c, &editor] {
+    std::thread end([&] {
       if (c.road == Road::kModalStep) system->EndModalLoops(&editor);
       if (c.endsLoopsFirst) system->EndModalLoops(nullptr);
+      wentOnBeforeTheEnd.store(gate.Passed());
       system->Release();
     });
-    end.join();
-    EXPECT_EQ(freed.load(), 0) << "freed while a road was inside it";
-    gate.Open();
+    if (c.onFiber) {
+      gate.Open();
+      end.join();
+      EXPECT_TRUE(wentOnBeforeTheEnd.load()) << "the end went on while a fiber ran on the road's thread";
+    } else {
+      end.join();
+      EXPECT_EQ(freed.load(), 0) << "freed while a road was inside it";
+      gate.Open();
+    }
     host.join();
     EXPECT_EQ(freed.load(), 1) << "not freed once the road had left";
     ZTickService::Instance().HostViewClosed();
-    if ((c.road == Road::kNestedLoop && c.endsLoopsFirst) || c.road == Road::kModalStep) {
+    // The modal step's fiber unwinds at its thread's next entry, which
+    // this host never makes: it stays suspended, never resumed.
+    if (c.road == Road::kNestedLoop && c.endsLoopsFirst) {
       EXPECT_EQ(result, 2) << "the modal loop did not end as Cancel";
+    }
+    if (c.road == Road::kModalStep) {
+      EXPECT_EQ(result, -1) << "a fiber went on after the GUI's end";
     }
   }
 }
 
-// A fiber runs (its step of a modal loop, the lock left inside) while a
-// teardown on another thread cancels its editor's run: the loop ends as
-// Cancel and the work ends. The fiber's next work opens a window of the
-// same editor (its view open again): that window runs, it is not
-// cancelled by what was recorded for the last work.
-TEST_F(X11WindowSystemRoadsTest, ACancelRecordedWhileItsFiberRunsCancelsNothingOfTheFibersNextWork) {
+// A teardown on another thread comes while a fiber runs here (its step of
+// a modal loop, the lock left inside): it cancels the run only once the
+// fiber has switched back, and the fiber unwinds at this thread's next
+// entry. The fiber's next work opens a window of the same editor (its view
+// open again): that window runs, nothing recorded for the last work
+// cancels it.
+TEST_F(X11WindowSystemRoadsTest, ATeardownCancelsARunningFibersRunOnceItIsBackAndNothingOfItsNextWork) {
   Gate gate;
   std::atomic<int32_t> freed{0};
   GatedSystem system(gate, freed);
@@ -193,17 +218,22 @@ TEST_F(X11WindowSystemRoadsTest, ACancelRecordedWhileItsFiberRunsCancelsNothingO
     ended.push_back("first=" + std::to_string(first.ModalResult));
   }));
   system.PostMessage({kHoldMessage, nullptr, 0, 0});
-  // The teardown comes while the fiber's step waits inside, then lets the
-  // step go on.
+  // The teardown comes while the fiber's step waits inside, and lets the
+  // step go on as it comes (before or after it has to wait for it).
   std::thread teardown([&] {
     gate.AwaitInside();
-    system.EndModalLoops(&editor);
     gate.Open();
+    system.EndModalLoops(&editor);
   });
   system.PumpForHost();
-  teardown.join();
+  {
+    ZLockReleaseAll outside(ZTickService::Lock());
+    teardown.join();
+  }
+  EXPECT_TRUE(ended.empty()) << "the fiber went on before this thread came back";
+  EXPECT_EQ(system.ModalLoopCount(), 0);
+  system.UnwindCancelled(nullptr);
   ASSERT_EQ(ended, (std::vector<std::string>{"first=2"}));
-  ASSERT_EQ(system.ModalLoopCount(), 0);
   bool cancelled = false;
   EXPECT_FALSE(system.Fibers()->Run([&] {
     againFiber = ZGuiFibers::Current();
