@@ -59,6 +59,7 @@ struct ZGuiFibers::Fiber {
   void* stackBottom = nullptr;  // the usable stack, above the guard page
   size_t stackBytes = 0;
   std::function<void()> work;
+  uint64_t workNumber = 0;
   State state = State::kIdle;
   bool quit = false;
   // What the fiber is once it has left (its state stays kRunning until the
@@ -151,13 +152,30 @@ void* CurrentTsanFiber() {
 #endif
 }
 
-// A stack whose frames never run again still holds what they point to:
-// LeakSanitizer scans it as a root, as it scans a live thread's.
-void KeepStackScanned(const ZGuiFibers::Fiber& fiber) {
+// A stack whose frames never run again keeps only the pages they lie in
+// (from a page below its saved stack pointer up; a few kilobytes as a
+// rule): the rest of its address space, the guard page with it, goes back
+// to the system, since nothing grows into it any more. What the frames
+// point to stays theirs: LeakSanitizer scans the kept pages as a root, as
+// it scans a live thread's stack.
+void KeepOnlyTheFrames(ZGuiFibers::Fiber& fiber) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(fiber.mapping);
+  const auto top = reinterpret_cast<uintptr_t>(fiber.stackBottom) + fiber.stackBytes;
+  const auto sp = static_cast<uintptr_t>(fiber.context.uc_mcontext.gregs[REG_RSP]);
+  const uintptr_t keep = sp > start + 2 * page && sp <= top ? (sp & ~(page - 1)) - page : start;
+  if (keep > start) {
+#if SOLMERION_FIBERS_ASAN
+    __asan_unpoison_memory_region(fiber.mapping, keep - start);
+#endif
+    munmap(fiber.mapping, keep - start);
+    fiber.mapping = reinterpret_cast<void*>(keep);
+    fiber.mappingBytes = top - keep;
+    fiber.stackBottom = fiber.mapping;
+    fiber.stackBytes = fiber.mappingBytes;
+  }
 #if SOLMERION_FIBERS_ASAN
   __lsan_register_root_region(fiber.stackBottom, fiber.stackBytes);
-#else
-  static_cast<void>(fiber);
 #endif
 }
 
@@ -167,8 +185,8 @@ ZGuiFibers::ZGuiFibers(ZCriticalSection& lock) : lock_(lock) {}
 
 ZGuiFibers::~ZGuiFibers() {
   // The fibers whose frames are never resumed (abandoned, or suspended
-  // where a teardown could not unwind them): their records and stacks stay,
-  // unused, listed here for the process's life.
+  // where a teardown could not unwind them): their records and the pages
+  // of their frames stay, unused, listed here for the process's life.
   // Made only when one is kept: a module unloaded after the usual teardown
   // leaves nothing behind that the leak check could find unreachable.
   static std::vector<Fiber*>* kept = nullptr;
@@ -177,7 +195,7 @@ ZGuiFibers::~ZGuiFibers() {
       End(*fiber);
       continue;
     }
-    if (fiber->state != Fiber::State::kAbandoned) KeepStackScanned(*fiber);
+    if (fiber->state != Fiber::State::kAbandoned) KeepOnlyTheFrames(*fiber);
     if (kept == nullptr) kept = new std::vector<Fiber*>;
     kept->push_back(fiber.release());
   }
@@ -198,6 +216,15 @@ int32_t ZGuiFibers::NewStackLocal() {
 }
 
 ZGuiFibers::Fiber* ZGuiFibers::Current() { return CurrentFiber(); }
+
+uint64_t ZGuiFibers::WorkOf(const Fiber& fiber) { return fiber.workNumber; }
+
+bool ZGuiFibers::RunsElsewhere() const {
+  const auto self = static_cast<int64_t>(gettid());
+  return std::any_of(fibers_.begin(), fibers_.end(), [self](const auto& f) {
+    return f->state == Fiber::State::kRunning && f->thread != self;
+  });
+}
 
 bool ZGuiFibers::InStacklessWork() { return tStacklessWorks > 0; }
 
@@ -258,6 +285,7 @@ bool ZGuiFibers::Run(std::function<void()> work) {
     return true;
   }
   fiber->work = std::move(work);
+  ++fiber->workNumber;
   fiber->thread = static_cast<int64_t>(gettid());
   std::fill(std::begin(fiber->locals), std::end(fiber->locals), 0);
   Resume(*fiber);
@@ -287,7 +315,7 @@ bool ZGuiFibers::Forsake(Fiber* fiber) {
   if (fiber == nullptr || fiber->state != Fiber::State::kSuspended) return false;
   fiber->state = Fiber::State::kAbandoned;
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), fiber), waiting_.end());
-  KeepStackScanned(*fiber);
+  KeepOnlyTheFrames(*fiber);
   return true;
 }
 
@@ -338,7 +366,7 @@ void ZGuiFibers::Resume(Fiber& fiber) {
   // Back from Leave: the fiber has set itself aside, ended its work or
   // ended.
   fiber.state = fiber.leaving;
-  if (fiber.state == Fiber::State::kAbandoned) KeepStackScanned(fiber);
+  if (fiber.state == Fiber::State::kAbandoned) KeepOnlyTheFrames(fiber);
 }
 
 void ZGuiFibers::Leave(Fiber& fiber, int leaving) {

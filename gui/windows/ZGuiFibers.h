@@ -21,14 +21,20 @@
 //               whether it was resumed
 //   Forsake     a suspended fiber set aside for good from outside it (the
 //               editor its frames refer to goes while its own thread is
-//               away): never resumed, its stack kept; false when it is
-//               not suspended
+//               away): never resumed, its frames kept; false when it is
+//               not suspended (what it keeps: below)
 //   Suspend     from code on a fiber: back to the code that ran or resumed
 //               it; returns when the fiber is resumed. Nothing off a fiber
 //   Abandon     from code on a fiber: back as Suspend goes, never to
-//               return (its frames refer to what is gone); its stack
-//               stays. Nothing off a fiber
+//               return (its frames refer to what is gone); the pages of
+//               its frames stay. Nothing off a fiber
 //   OnFiber, Current  whether the calling code runs on a fiber; which
+//   RunsElsewhere  whether a fiber runs now on another thread than the
+//               caller's (resumed there and not yet back: it leaves the
+//               lock only at its next switch)
+//   WorkOf      the number of the fiber's work (a fiber runs one work after
+//               another: each Run gives it the next number), so that a
+//               record of one work says nothing of the next
 //
 // A work's fiber is resumed only on the thread that ran it, with no
 // exception: a compiler may keep the address of a thread-local (errno's,
@@ -44,7 +50,9 @@
 // and the GUI's own per-thread counters are kept per stack (ZStackLocal).
 //
 // Each stack is 8 MB of address space with a guard page below it; only the
-// pages a fiber touches are memory. Switches tell AddressSanitizer and
+// pages a fiber touches are memory. A fiber set aside for good (abandoned,
+// forsaken, or still suspended at the set's end) keeps only the pages its
+// frames lie in. Switches tell AddressSanitizer and
 // ThreadSanitizer (their fiber interfaces) where each stack is.
 //
 // Under the user-interface lock, which the caller holds.
@@ -69,7 +77,7 @@ class ZGuiFibers {
   explicit ZGuiFibers(ZCriticalSection& lock);
   // Idle fibers end and their stacks go. A fiber still suspended (its
   // thread never came back to unwind it) is left as it is: its frames are
-  // never resumed, its stack never reused.
+  // never resumed, the pages of its frames kept.
   ~ZGuiFibers();
   ZGuiFibers(const ZGuiFibers&) = delete;
   ZGuiFibers& operator=(const ZGuiFibers&) = delete;
@@ -85,6 +93,8 @@ class ZGuiFibers {
   static void Abandon();
   static bool OnFiber();
   static Fiber* Current();
+  static uint64_t WorkOf(const Fiber& fiber);
+  bool RunsElsewhere() const;
   static bool InStacklessWork();
   // The fibers suspended on the calling thread.
   int32_t SuspendedCount() const;

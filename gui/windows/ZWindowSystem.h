@@ -156,6 +156,9 @@ class ZWindowSystem {
 
   ZWindowSystem() = default;
   virtual ~ZWindowSystem() = default;
+  // The owner gives the system up: freed at once, or by the last road of
+  // another thread's still under way in it (the X11 system's).
+  virtual void Release() { delete this; }
   ZWindowSystem(const ZWindowSystem&) = delete;
   ZWindowSystem& operator=(const ZWindowSystem&) = delete;
 

@@ -50,7 +50,8 @@ ZWindows::~ZWindows() {
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;
   createdWindowSystem_ = nullptr;
-  delete system;
+  // Freed now, or by another thread's road still under way in it.
+  if (system != nullptr) system->Release();
   Stop();
   timers_.Leave();
   // The framework's own tick again, while the framework still runs.

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <thread>
-#include <chrono>
 #include <memory>
 
 #include "gui/windows/ZX11HostPump.h"
@@ -26,7 +24,9 @@ int32_t ZX11WindowSystem::HostPump::GetDescriptors(int* fds, int32_t capacity) {
 
 void ZX11WindowSystem::HostPump::Pump() {
   ZLockRefGuard ui(ZTickService::Lock());
-  PumpScope pumping(system_);
+  // The last thing left: a Release meanwhile frees the system (and this
+  // pump) as it goes.
+  Road road(system_);
   // The wake-up read first (it is non-blocking): a readable eventfd that
   // stayed so would make the host's loop spin.
   uint64_t count = 0;
@@ -37,7 +37,7 @@ void ZX11WindowSystem::HostPump::Pump() {
 
 bool ZX11WindowSystem::HostPump::Run(const std::function<void()>& work) {
   ZLockRefGuard ui(ZTickService::Lock());
-  PumpScope pumping(system_);
+  Road road(system_);
   const bool ended = system_.RunOnGuiFiber(work);
   if (system_.display_ != nullptr) XFlush(system_.display_);
   return ended;
@@ -53,17 +53,6 @@ bool ZX11WindowSystem::HostPump::WindowExists(uint64_t window) {
 void ZX11WindowSystem::InstallHostPump() {
   if (hostPump_ == nullptr) hostPump_ = std::make_unique<HostPump>(*this);
   ZHostEventPump::Install(hostPump_.get());
-}
-
-void ZX11WindowSystem::WaitForOtherThreadsPumps() {
-  if (pumpsRunning_.load(std::memory_order_acquire) <= PumpScope::Depth()) return;
-  // The other thread's pump takes the lock back to go on: it ends what it
-  // resumes (this system's windows are ending) and waits for no input. The
-  // bound only keeps a host that holds that thread from freezing this one.
-  ZLockReleaseAll unlocked(ZTickService::Lock());
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOtherPumpWaitMs);
-  while (pumpsRunning_.load(std::memory_order_acquire) > PumpScope::Depth() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void ZX11WindowSystem::RemoveHostPump() {

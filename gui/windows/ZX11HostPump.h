@@ -23,26 +23,20 @@ class ZX11WindowSystem::HostPump final : public ZHostEventPump {
   ZX11WindowSystem& system_;
 };
 
-// Counts a pump of the calling thread, or an unwind of cancelled fibers
-// (either resumes a fiber, and leaves the lock while it runs), made and
-// left under the lock: the system stays until it is left.
-class ZX11WindowSystem::PumpScope {
+// One road into the system (ZX11WindowSystem::roads_), made and left under
+// the user-interface lock: the last road to leave a released system frees
+// it. Whatever its maker does after it is left must not reach the system.
+class ZX11WindowSystem::Road {
  public:
-  explicit PumpScope(ZX11WindowSystem& system) : system_(system) {
-    ++tDepth;
-    system_.pumpsRunning_.fetch_add(1, std::memory_order_acq_rel);
+  explicit Road(ZX11WindowSystem& system) : system_(system) { ++system_.roads_; }
+  ~Road() {
+    // A teardown waiting for a fiber this road resumed looks again.
+    system_.modalRunEnded_.notify_all();
+    if (--system_.roads_ == 0 && system_.released_) delete &system_;
   }
-  ~PumpScope() {
-    system_.pumpsRunning_.fetch_sub(1, std::memory_order_acq_rel);
-    --tDepth;
-  }
-  PumpScope(const PumpScope&) = delete;
-  PumpScope& operator=(const PumpScope&) = delete;
-  // The pumps of the calling thread under way (a pump nested in a host's
-  // loop that our call runs counts again).
-  static int32_t Depth() { return tDepth; }
+  Road(const Road&) = delete;
+  Road& operator=(const Road&) = delete;
 
  private:
-  static inline thread_local int32_t tDepth = 0;
   ZX11WindowSystem& system_;
 };

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "core/ZException.h"
@@ -71,7 +72,8 @@ ZX11WindowSystem::Source ZX11WindowSystem::NextSource(bool wait, ZWindowMessage&
     }
     if (timers_ != nullptr && timers_->NextDueNs() <= timers_->Now()) return kTimer;
     if (display_ != nullptr && XPending(display_) > 0) return kEvent;
-    if (!wait) return kNone;
+    // A released system's loops wait for nothing more (Release wakes them).
+    if (!wait || released_) return kNone;
     WaitForMessage();
   }
 }
@@ -169,11 +171,13 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
 int32_t ZX11WindowSystem::RunMessages(const ZControl* modal) {
   ZCriticalSection& lock = ZTickService::Lock();
   ZLockRefGuard ui(lock);
+  // A released system's windows and GUI may be gone.
+  if (released_) return 0;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   CloseWindowsOfHiddenEditors();
   int32_t dispatched = 0;
   int32_t run = 0;
-  while (dispatched < kMaxDispatchedPerPump && !EndingFor(nullptr)) {
+  while (dispatched < kMaxDispatchedPerPump && !EndingFor(nullptr) && !released_) {
     if (modal != nullptr && (ZWindowClient::Of(*modal).ModalResult != 0 || RunEnded(*modal)))
       break;
     if (dispatched > 0 && lock.HasWaiters()) {
@@ -240,9 +244,11 @@ bool ZX11WindowSystem::EndingFor(const ZControl* editor) const {
 
 bool ZX11WindowSystem::IsCancelled(const ZGuiFibers::Fiber* fiber, const ZControl* editor) const {
   if (fiber == nullptr) return false;
+  const uint64_t work = ZGuiFibers::WorkOf(*fiber);
   std::lock_guard<std::mutex> guard(modalRunsLock_);
-  return std::any_of(cancelled_.begin(), cancelled_.end(),
-                     [&](const CancelledFiber& c) { return c.fiber == fiber && c.editor == editor; });
+  return std::any_of(cancelled_.begin(), cancelled_.end(), [&](const CancelledFiber& c) {
+    return c.fiber == fiber && c.work == work && c.editor == editor;
+  });
 }
 
 bool ZX11WindowSystem::ModalLoopsEnding(const ZControl& modal) {
@@ -314,6 +320,12 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
     }
     return;
   }
+  ZLockRefGuard ui(ZTickService::Lock());
+  // A loop nested in its caller leaves the lock while it waits: it holds
+  // the system meanwhile (a Release on another thread leaves the freeing
+  // to it). A fiber's frame holds nothing: only a road resumes it.
+  std::optional<Road> road;
+  if (ZGuiFibers::Current() == nullptr) road.emplace(*this);
   // Listed while it runs, with the editor it belongs to, so that the
   // editor's teardown can end it. The loop drives the GUI's timers itself,
   // the one driver while it is listed: the service thread takes none of
@@ -324,7 +336,8 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ZTickService::Instance().HostViewOpened();
   try {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
-    modalRuns_.push_back({&modal, EditorOf(modal), fiber, static_cast<int64_t>(gettid()), false});
+    modalRuns_.push_back({&modal, EditorOf(modal), fiber, fiber != nullptr ? ZGuiFibers::WorkOf(*fiber) : 0,
+                          static_cast<int64_t>(gettid()), false});
   } catch (...) {
     ZTickService::Instance().HostViewClosed();
     throw;
@@ -373,7 +386,7 @@ void ZX11WindowSystem::NestedModalLoop(ZControl& modal) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // The result is looked at before each wait, so no message is taken and
   // then dropped because the result came meanwhile.
-  while (ZWindowClient::Of(modal).ModalResult == 0 && !RunEnded(modal)) {
+  while (ZWindowClient::Of(modal).ModalResult == 0 && !RunEnded(modal) && !released_) {
     ZWindowMessage posted;
     const Source source = NextSource(true, posted);
     if (source == kPosted && TakeModalEnd(posted)) continue;
@@ -435,10 +448,20 @@ int32_t ZX11WindowSystem::ModalLoopCountOf(const ZControl& editor) const {
 // next pump does it); a thread quiet for kQuietPumpMs (a host whose
 // user-interface thread waits for this very teardown) is not waited for.
 // A loop nested in another thread's call (a program of its own) is waited
-// for, bounded, with the lock left.
+// for, bounded, with the lock left. A fiber that runs on another thread
+// (between two switches) is waited for, first and last, with no bound.
 void ZX11WindowSystem::EndModalLoops(const ZControl* editor) {
-  ZCriticalSection& lock = ZTickService::Lock();
-  ZLockRefGuard ui(lock);
+  ZLockRefGuard ui(ZTickService::Lock());
+  // Its waits leave the lock: a Release meanwhile leaves the freeing to it.
+  Road road(*this);
+  // Every run of another thread's fiber is suspended while the runs end,
+  // and none runs when the caller goes on to what they refer to.
+  WaitForFibersElsewhere();
+  EndRuns(editor);
+  WaitForFibersElsewhere();
+}
+
+void ZX11WindowSystem::EndRuns(const ZControl* editor) {
   const int64_t self = static_cast<int64_t>(gettid());
   // What an earlier teardown on another thread left to unwind here goes
   // first, before the editor's controls do.
@@ -494,8 +517,11 @@ void ZX11WindowSystem::CancelOnItsThread(const ModalRun& run) {
   {
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     auto it = std::find_if(cancelled_.begin(), cancelled_.end(),
-                           [&](const CancelledFiber& c) { return c.fiber == run.fiber && c.editor == run.editor; });
-    if (it == cancelled_.end()) it = cancelled_.insert(cancelled_.end(), {run.fiber, run.editor, run.thread, {}});
+                           [&](const CancelledFiber& c) {
+                             return c.fiber == run.fiber && c.work == run.work && c.editor == run.editor;
+                           });
+    if (it == cancelled_.end())
+      it = cancelled_.insert(cancelled_.end(), {run.fiber, run.work, run.editor, run.thread, {}});
     it->windows.push_back(run.modal);
     CountPendingUnwinds();
   }
@@ -535,6 +561,16 @@ void ZX11WindowSystem::WaitForCancelledUnwinds(const ZControl* editor) {
   guard.unlock();
 }
 
+void ZX11WindowSystem::WaitForFibersElsewhere() {
+  ZLockRefGuard ui(ZTickService::Lock());
+  while (fibers_ != nullptr && fibers_->RunsElsewhere()) {
+    ZLockReleaseAll unlocked(ZTickService::Lock());
+    std::unique_lock<std::mutex> guard(modalRunsLock_);
+    // Woken as a road leaves; the time only makes it look again.
+    modalRunEnded_.wait_for(guard, std::chrono::milliseconds(5));
+  }
+}
+
 void ZX11WindowSystem::CountPendingUnwinds() const {
   ZTickService::SetUnwindsPending(static_cast<int32_t>(cancelled_.size()));
 }
@@ -543,10 +579,9 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
   // From a fiber the host's pump or the next entry does it.
   if (fibers_ == nullptr || ZGuiFibers::OnFiber()) return;
   ZLockRefGuard ui(ZTickService::Lock());
-  // A resume leaves the lock while the fiber runs: a release on another
-  // thread that gets in meanwhile keeps this system until the unwind has
-  // returned, as for a pump.
-  PumpScope unwinding(*this);
+  // A resume leaves the lock while the fiber runs: a Release on another
+  // thread that gets in meanwhile leaves the freeing to this road.
+  Road road(*this);
   const int64_t self = static_cast<int64_t>(gettid());
   bool unwound = false;
   for (;;) {
@@ -617,6 +652,9 @@ void ZX11WindowSystem::RunKeptReleases(const ZControl* editor) {
 
 std::vector<ZControl*> ZX11WindowSystem::ForsakeModalLoops(const ZControl& editor) {
   ZLockRefGuard ui(ZTickService::Lock());
+  // One that runs now cannot be set aside: it goes on to its next switch
+  // first (then it is suspended, or its work has ended).
+  WaitForFibersElsewhere();
   std::vector<ZControl*> windows;
   std::lock_guard<std::mutex> guard(modalRunsLock_);
   for (auto it = cancelled_.begin(); it != cancelled_.end();) {
@@ -666,10 +704,14 @@ void ZX11WindowSystem::UnwindHook() {
 void ZX11WindowSystem::PumpForHost() {
   ZLockRefGuard ui(ZTickService::Lock());
   if (!ZGuiFibers::OnFiber()) {
-    std::lock_guard<std::mutex> guard(modalRunsLock_);
-    lastPumpMs_[static_cast<int64_t>(gettid())] =
+    const int64_t now =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    // A pump older than kQuietPumpMs counts as none: only the threads that
+    // pumped within it stay listed, not every thread that ever pumped.
+    std::erase_if(lastPumpMs_, [now](const auto& pumped) { return now - pumped.second > kQuietPumpMs; });
+    lastPumpMs_[static_cast<int64_t>(gettid())] = now;
   }
   UnwindCancelled(nullptr);
   if (fibers_ == nullptr || ZGuiFibers::OnFiber()) {
@@ -697,11 +739,12 @@ bool ZX11WindowSystem::RunOnGuiFiber(std::function<void()> work) {
 
 void ZX11WindowSystem::MainLoop() {
   ZLockRefGuard ui(ZTickService::Lock());
+  Road road(*this);
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   for (;;) {
     ZWindowMessage posted;
     const Source source = NextSource(true, posted);
-    if (source == kPosted && posted.message == kQuitMessage) return;
+    if (released_ || (source == kPosted && posted.message == kQuitMessage)) return;
     Dispatch(source, posted);
   }
 }

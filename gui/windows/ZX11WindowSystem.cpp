@@ -124,16 +124,35 @@ ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONB
   ZTickService::SetUnwindHook(&ZX11WindowSystem::UnwindHook);
 }
 
+void ZX11WindowSystem::Release() {
+  ZLockRefGuard ui(ZTickService::Lock());
+  // No host's loop starts another road (a host reads the pump under the
+  // lock), and no host call unwinds through this system any more: the
+  // fibers still waiting to unwind on another thread stay suspended, the
+  // pages of their frames kept (ZGuiFibers' end), never resumed. A road
+  // under way takes no message from here on and no timer of the GUI's,
+  // which goes first.
+  if (hostPump_ != nullptr && ZHostEventPump::Current() == hostPump_.get()) ZHostEventPump::Install(nullptr);
+  if (unwinder_ == this) {
+    unwinder_ = nullptr;
+    ZTickService::SetUnwindsPending(0);
+  }
+  timers_ = nullptr;
+  released_ = true;
+  if (roads_ == 0) {
+    delete this;
+    return;
+  }
+  // A loop waiting in its poll sees the release.
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
 ZX11WindowSystem::~ZX11WindowSystem() {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "~ZX11WindowSystem");
-  // No host's loop starts another pump of this system; one another thread
-  // runs now leaves it first (it reads this system after a fiber's switch).
-  if (hostPump_ != nullptr && ZHostEventPump::Current() == hostPump_.get()) ZHostEventPump::Install(nullptr);
-  WaitForOtherThreadsPumps();
   {
-    // The fibers still waiting to unwind on another thread stay suspended
-    // with their stacks (ZGuiFibers' end): never resumed.
     ZLockRefGuard ui(ZTickService::Lock());
+    if (hostPump_ != nullptr && ZHostEventPump::Current() == hostPump_.get()) ZHostEventPump::Install(nullptr);
     if (unwinder_ == this) {
       unwinder_ = nullptr;
       ZTickService::SetUnwindsPending(0);

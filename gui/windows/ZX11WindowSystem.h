@@ -37,7 +37,6 @@
 // before ours.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,8 +63,13 @@ class ZX11WindowSystem : public ZWindowSystem {
   // refuses one.
   ZX11WindowSystem();
   // Hands the clipboard on (see ZX11Clipboard) and closes the connection
-  // (the server destroys the windows left on it).
+  // (the server destroys the windows left on it). No road may be under way
+  // (an owner that shares the system with other threads calls Release).
   ~ZX11WindowSystem() override;
+  // The owner gives the system up (the GUI's end): no host's loop starts
+  // another road into it, and the last road under way frees it as it
+  // leaves (at once when none is). Never waits.
+  void Release() override;
 
   ZWindowSystemDescription GetDescription() const override;
   // Also takes the GUI singleton's timer queue as the loops' timers, and
@@ -385,13 +389,14 @@ class ZX11WindowSystem : public ZWindowSystem {
   void NestedModalLoop(ZControl& modal);
 
   // The modal loops running, innermost last: each its control, the editor
-  // it belongs to, its fiber (null: a loop nested in its caller), the
-  // thread it runs on (a fiber's never changes) and whether its end
-  // message was taken.
+  // it belongs to, its fiber (null: a loop nested in its caller) and the
+  // fiber's work (ZGuiFibers::WorkOf), the thread it runs on (a fiber's
+  // never changes) and whether its end message was taken.
   struct ModalRun {
     ZControl* modal;
     const ZControl* editor;
     ZGuiFibers::Fiber* fiber;
+    uint64_t work;
     int64_t thread;
     bool ended;
   };
@@ -419,11 +424,14 @@ class ZX11WindowSystem : public ZWindowSystem {
   // to unwind on its own thread.
   void CancelOnItsThread(const ModalRun& run);
   // The fibers whose windows a teardown on another thread ended and hid,
-  // innermost first, each with the editor, its thread and those windows:
-  // each unwinds on its own thread at that thread's next entry of ours
-  // (UnwindCancelled). Under modalRunsLock_.
+  // innermost first, each with the work it cancelled, the editor, its
+  // thread and those windows: each unwinds on its own thread at that
+  // thread's next entry of ours (UnwindCancelled). A fiber that was running
+  // then (between two switches) ends its work itself; its record then
+  // cancels nothing of the fiber's next work. Under modalRunsLock_.
   struct CancelledFiber {
     ZGuiFibers::Fiber* fiber;
+    uint64_t work;
     const ZControl* editor;
     int64_t thread;
     std::vector<ZControl*> windows;
@@ -449,6 +457,15 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::map<int64_t, int64_t> lastPumpMs_;
   static constexpr int64_t kQuietPumpMs = 75;
   void WaitForCancelledUnwinds(const ZControl* editor);
+  // A fiber that runs now on another thread (its road resumed it or gave
+  // it a work, and it has not switched back yet) may reach anything of any
+  // editor's until its next switch: a teardown waits for it with no bound,
+  // the lock left (the fiber needs only the lock to get to its switch, and
+  // holds it until then), and goes on holding the lock, none running. So
+  // what a teardown takes down, no running frame is in, and every frame
+  // it cancels or forsakes is suspended.
+  void WaitForFibersElsewhere();
+  void EndRuns(const ZControl* editor);
   bool IsCancelled(const ZGuiFibers::Fiber* fiber, const ZControl* editor) const;
   void CountPendingUnwinds() const;
   // The host-call hook (ZTickService::SetUnwindHook) and the window system
@@ -486,15 +503,16 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::unique_ptr<HostPump> hostPump_;
   void InstallHostPump();
   void RemoveHostPump();
-  // The host pumps and unwinds of cancelled fibers under way, on any
-  // thread. A fiber's switch inside one leaves the lock, so a teardown on
-  // another thread may get in while the pump's thread waits to take it
-  // back: this system then stays until the pump has left it
-  // (WaitForOtherThreadsPumps, from the destructor).
-  class PumpScope;
-  std::atomic<int32_t> pumpsRunning_{0};
-  void WaitForOtherThreadsPumps();
-  static constexpr int64_t kOtherPumpWaitMs = 2000;
+  // The roads into this system under way, on any thread: a host's pump or
+  // key, an unwind of cancelled fibers, a teardown's end of modal loops, a
+  // loop nested in its caller (MainLoop too). Each may leave the lock
+  // inside (a fiber's switch, a wait, a poll), so a Release on another
+  // thread may come in meanwhile; the last road to leave then frees the
+  // system. Counted under the user-interface lock. A fiber's frame is no
+  // road: only a road resumes it.
+  class Road;
+  int32_t roads_ = 0;
+  bool released_ = false;
   bool sharedMemoryAllowed_ = true;
   bool sharedMemoryRefused_ = false;
   // The editor windows in hosts that draw in software for a software GL
