@@ -1,6 +1,7 @@
 // The editor's part of the probe of the modal windows' host test: the X
 // protocol errors on the module's own connections so far (which its error
-// handler keeps from the host), the modal loops running now, and where a
+// handler keeps from the host), the modal loops running now, whether a
+// click now reaches our windows, and where a
 // named control of our windows is and what a named list holds, so that the
 // test's user finds them as a user would.
 #include <algorithm>
@@ -26,6 +27,19 @@ SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeModalLoops() {
   ZWindows* gui = ZWindows::Instance();
   const auto* system = gui != nullptr ? dynamic_cast<const ZX11WindowSystem*>(gui->WindowSystem()) : nullptr;
   return system != nullptr ? system->ModalLoopCount() : 0;
+}
+
+// Whether a click made now reaches our windows: none is swallowed as the
+// end of the click that closed a pop-up (the window system takes no click
+// for a moment after it hides a window). Any thread (the user-interface
+// lock is taken).
+SOLMERION_EDITOR_PROBE_EXPORT bool SolmerionProbeClicksTaken() {
+  ZUserInterfaceGuard ui;
+  ZWindows* gui = ZWindows::Instance();
+  const auto* system = gui != nullptr ? dynamic_cast<const ZX11WindowSystem*>(gui->WindowSystem()) : nullptr;
+  if (system == nullptr || gui->ClickSuppressionEndMs == 0) return true;
+  const auto now = static_cast<uint64_t>(system->NowMs());
+  return now >= gui->ClickSuppressionEndMs || now < gui->HideTimeMs;
 }
 
 namespace {
