@@ -29,6 +29,9 @@
 //               return (its frames refer to what is gone); its stack
 //               stays. Nothing off a fiber
 //   OnFiber, Current  whether the calling code runs on a fiber; which
+//   RefuseStacks while set, no stack can be had, an idle one neither: a
+//               test's stand-in for a spent address space, where a limit
+//               on it would refuse the test's own threads too
 //
 // A work's fiber is resumed only on the thread that ran it, with no
 // exception: a compiler may keep the address of a thread-local (errno's,
@@ -50,6 +53,7 @@
 // Under the user-interface lock, which the caller holds.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -86,6 +90,7 @@ class ZGuiFibers {
   static bool OnFiber();
   static Fiber* Current();
   static bool InStacklessWork();
+  static void RefuseStacks(bool refuse) { refuseStacks_.store(refuse, std::memory_order_relaxed); }
   // The fibers suspended on the calling thread.
   int32_t SuspendedCount() const;
   // The fibers made and not ended (idle, running or suspended).
@@ -97,6 +102,7 @@ class ZGuiFibers {
   static int32_t NewStackLocal();
 
  private:
+  static inline std::atomic<bool> refuseStacks_{false};
   void Resume(Fiber& fiber);
   // The fiber resumed when it is suspended on the calling thread.
   bool GoOn(Fiber& fiber);

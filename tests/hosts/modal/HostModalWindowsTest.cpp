@@ -513,6 +513,86 @@ TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
   EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
 }
 
+// The window's name as the window manager reads it ("" for none).
+std::string WindowName(Display* client, ::Window window) {
+  char* name = nullptr;
+  std::string text;
+  if (XFetchName(client, window, &name) != 0 && name != nullptr) text = name;
+  if (name != nullptr) XFree(name);
+  return text;
+}
+
+// Where no fiber stack can be had, the main menu's click and the settings
+// file dialog's Ctrl+click open neither (no loop runs, the window never
+// shows); a box of ours, which needs no loop, says why, and the host's
+// thread goes on. The box's Close closes it; so does the editor's
+// teardown. With stacks again the menu opens.
+TEST_P(HostModalWindows, WhereNoStackCanBeHadNoWindowOpensAndABoxOfOursSaysWhy) {
+  const auto refuseStacks = reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeRefuseFiberStacks"));
+  ASSERT_NE(refuseStacks, nullptr);
+  struct Refusal {
+    void (*set)(bool);
+    ~Refusal() { set(false); }
+  } refusal{refuseStacks};
+  const struct {
+    const char* name;
+    bool ctrl;
+    testsupport::ZEditorPlace at;
+    unsigned button;
+    bool closedByTeardown;
+  } opens[] = {{"the main menu", false, testsupport::kEditorBackground, 3, false},
+               {"the settings file dialog", true, testsupport::kEditorCopyButton, 1, false},
+               {"the main menu, then the editor closed", false, testsupport::kEditorBackground, 3, true}};
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.name);
+    if (view == nullptr) {
+      XDestroyWindow(client, hostWindow);
+      hostWindow = 0;
+      ASSERT_NO_FATAL_FAILURE(OpenView());
+    }
+    refuseStacks(true);
+    if (open.ctrl) testsupport::SendKeyHeld(client, XK_Control_L, true);
+    Click(open.at, open.button);
+    const bool shown = WaitFor([this] { return FreeWindowsOfOurs() > 0; });
+    if (open.ctrl) testsupport::SendKeyHeld(client, XK_Control_L, false);
+    ASSERT_TRUE(shown) << "nothing told the user";
+    ASSERT_TRUE(loop->Answers()) << "the host's thread was held";
+    const std::vector<::Window> free = testsupport::FreeWindowsBeside(client, hostWindow);
+    ASSERT_EQ(free.size(), 1u) << "the window opened besides the box";
+    EXPECT_EQ(WindowName(client, free.front()), "Error");
+    EXPECT_EQ(probe->modalLoops(), 0) << "a loop runs";
+    uint64_t box = 0;
+    int32_t rect[4] = {};
+    EXPECT_TRUE(probe->controlRect("Info", &box, rect)) << "the box shows no message";
+    EXPECT_EQ(box, free.front()) << "the message is not the box's";
+    EXPECT_FALSE(probe->controlRect("File_SaveSettings", &box, rect)) << "the dialog was made and kept";
+    refuseStacks(false);
+    if (open.closedByTeardown) {
+      ASSERT_TRUE(loop->Call([this] {
+        view->removed();
+        view->release();
+      }));
+      view = nullptr;
+      EXPECT_FALSE(probe->controlRect("Info", &box, rect)) << "the box outlived its editor";
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ClickControl("#1"));
+    }
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the box stayed";
+    EXPECT_TRUE(loop->Answers());
+  }
+  // Stacks again: the menu opens, and a click outside it closes it.
+  if (view == nullptr) {
+    XDestroyWindow(client, hostWindow);
+    hostWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 1; })) << "the menu's loop never ran";
+  Click(40, 18, 1);
+  EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+      << "the menu stayed open";
+}
+
 // Every file under the folder with its size: what a dialog may have
 // written.
 std::vector<std::pair<std::string, uintmax_t>> FilesUnder(const std::string& root) {

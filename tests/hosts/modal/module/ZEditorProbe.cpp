@@ -1,9 +1,9 @@
 // The editor's part of the probe of the modal windows' host test: the X
 // protocol errors on the module's own connections so far (which its error
 // handler keeps from the host), the modal loops running now, whether a
-// click now reaches our windows, and where a
-// named control of our windows is and what a named list holds, so that the
-// test's user finds them as a user would.
+// click now reaches our windows, and where a named control of our windows
+// is and what a named list holds, so that the test's user finds them as a
+// user would; and a switch that leaves the GUI no fiber stack.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZListBox.h"
+#include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZFile.h"
@@ -41,6 +42,10 @@ SOLMERION_EDITOR_PROBE_EXPORT bool SolmerionProbeClicksTaken() {
   const auto now = static_cast<uint64_t>(system->NowMs());
   return now >= gui->ClickSuppressionEndMs || now < gui->HideTimeMs;
 }
+
+// While set, the GUI can have no fiber stack (its idle ones neither), as
+// where the address space is spent.
+SOLMERION_EDITOR_PROBE_EXPORT void SolmerionProbeRefuseFiberStacks(bool refuse) { ZGuiFibers::RefuseStacks(refuse); }
 
 namespace {
 
