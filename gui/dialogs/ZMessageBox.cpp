@@ -176,6 +176,79 @@ void ZMessageBox::ShowError(ZControl* owner, const ZString& message, const ZStri
   ShowError(owner, ZControlContentRef::FromString(message, kSingleLineText), caption);
 }
 
+namespace {
+
+// The box ShowErrorWithoutLoop shows, shown or hidden, and the window it
+// stands over: the box goes with that window (before the window's end
+// could leave it on a window system that is gone), with the next box, or
+// at the end of the module's owner window it stands on.
+class BoxWithoutLoop final : public ZEventReceiver {
+ public:
+  void Keep(std::unique_ptr<ZMessageBox> box, const ZControl* editor, ZControl* over) {
+    box_ = std::move(box);
+    editor_ = editor;
+    over_ = over;
+    if (over_ != nullptr) over_->Destroyed.AddListener(this, &BoxWithoutLoop::OnOverDestroyed);
+  }
+  void Close() {
+    box_.reset();
+    editor_ = nullptr;
+    over_ = nullptr;
+    DisconnectAll();
+  }
+  const ZMessageBox* Box() const { return box_.get(); }
+  const ZControl* Editor() const { return editor_; }
+
+ private:
+  void OnOverDestroyed(ZControlNotice* notice) {
+    if (notice == nullptr || notice->control != over_) return;
+    // The window's event detaches this receiver as it goes.
+    over_ = nullptr;
+    editor_ = nullptr;
+    box_.reset();
+  }
+
+  std::unique_ptr<ZMessageBox> box_;
+  const ZControl* editor_ = nullptr;
+  ZControl* over_ = nullptr;
+};
+
+BoxWithoutLoop& KeptBoxWithoutLoop() {
+  static BoxWithoutLoop* kept = new BoxWithoutLoop;  // never destroyed: it may outlive the GUI
+  return *kept;
+}
+
+}  // namespace
+
+void ZMessageBox::ShowErrorWithoutLoop(ZControl* owner, const ZString& message) {
+  if (shower_ != nullptr) {
+    shower_(owner, message, ZString("Error"));
+    return;
+  }
+  KeptBoxWithoutLoop().Close();
+  const ZControlContentRef content = ZControlContentRef::FromString(message, kSingleLineText);
+  auto box = std::make_unique<ZMessageBox>(owner, ZString("Error"), content, 1, 0);
+  if (!box->HasPlatformWindow()) {
+    ZShowErrorMessage(message);
+    return;
+  }
+  ZControlContentRef close = Text("Close");
+  close.Edit().SetStdIcon(kCloseIcon);
+  box->Button(0)->SetContent(close);
+  box->ShowNonModal();
+  KeptBoxWithoutLoop().Keep(std::move(box), owner, OwnerWindowOf(owner));
+}
+
+void ZMessageBox::CloseErrorWithoutLoopOf(const ZControl* editor) {
+  BoxWithoutLoop& kept = KeptBoxWithoutLoop();
+  if (kept.Box() != nullptr && (editor == nullptr || kept.Editor() == editor)) kept.Close();
+}
+
+void ZMessageBox::CloseErrorWithoutLoop(const ZControl* ownerWindow) {
+  BoxWithoutLoop& kept = KeptBoxWithoutLoop();
+  if (kept.Box() != nullptr && kept.Box()->Parent() == ownerWindow) kept.Close();
+}
+
 void ZMessageBox::ShowInformation(ZControl* owner, const ZControlContentRef& message, const ZString& caption) {
   if (shower_ != nullptr) {
     ZString text;

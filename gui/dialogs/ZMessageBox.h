@@ -11,6 +11,15 @@
 //   ShowError       "Error" (when the caption is empty) and "Close" with the
 //                   close icon; without a platform window the message goes
 //                   where ZShowErrorMessage sends it
+//   ShowErrorWithoutLoop  ShowError's box over the editor, shown without a
+//                   loop of its own (ShowNonModal), so that it needs no
+//                   stack: for where no modal loop can run. It returns at
+//                   once; its Close hides the box. One such box at a
+//                   time: the next one deletes it, as the editor's window
+//                   going does, CloseErrorWithoutLoopOf the editor (its
+//                   teardown; null: any) and CloseErrorWithoutLoop when
+//                   the box stands on the module's owner window given
+//                   (that window's end)
 //   ShowInformation "Information" and a plain "Close"
 //   AskQuestion     "Question", "Yes" (3) and "No" (4): true for Yes;
 //                   Escape does not end it
@@ -64,6 +73,9 @@ class ZMessageBox : public ZControl {
 
   static void ShowError(ZControl* owner, const ZControlContentRef& message, const ZString& caption = ZString());
   static void ShowError(ZControl* owner, const ZString& message, const ZString& caption = ZString());
+  static void ShowErrorWithoutLoop(ZControl* owner, const ZString& message);
+  static void CloseErrorWithoutLoopOf(const ZControl* editor);
+  static void CloseErrorWithoutLoop(const ZControl* ownerWindow);
   static void ShowInformation(ZControl* owner, const ZControlContentRef& message,
                               const ZString& caption = ZString());
   static void ShowInformation(ZControl* owner, const ZString& message, const ZString& caption = ZString());

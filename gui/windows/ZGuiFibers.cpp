@@ -236,6 +236,7 @@ int32_t ZGuiFibers::SuspendedCount() const {
 }
 
 ZGuiFibers::Fiber* ZGuiFibers::IdleFiber() {
+  if (refuseStacks_.load(std::memory_order_relaxed)) return nullptr;
   for (std::unique_ptr<Fiber>& fiber : fibers_)
     if (fiber->state == Fiber::State::kIdle) return fiber.get();
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));

@@ -35,6 +35,9 @@
 //   WorkOf      the number of the fiber's work (a fiber runs one work after
 //               another: each Run gives it the next number), so that a
 //               record of one work says nothing of the next
+//   RefuseStacks while set, no stack can be had, an idle one neither: a
+//               test's stand-in for a spent address space, where a limit
+//               on it would refuse the test's own threads too
 //
 // A work's fiber is resumed only on the thread that ran it, with no
 // exception: a compiler may keep the address of a thread-local (errno's,
@@ -58,6 +61,7 @@
 // Under the user-interface lock, which the caller holds.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -96,6 +100,7 @@ class ZGuiFibers {
   static uint64_t WorkOf(const Fiber& fiber);
   bool RunsElsewhere() const;
   static bool InStacklessWork();
+  static void RefuseStacks(bool refuse) { refuseStacks_.store(refuse, std::memory_order_relaxed); }
   // The fibers suspended on the calling thread.
   int32_t SuspendedCount() const;
   // The fibers made and not ended (idle, running or suspended).
@@ -107,6 +112,7 @@ class ZGuiFibers {
   static int32_t NewStackLocal();
 
  private:
+  static inline std::atomic<bool> refuseStacks_{false};
   void Resume(Fiber& fiber);
   // The fiber resumed when it is suspended on the calling thread.
   bool GoOn(Fiber& fiber);

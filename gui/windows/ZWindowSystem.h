@@ -47,8 +47,10 @@
 //   ReleaseUnwound   what ReleaseAfterUnwinds kept for the editor,
 //                    released now that none of its fibers waits
 //   ModalLoopsEnding true while EndModalLoops ends the modal window's
-//                    editor: a window shown modally meanwhile ends as
-//                    Cancel at once (ZControl::ShowModal)
+//                    editor, or where no loop can run (no stack could be
+//                    had; the user is told why): a window shown modally
+//                    then ends as Cancel at once, never shown
+//                    (ZControl::ShowModal)
 //   InnermostModalOf the innermost modal window of the editor's runs whose
 //                    own window is there, or null: where a key the host
 //                    passes on goes, as keys at our windows go to it
@@ -294,6 +296,15 @@ class ZWindowSystem {
   // While set, every framework window but this one leaves its messages to
   // default processing (the manual generator's captures).
   static inline ZControl* ExclusiveWindow = nullptr;
+  // How a modal window that cannot run its loop (no stack could be had)
+  // tells the user why, over its editor (null: none): a box that needs no
+  // loop of its own, installed by the GUI module (while none is,
+  // ZShowErrorMessage), which goes with that editor's EndModalLoops as
+  // the editor's other windows do.
+  using LooplessErrorShower = void (*)(ZControl* editor, const ZString& message);
+  using LooplessErrorCloser = void (*)(const ZControl* editor);
+  static inline LooplessErrorShower ShowErrorWithoutLoop = nullptr;
+  static inline LooplessErrorCloser CloseErrorWithoutLoop = nullptr;
 
   // --- the message-loop counter (ZMessageLoopScope)
   int32_t MessageLoopCounter() const;

@@ -6,11 +6,13 @@
 #include "core/ZLock.h"
 #include "gui/ZPopupMenu.h"
 #include "gui/dialogs/ZEditDialogs.h"
+#include "gui/dialogs/ZMessageBox.h"
 #include "gui/help/ZHelpWindow.h"
 #include "gui/styles/ZStyleCreation.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZWindowClient.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "system/ZFrameworkGlobals.h"
 
@@ -52,6 +54,9 @@ void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem*
     ZWindowClient::InstallControlHelpHook(&ShowHelpFromHook);
     // The preset manager asks for a new preset's name and information.
     InstallEditDialogWithInfo();
+    // A modal window that cannot run its loop says why in a box of ours.
+    ZWindowSystem::ShowErrorWithoutLoop = &ZMessageBox::ShowErrorWithoutLoop;
+    ZWindowSystem::CloseErrorWithoutLoop = &ZMessageBox::CloseErrorWithoutLoopOf;
     if (ownerWindow_ == nullptr) ownerWindow_ = ZWindowClient::MakeOwnerWindow(*this);
     if (Style == nullptr) {
       if (style != nullptr) {
@@ -85,6 +90,7 @@ void ZWindowsModule::ReleaseModuleStyle() {
 
 void ZWindowsModule::CloseZWindows() noexcept {
   try {
+    ZMessageBox::CloseErrorWithoutLoop(ownerWindow_);
     ZControl* owner = ownerWindow_;
     ownerWindow_ = nullptr;
     ZWindowClient::DeleteOwnerWindow(owner);

@@ -252,6 +252,12 @@ bool ZX11WindowSystem::IsCancelled(const ZGuiFibers::Fiber* fiber, const ZContro
 }
 
 bool ZX11WindowSystem::ModalLoopsEnding(const ZControl& modal) {
+  // Inside a host's call with no stack of its own: the window is never
+  // shown, and the user learns why.
+  if (ZGuiFibers::InStacklessWork()) {
+    ReportStackless(modal);
+    return true;
+  }
   const ZControl* const editor = EditorOf(modal);
   ZGuiFibers::Fiber* const fiber = ZGuiFibers::Current();
   // An editor whose view has closed opens no window: a click's handler
@@ -306,18 +312,33 @@ bool ZX11WindowSystem::TakeModalEnd(const ZWindowMessage& posted) {
   return true;
 }
 
+void ZX11WindowSystem::ReportStackless(const ZControl& modal) {
+  if (reportingStackless_) return;
+  reportingStackless_ = true;
+  struct Lower {
+    bool& flag;
+    ~Lower() { flag = false; }
+  } lower{reportingStackless_};
+  const ZString message(
+      "Sorry, your system is out of resources.\n\nInformation: Could not open a window: no memory for its stack.");
+  // Over the editor the window belonged to; a window with no owner is
+  // going with its opener, so the box then stands alone.
+  const ZControl* editor = EditorOf(modal);
+  ZControl* owner = editor != &modal ? const_cast<ZControl*>(editor) : nullptr;
+  if (ShowErrorWithoutLoop != nullptr) {
+    ShowErrorWithoutLoop(owner, message);
+  } else {
+    ZShowErrorMessage(message);
+  }
+}
+
 void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ModalStartMs = NowMs();
   if (ZGuiFibers::InStacklessWork()) {
     // Inside a host's call with no stack of its own: a loop here would
     // hold the host's thread until the user answers.
     ZWindowClient::Of(modal).ModalResult = 2;
-    if (!reportingStackless_) {
-      reportingStackless_ = true;
-      ZShowErrorMessage(ZString("Sorry, your system is out of resources.\n\nInformation: Could not open a window: "
-                                "no memory for its stack."));
-      reportingStackless_ = false;
-    }
+    ReportStackless(modal);
     return;
   }
   ZLockRefGuard ui(ZTickService::Lock());
@@ -466,6 +487,8 @@ void ZX11WindowSystem::EndRuns(const ZControl* editor) {
   // What an earlier teardown on another thread left to unwind here goes
   // first, before the editor's controls do.
   UnwindCancelled(editor);
+  // The box that told why a window of the editor's could not open.
+  if (CloseErrorWithoutLoop != nullptr) CloseErrorWithoutLoop(editor);
   endingEditors_.push_back(editor);
   struct Ending {
     ZX11WindowSystem& system;

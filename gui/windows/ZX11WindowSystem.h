@@ -384,6 +384,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   // A posted message that ends a modal loop (its WM_USER, or WM_QUIT for
   // the innermost one) marks the loop's run and is taken, not dispatched.
   bool TakeModalEnd(const ZWindowMessage& posted);
+  // Tells the user that the window could not open for want of a stack,
+  // once at a time: in a box of ours that needs no loop, over its editor
+  // (ShowErrorWithoutLoop), else where ZShowErrorMessage sends it.
+  void ReportStackless(const ZControl& modal);
   // The two forms of ModalLoop.
   void SuspendingModalLoop(ZControl& modal);
   void NestedModalLoop(ZControl& modal);

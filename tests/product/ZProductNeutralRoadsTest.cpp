@@ -9,6 +9,7 @@
 // value read back and the one saved must be the one played.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,8 @@ constexpr double kInMoved = 0.75;
 constexpr double kOutMoved = 0.3;
 constexpr int32_t kBlocksBefore = 6;
 constexpr int32_t kBlocksAfter = 24;
+// Past the time within which edits of a row merge into one undo step.
+constexpr uint32_t kPastUndoMergeMs = 2100;
 
 // One product and its host; the twin's neutral stages are processed every
 // block.
@@ -75,14 +78,29 @@ struct Instance {
   }
 };
 
+// The product on a clock the test moves: the system's tick plus a shift,
+// so that a case steps past the time that merges edits of a row into one
+// undo step at once, and every other reader of the clock still sees time
+// pass.
+class ClockedProduct final : public CustomPlugin {
+ public:
+  using CustomPlugin::CustomPlugin;
+  uint32_t CurrentTick() const override { return MonotonicTick() + shift_.load(std::memory_order_relaxed); }
+  void Advance(uint32_t ms) { shift_.fetch_add(ms, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<uint32_t> shift_{0};
+};
+
 class NeutralRoadsTest : public PresetFixture {
  protected:
+  CustomPlugin* NewProduct(const ZPluginDescription& description) override { return new ClockedProduct(description); }
   void SetUp() override {
     PresetFixture::SetUp();
     Prepare(host);
     ZPluginDescription description;
     description.name = ZString("Solmerion");
-    twin_ = new CustomPlugin(description);
+    twin_ = new ClockedProduct(description);
     twinHost_.AttachPlugin(twin_, ZString("VST3"));
     twin_->SetUndoRecording(true);
     Prepare(twinHost_);
@@ -109,7 +127,7 @@ class NeutralRoadsTest : public PresetFixture {
     return reader_->Row(row).parameter->GetNormalized();
   }
 
-  CustomPlugin* twin_ = nullptr;
+  ClockedProduct* twin_ = nullptr;
   ZRecordingHost twinHost_;
   CustomPlugin* reader_ = nullptr;
   ZRecordingHost readerHost_;
@@ -136,7 +154,7 @@ TEST_F(NeutralRoadsTest, EveryRoadThatMovesAMacroReachesANeutralStage) {
     std::function<void(Instance&)> run;      // moves them, between blocks
     std::function<void(Instance&)> before;   // or on the audio thread, right before a block
     bool tableHeld = false;
-    std::function<void(Instance&)> afterPause = {};  // more of the preparation, 2.1 s later
+    std::function<void(Instance&)> afterPause = {};  // more of the preparation, the clock moved on past the undo merge
   };
   std::vector<ZBuffer> states(2);
   const auto index = [this](const Instance& i) { return i.product == plugin ? 0 : 1; };
@@ -190,7 +208,7 @@ TEST_F(NeutralRoadsTest, EveryRoadThatMovesAMacroReachesANeutralStage) {
       twinHost_.ReleasePlugin();
       ZPluginDescription description;
       description.name = ZString("Solmerion");
-      twin_ = new CustomPlugin(description);
+      twin_ = new ClockedProduct(description);
       twinHost_.AttachPlugin(twin_, ZString("VST3"));
       twin_->SetUndoRecording(true);
       Prepare(twinHost_);
@@ -202,7 +220,7 @@ TEST_F(NeutralRoadsTest, EveryRoadThatMovesAMacroReachesANeutralStage) {
       road.prepare(twin);
     }
     if (road.afterPause) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+      for (const Instance& i : {subject, twin}) static_cast<ClockedProduct*>(i.product)->Advance(kPastUndoMergeMs);
       road.afterPause(subject);
       road.afterPause(twin);
     }

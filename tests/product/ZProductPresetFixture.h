@@ -44,7 +44,7 @@ class PresetFixture : public ::testing::Test {
     ZFile::ResetSpecialFolders();
     ZPluginDescription description;
     description.name = ZString("Solmerion");
-    auto* product = new CustomPlugin(description);
+    CustomPlugin* product = NewProduct(description);
     if (edit) edit(product->Document());
     host.AttachPlugin(product, ZString("VST3"));
     plugin = product;
@@ -52,6 +52,9 @@ class PresetFixture : public ::testing::Test {
     Messages().clear();
     ZSetMessageSink([](const ZString& text) { Messages().push_back(zplatform::ToUtf8(text)); });
   }
+
+  // The product Make makes; a fixture may make a kind of its own.
+  virtual CustomPlugin* NewProduct(const ZPluginDescription& description) { return new CustomPlugin(description); }
 
   static std::vector<std::string>& Messages() {
     static std::vector<std::string> messages;

@@ -10,18 +10,53 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
 
+// Whether every account may pass through each folder of the path, the
+// last one included (its mode lets others search it).
+inline bool EveryAccountReaches(const std::string& folder) {
+  if (folder.empty() || folder[0] != '/') return false;
+  for (size_t end = 1; end <= folder.size(); ++end) {
+    if (end < folder.size() && folder[end] != '/') continue;
+    struct stat info {};
+    if (stat(folder.substr(0, end).c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || (info.st_mode & S_IXOTH) == 0)
+      return false;
+  }
+  return true;
+}
+
+// Makes a new folder from a pattern ending in XXXXXX in the temporary
+// folder (TMPDIR, else /tmp), and returns its path. A super-user's cases
+// run their parts as an unprivileged account in such a folder
+// (tests/support/ZUnprivileged.h), which that account must reach: a
+// super-user's folder is searchable, not listable, by other accounts (mode
+// 0711, as .ci/run's folder is), so that one made inside it stays
+// reachable too; and where TMPDIR lies below a folder closed to other
+// accounts (as mktemp -d makes one, mode 0700), it goes in the nearest
+// folder above TMPDIR that every account passes through (/tmp, typically).
+// Its maker removes it.
+inline std::string MakeTempFolder(const std::string& name) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && *tmp ? tmp : "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const bool superUser = geteuid() == 0;
+  if (superUser && base[0] == '/') {
+    std::string reachable = base;
+    while (!reachable.empty() && !EveryAccountReaches(reachable)) reachable.erase(reachable.rfind('/'));
+    if (!reachable.empty()) base = reachable;
+  }
+  std::string pattern = base + "/" + name;
+  if (!mkdtemp(pattern.data())) throw std::runtime_error(std::string("mkdtemp ") + pattern + ": " + std::strerror(errno));
+  if (superUser) chmod(pattern.c_str(), 0711);
+  return pattern;
+}
+
 class TempFolder {
  public:
-  TempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/solmerion-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
-    root_ = pattern;
-  }
+  TempFolder() : root_(MakeTempFolder("solmerion-test-XXXXXX")) {}
   ~TempFolder() {
     // FTW_PHYS: links inside are removed as links, never followed.
     nftw(

@@ -27,6 +27,7 @@
 #include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZFileSizeLimit.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ZPlantedFiles.h"
 #include "tests/support/ZUnprivileged.h"
 
@@ -52,10 +53,7 @@ std::string Message(const ZException& e) { return zplatform::ToUtf8(e.Message())
 class ZFileStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zfilestream-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    root_ = pattern;
+    root_ = testsupport::MakeTempFolder("zfilestream-XXXXXX");
   }
   void TearDown() override {
     // Folders made read-only by a test are opened up first (parents before

@@ -89,6 +89,13 @@ bool Eventually(const std::function<bool()>& condition) {
   return testsupport::WaitFor(condition, kDeadline, std::chrono::milliseconds(1));
 }
 
+// Until the framework's tick thread has ticked at least n more times (it
+// sleeps between ticks: woken n + 1 times).
+bool TicksPass(int n) {
+  const int64_t from = testsupport::ThreadWakes(kTickThread);
+  return Eventually([&] { return testsupport::ThreadWakes(kTickThread) >= from + n + 1; });
+}
+
 // --- instances as hosts drive them
 
 // One VST3 instance of the product, set up for stereo at 48 kHz.
@@ -298,11 +305,11 @@ TEST_F(HostModuleLife, NoDisplayIsTouchedWithoutOneOrWithAnUnservedOne) {
       Vst3Instance vst3(module);
       Vst2Instance vst2(Vst2Entry(module));
       ASSERT_TRUE(vst3.Ok() && vst2.Ok());
-      // Enough blocks and time for a few ticks of the framework.
+      // Blocks, and a few ticks of the framework after each.
       for (int i = 0; i < 4; ++i) {
         vst3.Blocks(4);
         vst2.Blocks(4);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ASSERT_TRUE(TicksPass(2)) << "the framework did not tick";
       }
     }
     module.Unload(true);
@@ -384,7 +391,7 @@ TEST_F(HostModuleLife, TheLastInstanceReleasedOnAnotherThreadLeavesNoThread) {
     ASSERT_TRUE(vst3 != nullptr ? vst3->Ok() : vst2->Ok());
     vst3 != nullptr ? vst3->Blocks(4) : vst2->Blocks(4);
     // A few ticks of the instance's life.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(TicksPass(3)) << "the framework did not tick";
     EXPECT_EQ(TickThreads(), 1);
     if (round < 2) {
       release();

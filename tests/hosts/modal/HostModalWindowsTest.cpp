@@ -72,13 +72,14 @@ struct Probe {
         windowLockWaits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWindowLockWaits"))),
         xErrors(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeXErrors"))),
         modalLoops(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"))),
+        clicksTaken(reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeClicksTaken"))),
         controlRect(reinterpret_cast<bool (*)(const char*, uint64_t*, int32_t*)>(
             module.Symbol("SolmerionProbeControlRect"))),
         listItems(reinterpret_cast<int32_t (*)(const char*, char*, int32_t)>(module.Symbol("SolmerionProbeListItems"))),
         forgetFolders(reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"))) {}
   bool Ok() const {
     return watch != nullptr && waits != nullptr && windowLockWaits != nullptr && xErrors != nullptr && modalLoops != nullptr &&
-           controlRect != nullptr && listItems != nullptr && forgetFolders != nullptr;
+           clicksTaken != nullptr && controlRect != nullptr && listItems != nullptr && forgetFolders != nullptr;
   }
   void (*watch)(bool);
   int64_t (*waits)(int64_t*);
@@ -87,6 +88,9 @@ struct Probe {
   // running now.
   int32_t (*xErrors)();
   int32_t (*modalLoops)();
+  // Whether a click made now reaches our windows (none is swallowed as the
+  // end of the click that closed a pop-up).
+  bool (*clicksTaken)();
   // Where a named control of our windows is ("#N": a dialog's button that
   // ends its loop with N): its window and its rectangle there; what a named
   // list holds, one item a line.
@@ -244,8 +248,22 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     const std::vector<::Window> children = testsupport::MappedChildWindows(client, window);
     return children.empty() ? 0 : children.front();
   }
-  void Click(int x, int y, unsigned button) { testsupport::SendClick(client, x, y, button); }
+  // Until a click made now reaches our windows: for a moment after a
+  // pop-up closes, the window system takes a click as the end of the one
+  // that closed it.
+  void AwaitClicksTaken() { ASSERT_TRUE(WaitFor([this] { return probe->clicksTaken(); })) << "clicks stayed swallowed"; }
+  void Click(int x, int y, unsigned button) {
+    AwaitClicksTaken();
+    testsupport::SendClick(client, x, y, button);
+  }
   void Click(testsupport::ZEditorPlace place, unsigned button) { Click(place.x, place.y, button); }
+  // The pointer moved there, and the move read by the module: two turns
+  // of the host's user-interface thread, which reads the module's input.
+  void PointAt(int x, int y) {
+    XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+    XSync(client, False);
+    ASSERT_TRUE(loop->Answers() && loop->Answers());
+  }
   void Key(KeySym symbol) { testsupport::SendKey(client, symbol); }
   // A click in the middle of the control, once one of our windows shows it
   // where it stays.
@@ -253,8 +271,6 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     int x = 0, y = 0;
     const auto rectOf = [&](uint64_t* window, int32_t* rect) { return probe->controlRect(name, window, rect); };
     ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, x, y); })) << "no control " << name;
-    // Paced as a user (the click suppression after a window's change).
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Click(x, y, 1);
   }
   // A named list's items, one a line, when one of our windows has it.
@@ -272,7 +288,6 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // The presets window, by a click on the preset field (its middle at
   // the editor's 600 x 600).
   void OpenPresetsWindow() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Click(testsupport::kEditorPresetField, 1);
     ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0 && ListItems("Presets").has_value(); }))
         << "the presets window never showed";
@@ -287,7 +302,6 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // button reads the keys held when its action runs, after the click, so
   // Ctrl is held until the dialog shows, as a user holds it.
   void OpenSettingsFileDialog() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     testsupport::SendKeyHeld(client, XK_Control_L, true);
     Click(testsupport::kEditorCopyButton, 1);
     const bool shown = ModalShown();
@@ -300,9 +314,6 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   }
   // The main menu, by a right click on the editor's background.
   void OpenMainMenu() {
-    // A click within 100 ms of a pop-up's close is taken as part of the
-    // closing one (the GUI's click suppression): paced as a user.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Click(testsupport::kEditorBackground, 3);
     ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "the main menu never showed";
   }
@@ -318,8 +329,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   }
   // The help box: F1 with the pointer over Width's knob.
   void OpenHelpBox() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    XTestFakeMotionEvent(client, 0, 150, 431, CurrentTime);
+    ASSERT_NO_FATAL_FAILURE(PointAt(150, 431));
     Key(XK_F1);
     ASSERT_TRUE(ModalShown()) << "no help box";
   }
@@ -333,7 +343,6 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   }
   // The typed value entry: Shift and a click on In's knob.
   void OpenValueEntry() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     const KeyCode shift = XKeysymToKeycode(client, XK_Shift_L);
     XTestFakeKeyEvent(client, shift, True, CurrentTime);
     Click(75, 333, 1);
@@ -480,26 +489,108 @@ TEST_P(HostModalWindows, TheMainMenuLooksAsDrawnAndItsSizeEntryResizesTheViewOnc
 }
 
 // The host removes and releases the view, from a thread of its own, while
-// the menu is open: the menu's loop ends and unwinds first, nothing of ours
-// stays on screen and the host's threads go on.
+// the menu is open: the menu's loop ends and unwinds first (none runs when
+// removed returns, before the release), with no input from the user, then
+// nothing of ours stays on screen and the host's threads go on. A removal
+// that waited for the user's answer would never return: the program's
+// time-out reports it.
 TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
   ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
-  std::atomic<bool> done{false};
+  ASSERT_TRUE(WaitFor([this] { return probe->modalLoops() == 1; })) << "the menu's loop never ran";
+  int32_t loopsAtReturn = -1;
   std::thread other([&] {
     view->removed();
+    loopsAtReturn = probe->modalLoops();
     view->release();
-    done.store(true);
   });
-  const bool returned = WaitFor([&done] { return done.load(); });
-  if (!returned) Key(XK_Escape);
   other.join();
   view = nullptr;
-  EXPECT_TRUE(returned) << "removed waited for the open menu";
+  EXPECT_EQ(loopsAtReturn, 0) << "removed returned before the menu's loop ended";
   EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
       << "a window of ours stayed";
   EXPECT_TRUE(loop->Answers());
   std::vector<uint8_t> state;
   EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
+}
+
+// The window's name as the window manager reads it ("" for none).
+std::string WindowName(Display* client, ::Window window) {
+  char* name = nullptr;
+  std::string text;
+  if (XFetchName(client, window, &name) != 0 && name != nullptr) text = name;
+  if (name != nullptr) XFree(name);
+  return text;
+}
+
+// Where no fiber stack can be had, the main menu's click and the settings
+// file dialog's Ctrl+click open neither (no loop runs, the window never
+// shows); a box of ours, which needs no loop, says why, and the host's
+// thread goes on. The box's Close closes it; so does the editor's
+// teardown. With stacks again the menu opens.
+TEST_P(HostModalWindows, WhereNoStackCanBeHadNoWindowOpensAndABoxOfOursSaysWhy) {
+  const auto refuseStacks = reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeRefuseFiberStacks"));
+  ASSERT_NE(refuseStacks, nullptr);
+  struct Refusal {
+    void (*set)(bool);
+    ~Refusal() { set(false); }
+  } refusal{refuseStacks};
+  const struct {
+    const char* name;
+    bool ctrl;
+    testsupport::ZEditorPlace at;
+    unsigned button;
+    bool closedByTeardown;
+  } opens[] = {{"the main menu", false, testsupport::kEditorBackground, 3, false},
+               {"the settings file dialog", true, testsupport::kEditorCopyButton, 1, false},
+               {"the main menu, then the editor closed", false, testsupport::kEditorBackground, 3, true}};
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.name);
+    if (view == nullptr) {
+      XDestroyWindow(client, hostWindow);
+      hostWindow = 0;
+      ASSERT_NO_FATAL_FAILURE(OpenView());
+    }
+    refuseStacks(true);
+    if (open.ctrl) testsupport::SendKeyHeld(client, XK_Control_L, true);
+    Click(open.at, open.button);
+    const bool shown = WaitFor([this] { return FreeWindowsOfOurs() > 0; });
+    if (open.ctrl) testsupport::SendKeyHeld(client, XK_Control_L, false);
+    ASSERT_TRUE(shown) << "nothing told the user";
+    ASSERT_TRUE(loop->Answers()) << "the host's thread was held";
+    const std::vector<::Window> free = testsupport::FreeWindowsBeside(client, hostWindow);
+    ASSERT_EQ(free.size(), 1u) << "the window opened besides the box";
+    EXPECT_EQ(WindowName(client, free.front()), "Error");
+    EXPECT_EQ(probe->modalLoops(), 0) << "a loop runs";
+    uint64_t box = 0;
+    int32_t rect[4] = {};
+    EXPECT_TRUE(probe->controlRect("Info", &box, rect)) << "the box shows no message";
+    EXPECT_EQ(box, free.front()) << "the message is not the box's";
+    EXPECT_FALSE(probe->controlRect("File_SaveSettings", &box, rect)) << "the dialog was made and kept";
+    refuseStacks(false);
+    if (open.closedByTeardown) {
+      ASSERT_TRUE(loop->Call([this] {
+        view->removed();
+        view->release();
+      }));
+      view = nullptr;
+      EXPECT_FALSE(probe->controlRect("Info", &box, rect)) << "the box outlived its editor";
+    } else {
+      ASSERT_NO_FATAL_FAILURE(ClickControl("#1"));
+    }
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the box stayed";
+    EXPECT_TRUE(loop->Answers());
+  }
+  // Stacks again: the menu opens, and a click outside it closes it.
+  if (view == nullptr) {
+    XDestroyWindow(client, hostWindow);
+    hostWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenView());
+  }
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 1; })) << "the menu's loop never ran";
+  Click(40, 18, 1);
+  EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+      << "the menu stayed open";
 }
 
 // Every file under the folder with its size: what a dialog may have
@@ -537,7 +628,6 @@ TEST_P(HostModalWindows, PresetsNewAsksANameAndWritesThePresetTheWindowLists) {
       << "no preset file written";
   EXPECT_TRUE(loop->Answers());
   // The preset field's second click closes the presets window.
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   Click(testsupport::kEditorPresetField, 1);
   EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the presets window stayed open";
   EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
@@ -579,8 +669,7 @@ const HelpClosing kHelpClosings[] = {{"Return", XK_Return}, {"Escape", XK_Escape
 TEST_P(HostModalWindows, TheHelpBoxOpensOnF1AndCloses) {
   for (const HelpClosing& closing : kHelpClosings) {
     SCOPED_TRACE(closing.name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    XTestFakeMotionEvent(client, 0, testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y, CurrentTime);
+    ASSERT_NO_FATAL_FAILURE(PointAt(testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y));
     Key(XK_F1);
     ASSERT_TRUE(ModalShown()) << "no help box";
     ExpectHostCallsReturn();
@@ -627,7 +716,7 @@ TEST_P(HostModalWindows, AWindowClosedOrDeletedInsideAPaintIsNeitherPaintedNorRe
   const int32_t xErrorsBefore = probe->xErrors();
   for (const PaintedClose& c : kPaintedCloses) {
     SCOPED_TRACE(c.name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_NO_FATAL_FAILURE(AwaitClicksTaken());
     XTestFakeMotionEvent(client, 0, c.at.x, c.at.y, CurrentTime);
     for (int i = 0; i < c.openClicks; ++i) {
       XTestFakeButtonEvent(client, 1, True, CurrentTime);
@@ -854,7 +943,6 @@ TEST_P(HostModalWindows, ATeardownTheHostsThreadWaitsForEndsTheOpenDialogWithout
       EXPECT_TRUE(WaitFor([&] { return probe->modalLoops() == loops - 1; })) << "Escape left the window open";
     }
     if (open.kind == WindowOfOurs::kNameDialog) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
       Click(testsupport::kEditorPresetField, 1);
     }
     EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "a window of ours stayed";
@@ -877,7 +965,6 @@ TEST_P(HostModalWindows, ARightClickReadJustBeforeTheViewClosesOpensNoMenuAfterI
       hostWindow = 0;
       ASSERT_NO_FATAL_FAILURE(OpenView());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Click(testsupport::kEditorBackground, 3);
     XSync(client, False);
     ASSERT_TRUE(loop->Call([this] {

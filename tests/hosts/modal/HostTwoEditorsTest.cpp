@@ -122,10 +122,11 @@ class HostTwoEditors : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
     modalLoops = reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"));
+    clicksTaken = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeClicksTaken"));
     controlRect =
         reinterpret_cast<bool (*)(const char*, uint64_t*, int32_t*)>(module.Symbol("SolmerionProbeControlRect"));
     auto forgetFolders = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"));
-    ASSERT_TRUE(modalLoops != nullptr && controlRect != nullptr && forgetFolders != nullptr);
+    ASSERT_TRUE(modalLoops != nullptr && clicksTaken != nullptr && controlRect != nullptr && forgetFolders != nullptr);
     forgetFolders();
     loop = new HostLoop;
     loop->Start();
@@ -223,22 +224,56 @@ class HostTwoEditors : public ::testing::Test {
   bool WindowOpen() {
     return WaitFor([this] { return modalLoops() > 0 && FreeWindowsOfOurs() > 0; });
   }
-  void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
-  void Click(int x, int y, unsigned button) { testsupport::SendClick(client, x, y, button); }
+  // The topmost window of ours that stands free, or 0.
+  ::Window TopFreeWindow() {
+    const std::vector<::Window> all = testsupport::MappedChildWindows(client, DefaultRootWindow(client));
+    for (size_t i = all.size(); i-- > 0;)
+      if (all[i] != a.hostWindow && all[i] != b.hostWindow) return all[i];
+    return 0;
+  }
+  // Until a key sent now reaches the topmost window of ours (a window just
+  // shown, or one whose inner window just closed, takes the keyboard a
+  // moment later).
+  bool KeysReachTopWindow() {
+    return WaitFor([this] {
+      const ::Window top = TopFreeWindow();
+      return top != 0 && testsupport::KeyboardFocusIn(client, top);
+    });
+  }
+  // Until a key sent now reaches the window: a pop-up (a menu or list)
+  // holds the keyboard from its show on, the others take the focus.
+  bool KeysReach(Window window) {
+    return window == Window::kMainMenu || window == Window::kModeList || window == Window::kPresetsWindow ||
+           KeysReachTopWindow();
+  }
+  // The user's click, once one made now reaches our windows (for a moment
+  // after a pop-up closes the window system takes none: the end of the
+  // click that closed it).
+  void Click(int x, int y, unsigned button) {
+    ASSERT_TRUE(WaitFor([this] { return clicksTaken(); })) << "clicks stayed swallowed";
+    testsupport::SendClick(client, x, y, button);
+  }
+  // Once a message box over a dialog has closed: the dialog alone on the
+  // screen, with the keys.
+  bool DialogHasTheKeysAgain() {
+    return WaitFor([this] { return FreeWindowsOfOurs() == 1 && testsupport::KeyboardFocusIn(client, TopFreeWindow()); });
+  }
+  // Two turns of the host's user-interface thread: whatever the module
+  // posted to its loop before has run (its wake-up is read on the first
+  // turn), so what the process shows now is what the host's calls left.
+  bool Settled() { return loop->Call([] {}) && loop->Call([] {}); }
   // A click in the middle of a named control of our windows ("#N": a
-  // dialog's button that ends its loop with N), paced as a user.
+  // dialog's button that ends its loop with N).
   void ClickControl(const char* name) {
     int x = 0, y = 0;
     const auto rectOf = [&](uint64_t* window, int32_t* rect) { return controlRect(name, window, rect); };
     ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, x, y); })) << "no control " << name;
-    Pause();
     Click(x, y, 1);
   }
 
   // B's window opened as a user opens it (B's editor at the screen's
   // origin), with what the user types in it.
   void OpenInB(Window window) {
-    Pause();
     switch (window) {
       case Window::kSettingsDialog: {
         testsupport::SendKeyHeld(client, XK_Control_L, true);
@@ -249,7 +284,7 @@ class HostTwoEditors : public ::testing::Test {
         uint64_t dialog = 0;
         int32_t rect[4] = {};
         ASSERT_TRUE(controlRect("File_SaveSettings", &dialog, rect)) << "the window shown is not Save settings";
-        Pause();
+        ASSERT_TRUE(KeysReachTopWindow()) << "Save settings never had the keys";
         testsupport::SendText(client, settingsName);
         break;
       }
@@ -264,7 +299,7 @@ class HostTwoEditors : public ::testing::Test {
         XTestFakeKeyEvent(client, shift, False, CurrentTime);
         XSync(client, False);
         ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "no value entry";
-        Pause();
+        ASSERT_TRUE(KeysReachTopWindow()) << "the value entry never had the keys";
         testsupport::SendText(client, "3");
         break;
       }
@@ -316,6 +351,7 @@ class HostTwoEditors : public ::testing::Test {
   Display* client = nullptr;
   ZVst3HostModule module;
   int32_t (*modalLoops)() = nullptr;
+  bool (*clicksTaken)() = nullptr;
   bool (*controlRect)(const char*, uint64_t*, int32_t*) = nullptr;
   HostLoop* loop = nullptr;
   Instance a;
@@ -339,13 +375,14 @@ TEST_F(HostTwoEditors, AnotherEditorsTeardownLeavesTheWindowOpenUntilItsOwnEdito
       const int32_t loopsOpen = modalLoops();
       const int32_t windowsOpen = FreeWindowsOfOurs();
       ASSERT_NO_FATAL_FAILURE(TearDownA(teardown.teardown));
-      // A's teardown is over once its window is gone; B's has had time to
-      // go if it were going to.
-      EXPECT_TRUE(WaitFor([this] { return a.hostWindow == 0 || testsupport::MappedChildWindows(client, a.hostWindow).empty(); }))
-          << "A's editor stayed";
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // A teardown ends its editor's runs before it returns, and what it
+      // posted has run once the host's thread has turned: B's runs and
+      // windows are exact now.
+      ASSERT_TRUE(Settled());
       EXPECT_EQ(modalLoops(), loopsOpen) << "B's window ended with A's editor";
       EXPECT_EQ(FreeWindowsOfOurs(), windowsOpen) << "B's window went with A's editor";
+      EXPECT_TRUE(WaitFor([this] { return a.hostWindow == 0 || testsupport::MappedChildWindows(client, a.hostWindow).empty(); }))
+          << "A's editor stayed";
       if (window.window == Window::kSettingsDialog) {
         // Ok: the name typed before A went is written.
         testsupport::SendKey(client, XK_Return);
@@ -422,9 +459,11 @@ TEST_F(HostTwoEditors, KeysAtAnotherEditorStayThatEditorsWhileADialogWaits) {
   XTestFakeMotionEvent(client, 0, 1500, 1000, CurrentTime);
   XSetInputFocus(client, editorOfA.front(), RevertToParent, CurrentTime);
   XSync(client, False);
-  Pause();
+  ASSERT_TRUE(testsupport::KeyboardFocusIn(client, editorOfA.front()));
   testsupport::SendText(client, "zz");
-  Pause();
+  // The keys reached the module's connection before SendText returned; the
+  // host's thread reads them on its next turn.
+  ASSERT_TRUE(Settled());
   EXPECT_EQ(modalLoops(), 1) << "B's dialog went";
   ASSERT_NO_FATAL_FAILURE(ClickControl("ok"));
   EXPECT_TRUE(WaitFor([this] { return modalLoops() == 0; })) << "B's dialog stayed";
@@ -506,7 +545,7 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
           ASSERT_NO_FATAL_FAILURE(OpenInB(window.window));
           break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ASSERT_TRUE(Settled());
       EXPECT_EQ(modalLoops(), loopsOpen) << "the window ended with the host's call";
       EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window went with the host's call";
       if (window.window == Window::kSettingsDialog && call.call != HostCall::kViewReopened) {
@@ -530,7 +569,6 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
           case Window::kMainMenu:
           case Window::kModeList:
             // Outside it, on the editor's title.
-            Pause();
             Click(40, 18, 1);
             break;
           case Window::kMessageBoxOverDialog:
@@ -540,7 +578,6 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
             ASSERT_NO_FATAL_FAILURE(ClickControl("#2"));
             break;
           case Window::kPresetsWindow:
-            Pause();
             Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
             break;
           default:
@@ -550,14 +587,15 @@ TEST_F(HostTwoEditors, HostCallsWhileAWindowWaitsLeaveItOrEndItWhole) {
         }
       } else if (window.window == Window::kPresetsWindow) {
         // The preset field's second click closes it.
-        Pause();
         Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
       } else {
+        ASSERT_TRUE(KeysReach(window.window)) << "the window never had the keys";
         testsupport::SendKey(client, XK_Escape);
         if (window.window == Window::kMessageBoxOverDialog) {
-          // The message box first, then the dialog under it.
+          // The message box first, then the dialog under it, once the
+          // dialog has the keys again.
           EXPECT_TRUE(WaitFor([this] { return modalLoops() == 1; })) << "Escape ended not the message box alone";
-          Pause();
+          ASSERT_TRUE(DialogHasTheKeysAgain());
           testsupport::SendKey(client, XK_Escape);
         }
       }
@@ -743,7 +781,9 @@ TEST_F(HostVst2EditorWindows, APresetLoadWhileAWindowWaitsLeavesItAndItsAnswerAp
         EXPECT_TRUE(LoadPreset(preset)) << "the preset was refused";
       }
       EXPECT_EQ(Values(), loaded) << "the preset's settings were not loaded";
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // What the load handed to the editor's thread has run once two of
+      // its tasks have (an idle between them).
+      ASSERT_TRUE(OnEditorThread([] {}) && OnEditorThread([] {}));
       EXPECT_EQ(modalLoops(), loopsOpen) << "the window ended with the load";
       EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window went with the load";
       if (load.click) {
@@ -754,7 +794,6 @@ TEST_F(HostVst2EditorWindows, APresetLoadWhileAWindowWaitsLeavesItAndItsAnswerAp
           case Window::kMainMenu:
           case Window::kModeList:
             // Outside it, on the editor's title.
-            Pause();
             Click(40, 18, 1);
             break;
           case Window::kMessageBoxOverDialog:
@@ -763,7 +802,6 @@ TEST_F(HostVst2EditorWindows, APresetLoadWhileAWindowWaitsLeavesItAndItsAnswerAp
             ASSERT_NO_FATAL_FAILURE(ClickControl("#2"));
             break;
           case Window::kPresetsWindow:
-            Pause();
             Click(testsupport::kEditorPresetField.x, testsupport::kEditorPresetField.y, 1);
             break;
           case Window::kHelpBox:
@@ -771,12 +809,12 @@ TEST_F(HostVst2EditorWindows, APresetLoadWhileAWindowWaitsLeavesItAndItsAnswerAp
             break;
           case Window::kValueEntry:
             // The entry has no button: its Escape.
-            Pause();
+            ASSERT_TRUE(KeysReachTopWindow()) << "the value entry never had the keys";
             testsupport::SendKey(client, XK_Escape);
             break;
         }
       } else {
-        Pause();
+        ASSERT_TRUE(KeysReach(window.window)) << "the window never had the keys";
         switch (window.window) {
           case Window::kSettingsDialog:
           case Window::kValueEntry:
@@ -789,7 +827,7 @@ TEST_F(HostVst2EditorWindows, APresetLoadWhileAWindowWaitsLeavesItAndItsAnswerAp
           case Window::kMessageBoxOverDialog:
             testsupport::SendKey(client, XK_Escape);
             EXPECT_TRUE(WaitFor([this] { return modalLoops() == 1; })) << "Escape ended not the message box alone";
-            Pause();
+            ASSERT_TRUE(DialogHasTheKeysAgain());
             testsupport::SendKey(client, XK_Escape);
             break;
           case Window::kPresetsWindow:

@@ -68,7 +68,8 @@ class HostVst2Keys : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
     auto forgetFolders = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"));
-    ASSERT_NE(forgetFolders, nullptr);
+    modalLoops = reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"));
+    ASSERT_TRUE(forgetFolders != nullptr && modalLoops != nullptr);
     forgetFolders();
     ASSERT_TRUE(hostvalues::OpenVst2(host, reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain")),
                                      48000.0f, 256));
@@ -84,8 +85,11 @@ class HostVst2Keys : public ::testing::Test {
                    1);
       while (!stopUi.load()) {
         if (!holdUi.load()) {
+          uiHeld.store(false);
           host.Dispatch(vst2::effEditIdle);
           idles.fetch_add(1);
+        } else {
+          uiHeld.store(true);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
@@ -117,6 +121,12 @@ class HostVst2Keys : public ::testing::Test {
     }
     return 0;
   }
+  // Until the editor's thread has taken n more idles than now: what was
+  // handed to it before has run.
+  bool IdlesPast(int64_t n) {
+    const int64_t target = idles.load() + n;
+    return WaitFor([&] { return idles.load() >= target; });
+  }
   // A key passed on by the host from the test's thread: down and up, the
   // down's answer.
   vst2::VstIntPtr PassKey(vst2::VstIntPtr virtualKey) {
@@ -135,6 +145,9 @@ class HostVst2Keys : public ::testing::Test {
   std::atomic<bool> opened{false};
   std::atomic<bool> stopUi{false};
   std::atomic<bool> holdUi{false};
+  // Set by the editor's thread once it takes no idle for the hold.
+  std::atomic<bool> uiHeld{false};
+  int32_t (*modalLoops)() = nullptr;
   std::atomic<int64_t> idles{0};
 };
 
@@ -160,8 +173,10 @@ TEST_F(HostVst2Keys, F1PassedOnFromTheHostsOtherThreadOpensAHelpBoxThatEscapeClo
       EXPECT_EQ(PassKey(kF1), 1) << "F1 not taken";
       ::Window box = 0;
       ASSERT_TRUE(WaitFor([&] { return (box = HelpBox()) != 0; })) << "no help box";
+      // The key's answer comes once the editor's thread has taken it: a
+      // box it opened would run already.
       PassKey(kF1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_EQ(modalLoops(), 1) << "a second F1 opened another window";
       EXPECT_EQ(testsupport::MappedChildWindows(client, DefaultRootWindow(client), hostWindow).size(), 1u)
           << "a second F1 opened another window";
       if (road.passedOn) {
@@ -184,11 +199,13 @@ TEST_F(HostVst2Keys, AKeyTheEditorsThreadTakesNoIdleForIsTheHosts) {
   XTestFakeMotionEvent(client, 0, testsupport::kEditorWidthKnob.x, testsupport::kEditorWidthKnob.y, CurrentTime);
   XSync(client, False);
   holdUi.store(true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(WaitFor([this] { return uiHeld.load(); }));
   EXPECT_EQ(host.Dispatch(vst2::effEditKeyDown, 0, kF1), 0);
   holdUi.store(false);
   host.Dispatch(vst2::effEditKeyUp, 0, kF1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A key left with the editor's thread would run at its next idles.
+  ASSERT_TRUE(IdlesPast(2));
+  EXPECT_EQ(modalLoops(), 0) << "the key answered unused still opened a box";
   EXPECT_EQ(HelpBox(), 0u) << "the key answered unused still opened a box";
   EXPECT_EQ(PassKey(kF1), 1);
   ::Window box = 0;

@@ -36,6 +36,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "gui/windows/ZX11WindowSystem.h"
+#include "tests/support/ZMovedWindowClock.h"
 
 namespace vst3_editor_life_test {
 namespace {
@@ -406,8 +407,11 @@ TEST_P(Vst3EditorTwoViews, BothDrawAndTheOneLeftKeepsDrawingAndTakingADrag) {
   second.binding.Handler().ClearCalls();
   // A press within a moment of a window hiding is taken for the click
   // that closed it (ZWindowSystem::kClickSuppressionMs): the user's drag
-  // comes later.
-  std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 50));
+  // comes later, on the window system's clock moved on past it.
+  auto* system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
+  ASSERT_NE(system, nullptr);
+  testsupport::MovedWindowClock clock(*system);
+  clock.PastClickSuppression();
   XTestFakeMotionEvent(client, 0, x0, y0, CurrentTime);
   Pump(left);
   XTestFakeButtonEvent(client, 1, True, CurrentTime);

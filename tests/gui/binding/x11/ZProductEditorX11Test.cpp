@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +55,7 @@
 #include <X11/keysym.h>
 
 #include "gui/windows/ZX11WindowSystem.h"
+#include "tests/support/ZMovedWindowClock.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace product_editor_x11_test {
@@ -115,6 +117,7 @@ class ProductEditorX11 : public ::testing::Test {
     ASSERT_NE(client, nullptr);
     system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
     ASSERT_NE(system, nullptr);
+    clock.emplace(*system);
     ZGuiSettings::OpenGLMode = 0;
     MoveTo(kParkX, kParkY);
     ASSERT_TRUE(host.Product().CreateEditor());
@@ -129,6 +132,7 @@ class ProductEditorX11 : public ::testing::Test {
     host.Handler().ClearCalls();
   }
   void TearDown() override {
+    clock.reset();
     if (client != nullptr) {
       XTestFakeMotionEvent(client, 0, kParkX, kParkY, CurrentTime);
       XSync(client, False);
@@ -273,7 +277,7 @@ class ProductEditorX11 : public ::testing::Test {
   }
   void RightClickAt(ZPoint inEditor) {
     // After the time in which a pop-up's hiding swallows clicks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 20));
+    clock->PastClickSuppression();
     const ZPoint at = OnScreen(inEditor);
     MoveTo(at.x, at.y);
     Button(3, true);
@@ -285,6 +289,8 @@ class ProductEditorX11 : public ::testing::Test {
   testsupport::ProductBinding host{nullptr};
   Display* client = nullptr;
   ZX11WindowSystem* system = nullptr;
+  // The window system's clock, moved on where a case needs its times past.
+  std::optional<testsupport::MovedWindowClock> clock;
   ZPluginEditor* editor = nullptr;
 };
 
@@ -407,7 +413,7 @@ TEST_F(ProductEditorX11, AMacroReadingAFrequencyIsTypedInWithTheFrequencyPanel) 
   in.Value.SetNormalized(in.ParseNormalized(ZString("1.5 kHz")));
   ASSERT_EQ(zplatform::ToUtf8(in.ValueParameter()->GetValueText()), "1500 Hz");
   // Past the double-click time: the next click is a click of its own.
-  std::this_thread::sleep_for(std::chrono::milliseconds(550));
+  clock->PastDoubleClick();
   entry = typedEntry();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "1500 Hz");
@@ -471,7 +477,7 @@ TEST_F(ProductEditorX11, ARealDragReordersAnOrderRowAndADoubleClickSwitchesAnIte
 
   // Past the double-click time, then a double click on the first cell,
   // Auto now: its macro control switches on.
-  std::this_thread::sleep_for(std::chrono::milliseconds(550));
+  clock->PastDoubleClick();
   const double before = Macro(10).GetValue();
   const ZPoint first = OnScreen(ZPoint{r.left + cell / 2, (r.top + r.bottom) / 2});
   MoveTo(first.x, first.y);
@@ -1002,7 +1008,7 @@ TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
     // The Mode box (macro control 4) at its layout rectangle.
     const ZRect mode = PlacedAt(244, 1017)->RectInWindow();
     at.modeList = Watch([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 20));
+      clock->PastClickSuppression();
       const ZPoint middle = OnScreen(Middle(mode));
       MoveTo(middle.x, middle.y);
       Button(1, true);
@@ -1024,7 +1030,7 @@ TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
     Settle();
 
     // Past the double-click time: the click is a click of its own.
-    std::this_thread::sleep_for(std::chrono::milliseconds(550));
+    clock->PastDoubleClick();
     ZControl* typed = TypeInto(*width);
     ASSERT_NE(typed, nullptr) << "Shift and a click type the value in";
     at.entry = typed->CurrentSize();

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@
 #include <X11/keysym.h>
 
 #include "gui/windows/ZX11WindowSystem.h"
+#include "tests/support/ZMovedWindowClock.h"
 #include "tests/support/ZX11TestInput.h"
 #include "tests/support/ZX11WindowPictures.h"
 
@@ -54,6 +56,7 @@ class PresetFolderWindowX11 : public ::testing::Test {
     ASSERT_NE(client, nullptr);
     system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
     ASSERT_NE(system, nullptr);
+    clock.emplace(*system);
     ZGuiSettings::OpenGLMode = 0;
     MoveTo(kParkX, kParkY);
     CustomPlugin& product = host.Product();
@@ -78,6 +81,7 @@ class PresetFolderWindowX11 : public ::testing::Test {
     ASSERT_NE(field, nullptr);
   }
   void TearDown() override {
+    clock.reset();
     Settle();
     if (client != nullptr) {
       XTestFakeMotionEvent(client, 0, kParkX, kParkY, CurrentTime);
@@ -131,6 +135,8 @@ class PresetFolderWindowX11 : public ::testing::Test {
   testsupport::ProductBinding host{nullptr};
   Display* client = nullptr;
   ZX11WindowSystem* system = nullptr;
+  // The window system's clock, moved on where a case needs its times past.
+  std::optional<testsupport::MovedWindowClock> clock;
   ZPluginEditor* editor = nullptr;
   ZPresetNameControl* field = nullptr;
   std::string folder;
@@ -154,7 +160,7 @@ TEST_F(PresetFolderWindowX11, AClickOnThePresetFieldOpensTheWindowTheNextClosesI
   EXPECT_FALSE(testsupport::IsMapped(client, shown));
   // Away from the second click's point, so as not to be its double click,
   // and after the short time in which a window's hiding swallows clicks.
-  std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 20));
+  clock->PastClickSuppression();
   const ZPoint middle = Middle(*field);
   Click(ZPoint{middle.x + 12, middle.y});
   ASSERT_NE(Window(), nullptr) << "the third opens a new one";

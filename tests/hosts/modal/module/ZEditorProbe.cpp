@@ -1,8 +1,9 @@
 // The editor's part of the probe of the modal windows' host test: the X
 // protocol errors on the module's own connections so far (which its error
-// handler keeps from the host), the modal loops running now, and where a
-// named control of our windows is and what a named list holds, so that the
-// test's user finds them as a user would.
+// handler keeps from the host), the modal loops running now, whether a
+// click now reaches our windows, and where a named control of our windows
+// is and what a named list holds, so that the test's user finds them as a
+// user would; and a switch that leaves the GUI no fiber stack.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZListBox.h"
+#include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZFile.h"
@@ -27,6 +29,23 @@ SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeModalLoops() {
   const auto* system = gui != nullptr ? dynamic_cast<const ZX11WindowSystem*>(gui->WindowSystem()) : nullptr;
   return system != nullptr ? system->ModalLoopCount() : 0;
 }
+
+// Whether a click made now reaches our windows: none is swallowed as the
+// end of the click that closed a pop-up (the window system takes no click
+// for a moment after it hides a window). Any thread (the user-interface
+// lock is taken).
+SOLMERION_EDITOR_PROBE_EXPORT bool SolmerionProbeClicksTaken() {
+  ZUserInterfaceGuard ui;
+  ZWindows* gui = ZWindows::Instance();
+  const auto* system = gui != nullptr ? dynamic_cast<const ZX11WindowSystem*>(gui->WindowSystem()) : nullptr;
+  if (system == nullptr || gui->ClickSuppressionEndMs == 0) return true;
+  const auto now = static_cast<uint64_t>(system->NowMs());
+  return now >= gui->ClickSuppressionEndMs || now < gui->HideTimeMs;
+}
+
+// While set, the GUI can have no fiber stack (its idle ones neither), as
+// where the address space is spent.
+SOLMERION_EDITOR_PROBE_EXPORT void SolmerionProbeRefuseFiberStacks(bool refuse) { ZGuiFibers::RefuseStacks(refuse); }
 
 namespace {
 
