@@ -1,14 +1,16 @@
 // The editor's part of the probe of the modal windows' host test: the X
 // protocol errors on the module's own connections so far (which its error
-// handler keeps from the host), the modal loops running now, and where a
-// named control of our windows is and what a named list holds, so that the
-// test's user finds them as a user would.
+// handler keeps from the host), the modal loops running now, where a named
+// control of our windows is, what a named list holds and what a value
+// control shows, so that the test's user finds and reads them as a user
+// would.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZValueControl.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZListBox.h"
 #include "gui/windows/ZWindows.h"
@@ -97,6 +99,43 @@ SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeListItems(const char* name, 
     text[n] = '\0';
   }
   return n;
+}
+
+namespace {
+
+// The deepest value control under the control whose rectangle in its
+// window holds the point.
+ZValueControl* ValueControlAt(ZControl& control, int32_t x, int32_t y) {
+  ZValueControl* found = nullptr;
+  const ZRect r = control.RectInWindow();
+  if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) found = dynamic_cast<ZValueControl*>(&control);
+  for (ZControl* child : control.Children())
+    if (ZValueControl* inner = ValueControlAt(*child, x, y)) found = inner;
+  return found;
+}
+
+}  // namespace
+
+// The caption a value control shows at a point of the first window of
+// ours that has one there (the editor's, in its own coordinates): the
+// caption's length, or -1 when none is there. Any thread.
+SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeValueTextAt(int32_t x, int32_t y, char* text, int32_t capacity) {
+  ZUserInterfaceGuard ui;
+  ZWindows* gui = ZWindows::Instance();
+  if (gui == nullptr) return -1;
+  for (ZControl* window : gui->Windows) {
+    ZValueControl* control = ValueControlAt(*window, x, y);
+    if (control == nullptr) continue;
+    const std::string caption = zplatform::ToUtf8(control->ValueText);
+    const auto n =
+        static_cast<int32_t>(std::min<size_t>(caption.size(), static_cast<size_t>(std::max(capacity - 1, 0))));
+    if (capacity > 0) {
+      std::copy_n(caption.data(), n, text);
+      text[n] = '\0';
+    }
+    return n;
+  }
+  return -1;
 }
 
 // Between cases: the module stays mapped (a leak checker's symbols), and
