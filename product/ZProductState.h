@@ -34,7 +34,8 @@
 //                       its way) into the active slot (and into the other
 //                       while the slots are not initialised)
 //   NewestMacroValues   each public macro control's newest value (a host
-//                       value still on its way to its row included), as a
+//                       value still on its way to its row included: the
+//                       host's face's, then the mailbox's), as a
 //                       list for a ZSavedValues scope: StoreABSlot inside
 //                       it keeps those in the slot (the A/B switch, the
 //                       copy). Takes the table's lock.

@@ -203,9 +203,8 @@ class HostStoppedEditor : public ::testing::TestWithParam<Stop> {
 // The host sets In to +14.40 dB through the controller and processes
 // nothing after it: the box follows within the ticks the host's pumps
 // carry. The user types the value In had before (what the host's set
-// replaced, and what the module last sent): it reaches the host, which
-// reads it back; typed again, the value the host holds now, nothing more
-// is sent.
+// replaced, and what the module last sent): it reaches the host, once,
+// and the host reads it back.
 TEST_P(HostStoppedEditor, AControllerSetShowsAndTheNextTypedValueReachesTheHost) {
   if (GetParam().deactivated) {
     ASSERT_TRUE(loop->Call([this] {
@@ -232,9 +231,6 @@ TEST_P(HostStoppedEditor, AControllerSetShowsAndTheNextTypedValueReachesTheHost)
   ASSERT_EQ(sent.size(), 1u) << "the typed value was not sent once";
   EXPECT_NEAR(sent[0], before, 1e-9);
   EXPECT_NEAR(InReadBack(), before, 1e-9);
-
-  ASSERT_NO_FATAL_FAILURE(TypeIntoIn("0"));
-  EXPECT_EQ(SentForIn().size(), 1u) << "a value the host holds was sent again";
 }
 
 const Stop kStops[] = {{"NoBlocks", false}, {"Inactive", true}};

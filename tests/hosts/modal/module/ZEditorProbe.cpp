@@ -1,9 +1,9 @@
 // The editor's part of the probe of the modal windows' host test: the X
 // protocol errors on the module's own connections so far (which its error
 // handler keeps from the host), the modal loops running now, where a named
-// control of our windows is, what a named list holds and what a value
-// control shows, so that the test's user finds and reads them as a user
-// would.
+// control of our windows is, what a named list holds, what a value
+// control shows and which A/B slot the editor has active, so that the
+// test's user finds and reads them as a user would.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +11,13 @@
 
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZValueControl.h"
+#include "gui/editor/ZPluginEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZListBox.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "presets/ZDataDocument.h"
+#include "product/CustomPlugin.h"
 #include "system/ZFile.h"
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
@@ -34,8 +37,9 @@ namespace {
 
 // Whether the control is the one asked for: by its name, or, for "#N", a
 // button that ends its dialog's loop with N (a dialog's own buttons share
-// one name).
+// one name); null asks for any.
 bool IsWanted(ZControl& control, const char* asked) {
+  if (asked == nullptr) return true;
   if (asked[0] == '#') {
     const auto* button = dynamic_cast<const ZButton*>(&control);
     return button != nullptr && button->ModalValue == std::atoi(asked + 1);
@@ -53,12 +57,12 @@ Kind* FindWanted(ZControl& control, const char* asked) {
   return found;
 }
 
-// Under the user-interface lock: the control asked for in the most recent
-// top-level window that has one.
+// Under the user-interface lock: the control asked for (null: any of the
+// kind) in the most recent top-level window that has one.
 template <typename Kind>
 Kind* FindControl(const char* asked) {
   ZWindows* gui = ZWindows::Instance();
-  if (gui == nullptr || asked == nullptr) return nullptr;
+  if (gui == nullptr) return nullptr;
   Kind* found = nullptr;
   for (ZControl* window : gui->Windows)
     if (Kind* inner = FindWanted<Kind>(*window, asked)) found = inner;
@@ -136,6 +140,14 @@ SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeValueTextAt(int32_t x, int32
     return n;
   }
   return -1;
+}
+
+// The A/B slot the product's editor shows active (0 A, 1 B), or -1 while
+// no editor of ours is open. Any thread.
+SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeActiveSlot() {
+  ZUserInterfaceGuard ui;
+  ZPluginEditor* editor = FindControl<ZPluginEditor>(nullptr);
+  return editor != nullptr ? editor->Plugin().Document().ActiveSlot : -1;
 }
 
 // Between cases: the module stays mapped (a leak checker's symbols), and
