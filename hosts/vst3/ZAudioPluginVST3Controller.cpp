@@ -26,14 +26,15 @@ using namespace vst3;
 
 namespace {
 
-// Whether the host processes nothing now: the component inactive or not
-// processing, or no block for four of its periods (and two ticks' at
-// least; a host whose transport or engine stopped). A host that processes
-// delivers a controller's set in a block of its own, which may carry
-// older points first; one that processes nothing delivers it with no
-// block at all.
+// Whether the host processes nothing now: no block for four of its
+// periods, and two ticks' at least (a host whose transport or engine
+// stopped, a component set inactive). A host that processes delivers a
+// controller's set in a block of its own, which may carry older points
+// first; one that processes nothing delivers it with no block at all. The
+// activation flags are not read: setProcessing may come on the audio
+// thread, and a block's clock says the same. The set-up is the
+// user-interface thread's.
 bool ProcessesNothing(ZAudioPluginVST3Adapter& adapter, const ZAudioPlugin& plugin) {
-  if (!adapter.IsActive() || !adapter.IsProcessing()) return true;
   const ProcessSetup& setup = adapter.StoredSetup();
   const int64_t blockMs =
       setup.sampleRate > 0.0 ? static_cast<int64_t>(1000.0 * setup.maxSamplesPerBlock / setup.sampleRate) : 0;
