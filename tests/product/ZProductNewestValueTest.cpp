@@ -229,6 +229,26 @@ TEST_F(NewestValueTest, TheABSwitchRightAfterAHostValueKeepsItInTheSlotItLeaves)
   }
 }
 
+// The slot copy right after a host value set off the audio thread copies
+// the host's value: on the other slot, Width reads 0.2.
+TEST_F(NewestValueTest, TheSlotCopyRightAfterAHostValueCopiesIt) {
+  StartAudio();
+  ASSERT_TRUE(Await(4));
+  int32_t wrong = 0, stalled = 0;
+  for (int32_t t = 0; t < kTries; ++t) {
+    EditorEdit(0.5);
+    if (!Await(2)) ++stalled;
+    plugin->SetParameterFromHost(kHostBlockEnd, kRow, 0.2);
+    plugin->CopyABSlot();
+    plugin->ToggleABSlot();
+    if (std::fabs(plugin->QueryNormalized(kRow) - 0.2) > 1e-9) ++wrong;
+    plugin->ToggleABSlot();
+  }
+  std::printf("[ newest  ] the slot copy right after a host value: %d tries: the copy wrong %d\n", kTries, wrong);
+  EXPECT_EQ(stalled, 0);
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
 
 }  // namespace product_newest_value_test
