@@ -207,6 +207,13 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void NoteRowFollowed(int32_t row);
   ZString QueryValueText(int32_t row);
   ZString QueryNormalizedText(int32_t row, double normalized);
+  // The row's newest value: a host value still on its way to it (in this
+  // plug-in's mailbox or in that of the child whose parameter the row
+  // shows), as the row will hold it, else the row's own; for the roads
+  // that keep or compare a row's value beside the host's (the A/B switch,
+  // the editor's edits). Any row of the table (-1 for none). Waits for the
+  // table's lock: off the audio thread only.
+  double NewestRowValue(int32_t row);
   ZString QueryName(int32_t row);
   bool QueryParse(int32_t row, const ZString& text, double& normalized);
   ZPublishedParameters& Published() { return published_; }

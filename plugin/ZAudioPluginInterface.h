@@ -19,6 +19,10 @@
 //   UpdateParameterNames           [nothing]
 //   NotifyPresetChanged            [nothing]
 //   ChangeEditorSize(w, h)         [false]
+//   HeldHostValues                 [none]: the values the host set that
+//                                  the face holds and no block has carried
+//                                  yet (a VST3 controller's edits), as a
+//                                  save writes them (params/ZSavedValues.h)
 //   CurrentTick                    [the millisecond tick of the linked
 //                                  plug-in's clock]; tests drive it
 //   OnTimer                        the 100 ms tick: touch expiry, then
@@ -91,11 +95,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "gui/ZTimer.h"
+#include "params/ZSavedValues.h"
 #include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZTouchList.h"
 #include "plugin/ZTransportInfo.h"
@@ -130,6 +136,8 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   virtual void UpdateParameterNames() {}
   virtual void NotifyPresetChanged() {}
   virtual bool ChangeEditorSize(int32_t width, int32_t height);
+  // User-interface side; allocates.
+  virtual std::vector<ZSavedValues::Entry> HeldHostValues() { return {}; }
   virtual uint32_t CurrentTick() const;
   void OnTimer() override;
   void OnFrameworkTick(ZFrameworkTickPayload* payload = nullptr);

@@ -292,9 +292,18 @@ ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const {
 
 // Every edit made in code (the editor's, a macro's, a link's, an A/B
 // switch's) comes here: a host value still waiting for the row is older.
+//
+// The published copy holds what the host reads back of the row until the
+// edit is published: its own value when it set one since the plug-in last
+// sent (every host road publishes what it sets, a value still on its way
+// too), so the edit is measured against that, not against the last send:
+// an edit back to the value sent before the host's set is sent.
 void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {
   plugin->ForgetWaitingHostValue(index);
   const double value = parameter->GetNormalized();
+  double hostHolds = 0.0;
+  if (plugin->Published().Value(index, hostHolds) && std::fabs(hostHolds - lastSent) >= zplugin::kSendThreshold)
+    lastSent = hostHolds;
   plugin->Published().Publish(index, value);
   plugin->ParameterEdited(index, value);
 }

@@ -42,6 +42,12 @@ double ZAudioPluginBase::NewestNormalized(int32_t row) {
   return p->SnapNormalized(waiting);
 }
 
+double ZAudioPluginBase::NewestRowValue(int32_t row) {
+  ZLockRefGuard table(ParameterLock());
+  if (row < 0 || row >= TableSize()) return -1.0;
+  return NewestNormalized(row);
+}
+
 double ZAudioPluginBase::QueryNormalized(int32_t row) {
   {
     ZTryLockGuard table(ParameterLock());

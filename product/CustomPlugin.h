@@ -41,10 +41,13 @@
 //   RandomizePresetMacros  one undo snapshot, then each randomizable macro
 //                       control of the ID a new random value (small: within
 //                       0.1 of the old one, inside 0..1)
-//   ToggleABSlot        the "a" and "b" buttons: capture, switch to the
-//                       other slot, the toggles, recall with announce
-//   CopyABSlot          the active slot's values, folders and names into
-//                       the other slot; no macro value changes
+//   ToggleABSlot        the "a" and "b" buttons: capture (each macro
+//                       control's newest value, a host value still on its
+//                       way included), switch to the other slot, the
+//                       toggles, recall with announce
+//   CopyABSlot          the active slot's values (captured so), folders
+//                       and names into the other slot; no macro value
+//                       changes
 //
 // Preset files (product/CustomPluginPresetFiles.cpp): one XML ".preset"
 // document per preset, in the user's documents under the company and

@@ -100,7 +100,11 @@ void CustomPlugin::ToggleABSlot() {
   // over the slot's (it lands before the switch or waits for a block after
   // it, where the slot's values have taken its place).
   ZLockRefGuard settings(SettingsLock());
-  StoreABSlot(*this, document);
+  {
+    const std::vector<ZSavedValues::Entry> newest = NewestMacroValues(*this, document);
+    const ZSavedValues::Scope kept(newest);
+    StoreABSlot(*this, document);
+  }
   document.ActiveSlot = document.ActiveSlot == 0 ? 1 : 0;
   document.SyncABToggles();
   RecallABSlot(*this, document, true);
@@ -108,7 +112,11 @@ void CustomPlugin::ToggleABSlot() {
 
 void CustomPlugin::CopyABSlot() {
   ZDataDocument& document = *document_;
-  StoreABSlot(*this, document);
+  {
+    const std::vector<ZSavedValues::Entry> newest = NewestMacroValues(*this, document);
+    const ZSavedValues::Scope kept(newest);
+    StoreABSlot(*this, document);
+  }
   const bool a = document.ActiveSlot == 0;
   (a ? document.SlotValuesB : document.SlotValuesA) = a ? document.SlotValuesA : document.SlotValuesB;
   (a ? document.NamesB : document.NamesA) = a ? document.NamesA : document.NamesB;

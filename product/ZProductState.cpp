@@ -8,8 +8,10 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "core/ZLock.h"
 #include "core/ZTextScanner.h"
 #include "modulation/ZPluginSubObjects.h"
+#include "plugin/ZAudioPluginInterface.h"
 #include "presets/ZDataDocument.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductDescriptor.h"
@@ -160,6 +162,33 @@ void StoreABSlot(const ZAudioPlugin& plugin, ZDataDocument& document) {
     other = active;
     document.OtherSlotInitialised = true;
   }
+}
+
+// A host value that met the table busy (or was set off the audio thread)
+// waits for the next block, and a switch or copy made before it would keep
+// the value from before the host's: the slot keeps the newest one, as a
+// save does (a value the host's face holds for its block first, as a VST3
+// controller's edit, then one in the plug-in's mailbox). Only a value
+// other than the row's own is listed (the macro control makes its value of
+// it, SavedValue): a macro control's value between the steps of a stepped
+// row is its own, which the row's step would not give back.
+std::vector<ZSavedValues::Entry> NewestMacroValues(ZAudioPlugin& plugin, const ZDataDocument& document) {
+  std::vector<ZSavedValues::Entry> held;
+  if (ZAudioPluginInterface* face = plugin.HostInterface()) held = face->HeldHostValues();
+  std::vector<ZSavedValues::Entry> values;
+  const size_t n = PublicCount(plugin, document);
+  // The rows and their values stay as they are meanwhile.
+  ZLockRefGuard table(plugin.ParameterLock());
+  for (size_t i = 0; i < n; ++i) {
+    const ZParameter* value = plugin.MultiParameterList[i]->ValueParameter();
+    const int32_t row = value != nullptr ? plugin.FindRowOfParameter(value) : -1;
+    if (row < 0) continue;
+    const auto kept = std::find_if(held.begin(), held.end(),
+                                   [value](const ZSavedValues::Entry& entry) { return entry.parameter == value; });
+    const double newest = kept != held.end() ? kept->normalized : plugin.NewestRowValue(row);
+    if (newest != value->GetNormalized()) values.push_back({value, newest});
+  }
+  return values;
 }
 
 void RecallABSlot(ZAudioPlugin& plugin, const ZDataDocument& document, bool announce) {

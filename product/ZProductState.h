@@ -33,6 +33,12 @@
 //                       SavedValue: in a host's save, a host value still on
 //                       its way) into the active slot (and into the other
 //                       while the slots are not initialised)
+//   NewestMacroValues   each public macro control's newest value (a host
+//                       value still on its way to its row included: the
+//                       host's face's, then the mailbox's), as a
+//                       list for a ZSavedValues scope: StoreABSlot inside
+//                       it keeps those in the slot (the A/B switch, the
+//                       copy). Takes the table's lock.
 //   RecallABSlot        the active slot's values into the storable public
 //                       macro controls, clamped to their range, applied to
 //                       their links (announce: the targets' change
@@ -50,6 +56,7 @@
 #include <vector>
 
 #include "core/ZString.h"
+#include "params/ZSavedValues.h"
 
 class CustomPlugin;
 class ZAudioPlugin;
@@ -62,6 +69,7 @@ void StoreModuleItems(CustomPlugin& plugin, const ZStoreContext& context);
 void StoreABSlotValues(const ZStoreContext& context, const ZString& name, std::vector<double>& slot,
                        const ZAudioPlugin& plugin);
 void StoreABSlot(const ZAudioPlugin& plugin, ZDataDocument& document);
+std::vector<ZSavedValues::Entry> NewestMacroValues(ZAudioPlugin& plugin, const ZDataDocument& document);
 void RecallABSlot(ZAudioPlugin& plugin, const ZDataDocument& document, bool announce);
 void ApplyOversampling(ZAudioPlugin& plugin, const ZDataDocument& document);
 bool ParseEditorSize(const ZString& text, int32_t& width, int32_t& height);

@@ -207,6 +207,8 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   // The plug-in asks the host to resize the view (true: asked, or a
   // resize of ours is under way).
   bool ChangeEditorSize(int32_t width, int32_t height) override;
+  // The controller's edits no block has carried (UndeliveredHostValues).
+  std::vector<ZSavedValues::Entry> HeldHostValues() override { return UndeliveredHostValues(); }
 
   // --- the editor view's state
   class ZEditor;

@@ -19,9 +19,29 @@
 #include "hosts/vst3/ZVst3Midi.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZParameterMenu.h"
+#include "system/ZFrameworkTick.h"
 #include "params/ZParameterBase.h"
 
 using namespace vst3;
+
+namespace {
+
+// Whether the host processes nothing now: no block for four of its
+// periods, and two ticks' at least (a host whose transport or engine
+// stopped, a component set inactive). A host that processes delivers a
+// controller's set in a block of its own, which may carry older points
+// first; one that processes nothing delivers it with no block at all. The
+// activation flags are not read: setProcessing may come on the audio
+// thread, and a block's clock says the same. The set-up is the
+// user-interface thread's.
+bool ProcessesNothing(ZAudioPluginVST3Adapter& adapter, const ZAudioPlugin& plugin) {
+  const ProcessSetup& setup = adapter.StoredSetup();
+  const int64_t blockMs =
+      setup.sampleRate > 0.0 ? static_cast<int64_t>(1000.0 * setup.maxSamplesPerBlock / setup.sampleRate) : 0;
+  return plugin.SinceLastBlock() >= std::max<int64_t>(2 * ZFrameworkTick::kPeriodMs, 4 * blockMs);
+}
+
+}  // namespace
 
 // --- parameter queries
 
@@ -86,16 +106,25 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
   // the parameter list at most.
   if (result != kResultOk || (id != kZBypassParamId && id >= kZMidiParamBase)) return result;
   try {
-    ZLockRefGuard guard(hostValueLock_, true, 1);
-    for (HostValue& pending : pendingHostValues_) {
-      if (pending.id == id) {
-        pending.value = value;
-        pending.callsAtSet = processCalls_.load(std::memory_order_acquire);
-        pending.overtaken = false;
-        return result;
-      }
+    {
+      ZLockRefGuard guard(hostValueLock_, true, 1);
+      const auto found = std::find_if(pendingHostValues_.begin(), pendingHostValues_.end(),
+                                      [id](const HostValue& pending) { return pending.id == id; });
+      if (found != pendingHostValues_.end())
+        *found = {id, value, processCalls_.load(std::memory_order_acquire), false};
+      else
+        pendingHostValues_.push_back({id, value, processCalls_.load(std::memory_order_acquire), false});
     }
-    pendingHostValues_.push_back({id, value, processCalls_.load(std::memory_order_acquire), false});
+    // With no block to carry it, the plug-in takes it as a host value that
+    // waits for a block: the tick sets it into its row a tick's period
+    // later (SetStalledHostValues), so the editor shows it and the user's
+    // next edit is measured against it, and a block that carries it later
+    // only confirms it. While blocks run, they carry it, and the plug-in
+    // plays the points the host sends (ApplyParameterChanges).
+    ZAudioPlugin& plugin = *Plugin();
+    if (id < kZMidiParamBase && static_cast<int64_t>(id) < plugin.GetHostParameterCount() &&
+        ProcessesNothing(*this, plugin))
+      plugin.ParkParameterFromHost(static_cast<int32_t>(id), value);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::setParamNormalized");

@@ -1,11 +1,11 @@
 // The newest value of a host row wins whatever road brought it: a host
 // value set off the audio thread waits for the next block, and an editor
 // edit, a preset load, an undo or an A/B switch made right after it is
-// never overwritten by it. The product plays blocks in real time on an
-// audio thread of its own beside the test's thread (the host's and the
-// editor's); each try reads the value back, saves it into a second
-// instance, and three blocks later reads it back and takes the processing
-// value the blocks play.
+// never overwritten by it, and the slot an A/B switch leaves keeps it. The
+// product plays blocks in real time on an audio thread of its own beside
+// the test's thread (the host's and the editor's); each try reads the
+// value back, saves it into a second instance, and three blocks later
+// reads it back and takes the processing value the blocks play.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/ZBuffer.h"
+#include "core/ZLock.h"
 #include "params/ZParameter.h"
 #include "system/ZBlockStream.h"
 #include "system/ZTickService.h"
@@ -68,6 +69,13 @@ class NewestValueTest : public PresetFixture {
         float* inputs[2] = {left.data(), right.data()};
         float* outputs[2] = {outLeft.data(), outRight.data()};
         plugin->MarkAudioThread();
+        // A host value handed in with this block (a VST3 point, a VST2
+        // value set in the audio callback), before the block runs.
+        const double handed = inBlock_.exchange(-1.0);
+        if (handed >= 0.0) {
+          plugin->SetParameterFromHost(0, kRow, handed);
+          handedIn_.fetch_add(1);
+        }
         host.ProcessAudio(inputs, outputs, kBlock);
         blocks_.fetch_add(1);
       }
@@ -105,6 +113,8 @@ class NewestValueTest : public PresetFixture {
   std::thread audio_;
   std::atomic<bool> stop_{false};
   std::atomic<int64_t> blocks_{0};
+  std::atomic<double> inBlock_{-1.0};
+  std::atomic<int64_t> handedIn_{0};
 };
 
 // Each road, prepared so that it brings Width to 0.8 from 0.5: the host
@@ -166,6 +176,77 @@ TEST_F(NewestValueTest, ARoadRightAfterAHostValueIsNeverOverwrittenByIt) {
     EXPECT_EQ(laterWrong, 0);
     EXPECT_EQ(playedWrong, 0);
   }
+}
+
+// Width at 0.5 in slot A, 0.8 in slot B; the host sets 0.2 and the switch
+// to B comes at once, before a block has set the host's value into its
+// row. Slot A keeps the host's value: back on A, Width reads 0.2, and B
+// read its own 0.8 meanwhile. The host's value comes by either face's
+// road: set off the audio thread (it waits for the next block), or handed
+// in with a block while the table was busy elsewhere (it waits there too).
+TEST_F(NewestValueTest, TheABSwitchRightAfterAHostValueKeepsItInTheSlotItLeaves) {
+  struct Road {
+    const char* name;
+    std::function<void()> set;  // the host sets Width to 0.2
+  };
+  const std::vector<Road> roads = {
+      {"off the audio thread", [&] { plugin->SetParameterFromHost(kHostBlockEnd, kRow, 0.2); }},
+      {"in a block that met the table busy",
+       [&] {
+         // A query or a save holds the table while the block comes.
+         ZLockRefGuard table(plugin->ParameterLock());
+         inBlock_.store(0.2);
+         testsupport::AwaitMore(handedIn_, 1);
+       }},
+  };
+  StartAudio();
+  ASSERT_TRUE(Await(4));
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    int32_t leftWrong = 0, otherWrong = 0, laterWrong = 0, stalled = 0;
+    for (int32_t t = 0; t < kTries; ++t) {
+      // B at 0.8, A at 0.5; A active.
+      plugin->ToggleABSlot();
+      EditorEdit(0.8);
+      plugin->ToggleABSlot();
+      EditorEdit(0.5);
+      if (!Await(2)) ++stalled;
+      road.set();
+      plugin->ToggleABSlot();
+      if (std::fabs(plugin->QueryNormalized(kRow) - 0.8) > 1e-9) ++otherWrong;
+      plugin->ToggleABSlot();
+      if (std::fabs(plugin->QueryNormalized(kRow) - 0.2) > 1e-9) ++leftWrong;
+      if (!Await(3)) ++stalled;
+      if (std::fabs(plugin->QueryNormalized(kRow) - 0.2) > 1e-9) ++laterWrong;
+    }
+    std::printf("[ newest  ] A/B right after a host value %s: %d tries: the slot left wrong %d, "
+                "the other slot wrong %d, 3 blocks later wrong %d\n",
+                road.name, kTries, leftWrong, otherWrong, laterWrong);
+    EXPECT_EQ(stalled, 0);
+    EXPECT_EQ(leftWrong, 0);
+    EXPECT_EQ(otherWrong, 0);
+    EXPECT_EQ(laterWrong, 0);
+  }
+}
+
+// The slot copy right after a host value set off the audio thread copies
+// the host's value: on the other slot, Width reads 0.2.
+TEST_F(NewestValueTest, TheSlotCopyRightAfterAHostValueCopiesIt) {
+  StartAudio();
+  ASSERT_TRUE(Await(4));
+  int32_t wrong = 0, stalled = 0;
+  for (int32_t t = 0; t < kTries; ++t) {
+    EditorEdit(0.5);
+    if (!Await(2)) ++stalled;
+    plugin->SetParameterFromHost(kHostBlockEnd, kRow, 0.2);
+    plugin->CopyABSlot();
+    plugin->ToggleABSlot();
+    if (std::fabs(plugin->QueryNormalized(kRow) - 0.2) > 1e-9) ++wrong;
+    plugin->ToggleABSlot();
+  }
+  std::printf("[ newest  ] the slot copy right after a host value: %d tries: the copy wrong %d\n", kTries, wrong);
+  EXPECT_EQ(stalled, 0);
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

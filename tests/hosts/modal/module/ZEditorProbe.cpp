@@ -1,8 +1,9 @@
 // The editor's part of the probe of the modal windows' host test: the X
 // protocol errors on the module's own connections so far (which its error
 // handler keeps from the host), the modal loops running now, whether a
-// click now reaches our windows, and where a named control of our windows
-// is and what a named list holds, so that the test's user finds them as a
+// click now reaches our windows, where a named control of our windows is,
+// what a named list holds, what a value control shows and which A/B slot
+// the editor has active, so that the test's user finds and reads them as a
 // user would; and a switch that leaves the GUI no fiber stack.
 #include <algorithm>
 #include <cstdint>
@@ -10,11 +11,15 @@
 #include <string>
 
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZValueControl.h"
+#include "gui/editor/ZPluginEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZListBox.h"
 #include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "presets/ZDataDocument.h"
+#include "product/CustomPlugin.h"
 #include "system/ZFile.h"
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
@@ -51,8 +56,9 @@ namespace {
 
 // Whether the control is the one asked for: by its name, or, for "#N", a
 // button that ends its dialog's loop with N (a dialog's own buttons share
-// one name).
+// one name); null asks for any.
 bool IsWanted(ZControl& control, const char* asked) {
+  if (asked == nullptr) return true;
   if (asked[0] == '#') {
     const auto* button = dynamic_cast<const ZButton*>(&control);
     return button != nullptr && button->ModalValue == std::atoi(asked + 1);
@@ -70,12 +76,12 @@ Kind* FindWanted(ZControl& control, const char* asked) {
   return found;
 }
 
-// Under the user-interface lock: the control asked for in the most recent
-// top-level window that has one.
+// Under the user-interface lock: the control asked for (null: any of the
+// kind) in the most recent top-level window that has one.
 template <typename Kind>
 Kind* FindControl(const char* asked) {
   ZWindows* gui = ZWindows::Instance();
-  if (gui == nullptr || asked == nullptr) return nullptr;
+  if (gui == nullptr) return nullptr;
   Kind* found = nullptr;
   for (ZControl* window : gui->Windows)
     if (Kind* inner = FindWanted<Kind>(*window, asked)) found = inner;
@@ -116,6 +122,51 @@ SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeListItems(const char* name, 
     text[n] = '\0';
   }
   return n;
+}
+
+namespace {
+
+// The deepest value control under the control whose rectangle in its
+// window holds the point.
+ZValueControl* ValueControlAt(ZControl& control, int32_t x, int32_t y) {
+  ZValueControl* found = nullptr;
+  const ZRect r = control.RectInWindow();
+  if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) found = dynamic_cast<ZValueControl*>(&control);
+  for (ZControl* child : control.Children())
+    if (ZValueControl* inner = ValueControlAt(*child, x, y)) found = inner;
+  return found;
+}
+
+}  // namespace
+
+// The caption a value control shows at a point of the first window of
+// ours that has one there (the editor's, in its own coordinates): the
+// caption's length, or -1 when none is there. Any thread.
+SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeValueTextAt(int32_t x, int32_t y, char* text, int32_t capacity) {
+  ZUserInterfaceGuard ui;
+  ZWindows* gui = ZWindows::Instance();
+  if (gui == nullptr) return -1;
+  for (ZControl* window : gui->Windows) {
+    ZValueControl* control = ValueControlAt(*window, x, y);
+    if (control == nullptr) continue;
+    const std::string caption = zplatform::ToUtf8(control->ValueText);
+    const auto n =
+        static_cast<int32_t>(std::min<size_t>(caption.size(), static_cast<size_t>(std::max(capacity - 1, 0))));
+    if (capacity > 0) {
+      std::copy_n(caption.data(), n, text);
+      text[n] = '\0';
+    }
+    return n;
+  }
+  return -1;
+}
+
+// The A/B slot the product's editor shows active (0 A, 1 B), or -1 while
+// no editor of ours is open. Any thread.
+SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeActiveSlot() {
+  ZUserInterfaceGuard ui;
+  ZPluginEditor* editor = FindControl<ZPluginEditor>(nullptr);
+  return editor != nullptr ? editor->Plugin().Document().ActiveSlot : -1;
 }
 
 // Between cases: the module stays mapped (a leak checker's symbols), and
