@@ -531,6 +531,9 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void ServePendingHostValues();
   // The audio thread's serve while another thread holds the table's lock.
   void ServeWaitingProcessingValues();
+  void PlaceWaitingProcessingValue(int32_t position, int32_t row, double normalized);
+  void FollowWaitingValue(int32_t position, int32_t row, double normalized, bool waited);
+  bool ProcessingValuePlaced(int32_t row, double normalized, bool settingsHeld);
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.
   bool QueueChangeNoticeOffMark(ZParameterBase& parameter);

@@ -51,6 +51,7 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
     ZTryLockGuard parameterHeld(ParameterLock());
     if (!parameterHeld.Held()) {
       ParkParameterFromHost(row, normalized);
+      if (OnAudioThread()) PlaceWaitingProcessingValue(position, row, normalized);
       return;
     }
     if (row < 0 || row >= TableSize()) return;
@@ -148,13 +149,13 @@ ZAudioPluginBase* ZAudioPluginBase::OwnerOfRow(int32_t row, int32_t& ownRow) {
 // of the plug-in that owns the row. A value waiting for the row is older
 // than this one, unless this one is it (waited).
 void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized, bool waited) {
-  if (!waited) pendingHost_.Supersede(row, normalized);
+  const bool superseded = !waited && pendingHost_.Supersede(row, normalized);
   int32_t ownRow = row;
   ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
   const bool moved = Row(row).parameter->SetNormalized(normalized);
   published_.PublishHeld(row, Row(row).parameter->GetNormalized());
   pendingHost_.Settle(row, normalized);
-  if (!moved) return;
+  if (!moved && !superseded) return;
   if (!owner->pendingHost_.Post(ownRow, normalized, false)) owner->pendingHost_.RequestResync();
 }
 
@@ -171,7 +172,10 @@ void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized, bool
 // row. Cost: two loads of the row's word when nothing waits.
 void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld,
                                       bool waited) {
-  if (!waited) pendingHost_.Supersede(row, normalized);
+  // An older value that waited may have moved the processing value already
+  // (the audio thread places it in its block): this one moves it back even
+  // where the row's value stays.
+  const bool superseded = !waited && pendingHost_.Supersede(row, normalized);
   ZParameter* p = Row(row).parameter;
   const ZParameterHost* host = p->Owner();
   if (host != nullptr && host != static_cast<const ZParameterHost*>(this)) {
@@ -187,11 +191,12 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
   const bool moved = p->SetNormalized(normalized);
   published_.PublishHeld(row, p->GetNormalized());
   pendingHost_.Settle(row, normalized);
-  if (!moved) return;
+  if (!moved && !superseded) return;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     ApplyHostValueAtOnce(row, settingsHeld);
     return;
   }
+  if (waited && ProcessingValuePlaced(row, normalized, settingsHeld)) return;
   if (settingsHeld)
     SetProcessingValue(position, row, normalized);
   else
@@ -296,19 +301,59 @@ void ZAudioPluginBase::ServePendingHostValues() {
 void ZAudioPluginBase::ServeWaitingProcessingValues() {
   ZTryLockGuard settings(SettingsLock());
   if (!settings.Held() || !tableWhole_.load(std::memory_order_acquire)) return;
-  pendingHost_.ForEachMarkedValue([this](int32_t row, double normalized) {
-    if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return;
-    ZParameter* p = Row(row).parameter;
-    const ZParameterHost* owner = p->Owner();
-    if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) return;
-    if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
-      const double target = p->SnapNormalized(normalized);
-      if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
-      if (std::fabs(p->GetProcessingNormalized() - target) >= kSameValue) p->SetProcessingNormalized(target);
-      return;
+  pendingHost_.ForEachMarkedValue(
+      [this](int32_t row, double normalized) { FollowWaitingValue(kEnd, row, normalized, true); });
+}
+
+// A host value on the audio thread that met the table's lock held by
+// another thread: it waits in the mailbox for its row, and its processing
+// value moves now, at the value's own position in this block, as it moves
+// where the lock is free (a point at offset 0 at once, a later one on a
+// ramp to it). So what is heard never depends on what another thread does
+// with the table meanwhile. With the settings lock busy too (a load or a
+// set-up), the next block's serve moves it.
+void ZAudioPluginBase::PlaceWaitingProcessingValue(int32_t position, int32_t row, double normalized) {
+  ZTryLockGuard settings(SettingsLock());
+  if (!settings.Held() || !tableWhole_.load(std::memory_order_acquire)) return;
+  FollowWaitingValue(position, row, normalized, false);
+}
+
+// Whether a waited value's processing value was placed already by the
+// audio thread (a ramp that ends at it): the serve that sets the row then
+// leaves the ramp as it runs.
+bool ZAudioPluginBase::ProcessingValuePlaced(int32_t row, double normalized, bool settingsHeld) {
+  std::optional<ZTryLockGuard> tried;
+  std::optional<ZLockRefGuard> waited;
+  if (!settingsHeld) {
+    if (OnAudioThread()) {
+      tried.emplace(SettingsLock());
+      if (!tried->Held()) return false;
+    } else {
+      waited.emplace(SettingsLock());
     }
-    SetProcessingValue(kEnd, row, normalized);
-  });
+  }
+  const ZParameterRamp* r = ramps_.Find(row);
+  return r != nullptr && r->LastValue() == normalized;
+}
+
+// The settings lock is held and the table whole. A waited value whose
+// processing value was placed already (a ramp that ends at it, or the
+// processing value at it) is not moved again: an end-of-block point would
+// take the place of the value's own position.
+void ZAudioPluginBase::FollowWaitingValue(int32_t position, int32_t row, double normalized, bool waited) {
+  if (row < 0 || row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return;
+  ZParameter* p = Row(row).parameter;
+  const ZParameterHost* owner = p->Owner();
+  if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) return;
+  if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
+    const double target = p->SnapNormalized(normalized);
+    if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
+    if (std::fabs(p->GetProcessingNormalized() - target) >= kSameValue) p->SetProcessingNormalized(target);
+    return;
+  }
+  if (waited)
+    if (const ZParameterRamp* r = ramps_.Find(row); r != nullptr && r->LastValue() == normalized) return;
+  SetProcessingValue(position, row, normalized);
 }
 
 // A value waits through a tick's period with no block before the tick sets
