@@ -78,14 +78,15 @@
 //                              SetParameterEdited. A busy lock never loses
 //                              the value: it waits, exactly, in the row's
 //                              word of the mailbox (ZPendingHostValues),
-//                              which the next block's InterpolationPrepare
-//                              serves, or, when no block comes for a tick's
-//                              period, the tick (SetStalledHostValues); the
-//                              host's queries and saves read it meanwhile.
-//                              On a thread other than the one that
-//                              processes, once one has, it takes no lock:
-//                              the value goes to the mailbox the same way,
-//                              and the block applies it at its start
+//                              whose processing value the audio thread
+//                              moves (in the value's own block when it came
+//                              there, else at the next block's start) and
+//                              which the tick sets into the row
+//                              (SetStalledHostValues); the host's queries
+//                              and saves read it meanwhile. On a thread
+//                              other than the one that processes, once one
+//                              has, it takes no lock: the value goes to the
+//                              mailbox the same way
 //   SetParameterEdited(pos, row, v)    a ramp point at a positive position
 //                              while sample-accurate and awake, else at once
 //   SetParameterFromMIDI(row, v)       ramped over the edit-ramp length while

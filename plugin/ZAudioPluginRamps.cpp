@@ -9,8 +9,6 @@
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZHostAutomationConstants.h"
-#include "system/ZFrameworkTick.h"
-#include "system/ZTickService.h"
 
 namespace {
 
@@ -226,9 +224,20 @@ void ZAudioPluginBase::ApplyHostValueAtOnce(int32_t row, bool settingsHeld) {
 // Runs where the processing and settings locks are held (the block start,
 // or a host value that got both locks). Host values are written under the
 // parameter lock, so the waiting ones are served only when a try gets it;
-// otherwise they wait for the next block. A value whose parameter value is
-// already set follows the value as it stands now, so that a later edit in
-// the editor is not overwritten by the older host value.
+// otherwise only their processing values follow. A value whose parameter
+// value is already set follows the value as it stands now, so that a later
+// edit in the editor is not overwritten by the older host value.
+//
+// The audio thread never writes a waiting value into its row: it moves the
+// row's processing value (so the value is heard in this block) and leaves
+// the value in the row's word, where every reader finds it first. The row
+// takes it on the user-interface side (the tick, SetStalledHostValues),
+// under the user-interface lock that every other road which writes a row
+// (the editor's edits, macros, links, the A/B switch, loads, undo) holds
+// too: so a waiting value is set either before such an edit, which then
+// forgets it, or not at all, and the older host value never lands between
+// an edit's write and its forget. The audio thread takes no lock of the
+// user-interface side for it.
 void ZAudioPluginBase::ServePendingHostValues() {
   if (!pendingHost_.AnyWaiting()) return;
   ZTryLockGuard parameterHeld(ParameterLock());
@@ -238,33 +247,24 @@ void ZAudioPluginBase::ServePendingHostValues() {
   }
   // Reached from a single host value, the settings lock may be another
   // thread's: the audio thread leaves the values to the next block then.
-  // The editor's edits (a control writes its value, then its binding
-  // forgets the waiting host value) run under the user-interface lock, which
-  // nothing else orders against this serve: a value served between the two
-  // would write the older host value over the edit. So the audio thread
-  // sets waiting values only while it holds that lock too (a try, as for
-  // the others); without it only the processing values follow, as when the
-  // table is busy. The block never waits: a contended try is one failed
-  // compare-and-swap.
+  // The block never waits: a contended try is one failed compare-and-swap.
   std::optional<ZTryLockGuard> settings;
-  std::optional<ZTryLockGuard> editing;
-  if (OnAudioThread()) {
+  const bool audio = OnAudioThread();
+  if (audio) {
     settings.emplace(SettingsLock());
     if (!settings->Held()) return;
-    editing.emplace(ZTickService::Lock());
-    if (!editing->Held()) {
-      ServeWaitingProcessingValues();
-      return;
-    }
   }
-  pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
+  pendingHost_.Serve([this, audio](int32_t row, double normalized, bool valueStillToSet) {
     if (valueStillToSet) {
       // A row outside the table the host sees is no row it may set.
       if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) {
         pendingHost_.Settle(row, normalized);
         return;
       }
-      ApplyHostValue(kEnd, row, normalized, false, true);
+      if (audio)
+        FollowWaitingValue(kEnd, row, normalized, true);
+      else
+        ApplyHostValue(kEnd, row, normalized, false, true);
       return;
     }
     if (row >= TableSize()) return;
@@ -274,10 +274,14 @@ void ZAudioPluginBase::ServePendingHostValues() {
       p->SetProcessingNormalized(p->GetNormalized());
       return;
     }
+    if (ProcessingValuePlaced(row, p->GetNormalized(), audio)) return;
     SetParameterEdited(kEnd, row, p->GetNormalized());
   });
   if (!pendingHost_.TakeResync()) return;
   for (int32_t row = 0; row < TableSize(); ++row) {
+    // A row whose value still waits follows that value, not its own.
+    double waiting = 0.0;
+    if (pendingHost_.ValueWaiting(row, waiting)) continue;
     ZParameter* p = Row(row).parameter;
     if (std::fabs(p->GetProcessingNormalized() - p->GetNormalized()) < kSameValue) continue;
     if (p->HasHostFlag(ZParameterBase::kHostStepped))
@@ -344,7 +348,16 @@ void ZAudioPluginBase::FollowWaitingValue(int32_t position, int32_t row, double 
   if (row < 0 || row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return;
   ZParameter* p = Row(row).parameter;
   const ZParameterHost* owner = p->Owner();
-  if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) return;
+  if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) {
+    // A child's parameter: its own table's ramp, under its settings lock.
+    int32_t ownRow = row;
+    ZAudioPluginBase* child = OwnerOfRow(row, ownRow);
+    if (child == this) return;
+    ZTryLockGuard childSettings(child->SettingsLock());
+    if (childSettings.Held() && child->tableWhole_.load(std::memory_order_acquire))
+      child->FollowWaitingValue(position, ownRow, normalized, waited);
+    return;
+  }
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     const double target = p->SnapNormalized(normalized);
     if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
@@ -356,15 +369,12 @@ void ZAudioPluginBase::FollowWaitingValue(int32_t position, int32_t row, double 
   SetProcessingValue(position, row, normalized);
 }
 
-// A value waits through a tick's period with no block before the tick sets
-// it: while blocks run, each serves the waiting values at its start, and a
-// tick that took the table then would only make a block meet it busy.
+// The tick (user-interface side, under its lock) sets every waiting value
+// into its row, whether or not blocks run: the blocks move only the
+// processing values (ServePendingHostValues). A block that meets the table
+// held here still plays its own host values at their positions.
 void ZAudioPluginBase::SetStalledHostValues() {
   if (!pendingHost_.AnyWaiting() || !pendingHost_.AnyValueWaiting()) return;
-  if (SinceLastBlock() < ZFrameworkTick::kPeriodMs) {
-    MarkGraphWork();
-    return;
-  }
   try {
     ZTryLockGuard table(ParameterLock());
     if (!table.Held()) {
