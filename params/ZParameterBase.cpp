@@ -1,6 +1,7 @@
 #include "params/ZParameterBase.h"
 
 #include "core/ZLock.h"
+#include "params/ZSetStamps.h"
 #include "plugin/ZParameterHost.h"
 
 void ZParameterBase::SetProcessingNormalized(double) { NotifyHostValueChanged(); }
@@ -57,6 +58,7 @@ bool ZParameterBase::NotifyValueChanged() {
 }
 
 void ZParameterBase::NotifyChanged(bool edited, bool force, bool post) {
+  if (edited) editStamp_.store(ZTakeSetStamp(), std::memory_order_release);
   const bool followsThroughTable = (hostFlags_ & kHostRegistered) != 0 && (hostFlags_ & kHostStepped) == 0;
   if (!force && followsThroughTable)
     FireNow(OnProcessingUpdate);

@@ -160,8 +160,12 @@ class ZParameterBase : public ZEventReceiver {
 
   void NotifyHostValueChanged();
   bool NotifyValueChanged();
-  // Every caller passes edited = true, force = false, post = true.
+  // Every caller passes edited = true, force = false, post = true. An edit
+  // takes its stamp first thing (ZSetStamps.h), before any listener runs.
   void NotifyChanged(bool edited = true, bool force = false, bool post = true);
+  // The stamp of the edit being announced, taken out (0 once taken, or when
+  // OnEdited was fired without NotifyChanged).
+  uint64_t TakeEditStamp() { return editStamp_.exchange(0, std::memory_order_acq_rel); }
 
   // --- fields
   int32_t OrderNumber() const { return orderNumber_; }
@@ -231,4 +235,5 @@ class ZParameterBase : public ZEventReceiver {
   ZTinyString id_;
   ZTinyString help_;
   std::atomic<uint32_t> changeNoticeTicket_{0};
+  std::atomic<uint64_t> editStamp_{0};
 };

@@ -254,6 +254,12 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // older and goes, so it never overwrites the newer one. Lock-free, no
   // allocation (the audio thread's macros may run it).
   void ForgetWaitingHostValue(int32_t row) { pendingHost_.Forget(row); }
+  // The same for an edit that took the stamp (params/ZSetStamps.h): only a
+  // host value posted before it goes (into dropped); one posted while the
+  // edit ran is newer and stays. Whether one went.
+  bool ForgetOlderHostValue(int32_t row, uint64_t stamp, double& dropped) {
+    return pendingHost_.Forget(row, stamp, &dropped);
+  }
 
   // --- change notices of parameters set on the audio thread
   // The audio thread is the one that ran the last block (the adapters mark

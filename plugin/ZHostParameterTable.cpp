@@ -13,6 +13,7 @@
 #include "params/ZParameter.h"
 #include "params/ZParameterModulation.h"
 #include "params/ZParameterRegistration.h"
+#include "params/ZSetStamps.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZHostAutomationConstants.h"
 #include "plugin/ZHostConnection.h"
@@ -291,9 +292,19 @@ ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const {
 // --- row listeners
 
 // Every edit made in code (the editor's, a macro's, a link's, an A/B
-// switch's) comes here: a host value still waiting for the row is older.
+// switch's) comes here: a host value still waiting for the row goes when it
+// is older than the edit (its stamp, taken as the edit began to announce
+// itself, before any listener ran; a fresh one for an OnEdited fired
+// alone). One the host posted on another thread while the edit ran is the
+// newer and stays: the row takes it after the edit. The host heard of the
+// value that went (it set it), so that is what the edit is measured
+// against: an edit back to the row's own value, which the host's value
+// had replaced, is sent and recorded for undo too.
 void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {
-  plugin->ForgetWaitingHostValue(index);
+  uint64_t stamp = parameter->TakeEditStamp();
+  if (stamp == 0) stamp = ZTakeSetStamp();
+  double dropped = 0.0;
+  if (plugin->ForgetOlderHostValue(index, stamp, dropped)) lastSent = dropped;
   const double value = parameter->GetNormalized();
   plugin->Published().Publish(index, value);
   plugin->ParameterEdited(index, value);
