@@ -166,6 +166,9 @@ class ZParameterBase : public ZEventReceiver {
   // The stamp of the edit being announced, taken out (0 once taken, or when
   // OnEdited was fired without NotifyChanged).
   uint64_t TakeEditStamp() { return editStamp_.exchange(0, std::memory_order_acq_rel); }
+  // The stamp of the latest edit announced, kept: a processing value that
+  // follows an older waiting host value never overrides that edit's.
+  uint64_t LastEditStamp() const { return lastEditStamp_.load(std::memory_order_acquire); }
 
   // --- fields
   int32_t OrderNumber() const { return orderNumber_; }
@@ -236,4 +239,5 @@ class ZParameterBase : public ZEventReceiver {
   ZTinyString help_;
   std::atomic<uint32_t> changeNoticeTicket_{0};
   std::atomic<uint64_t> editStamp_{0};
+  std::atomic<uint64_t> lastEditStamp_{0};
 };

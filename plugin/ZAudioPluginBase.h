@@ -244,11 +244,12 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
     ZAudioPluginBase& plugin_;
     State state_ = kOpen;
   };
-  // A host value kept for the next block, as when the locks are busy: for a
-  // value that arrives while the automation-sending counter is raised by
-  // something other than the host's echo (a store, a rebuild). Lock-free,
-  // no allocation.
-  void ParkParameterFromHost(int32_t row, double normalized);
+  // A host value kept for the row, as when the locks are busy: for a value
+  // that arrives while the automation-sending counter is raised by
+  // something other than the host's echo (a load, a rebuild, a send). On
+  // the audio thread its processing value moves at once, at the position
+  // (a host offset, or the end marker). Lock-free, no allocation.
+  void ParkParameterFromHost(int32_t row, double normalized, int32_t position = ZParameterRamp::kEndOfBlock);
   // A value reached the row by a road other than the host's (the editor, a
   // load, undo, a macro or link): a host value that waits for the row is
   // older and goes, so it never overwrites the newer one. Lock-free, no
@@ -540,6 +541,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void ServeWaitingProcessingValues();
   void PlaceWaitingProcessingValue(int32_t position, int32_t row, double normalized);
   void FollowWaitingValue(int32_t position, int32_t row, double normalized, bool waited);
+  void FollowOwnRow(int32_t position, int32_t row, double normalized, bool waited);
   bool ProcessingValuePlaced(int32_t row, double normalized, bool settingsHeld);
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.

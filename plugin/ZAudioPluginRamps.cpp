@@ -30,16 +30,16 @@ int32_t ToProcessingPosition(int32_t position, int32_t scale, int32_t offset) {
 // user-interface thread, a flush there, beside its audio thread), no lock
 // is taken: one held there would make a block that meets it pass its input
 // through, or wait. The value goes to the row's word of the mailbox, where
-// queries and saves read it; the next block applies it at its start as a
-// value handed in with the block (ramped over that block, or at once for a
-// stepped row), with its change notice, listeners and links in the order
-// they run here; with no block for a tick's period the tick sets it.
+// queries and saves read it; the next block moves the processing value at
+// its start as for a value handed in with the block (ramped over that
+// block, or at once for a stepped row), and the tick sets the row.
 //
 // Otherwise (the audio thread, or no block yet) it tries the parameter
-// lock, then the processing lock; a busy lock does not lose the value: it
-// waits in the mailbox for the next block too (with the parameter lock busy
-// the table may be changing, so not even the value is set; with only the
-// processing lock busy the value is set now).
+// lock, then the processing lock; a busy lock does not lose the value: with
+// the parameter lock busy the value waits in the mailbox (the table may be
+// changing, so the row is not set) and, on the audio thread, its processing
+// value moves now, at its position; with only the processing lock busy the
+// value is set now and its processing value follows at the next block.
 void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, double normalized) {
   if (AudioThreadMarked() && !OnAudioThread()) {
     ParkParameterFromHost(row, normalized);
@@ -48,8 +48,7 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
   try {
     ZTryLockGuard parameterHeld(ParameterLock());
     if (!parameterHeld.Held()) {
-      ParkParameterFromHost(row, normalized);
-      if (OnAudioThread()) PlaceWaitingProcessingValue(position, row, normalized);
+      ParkParameterFromHost(row, normalized, position);
       return;
     }
     if (row < 0 || row >= TableSize()) return;
@@ -121,12 +120,14 @@ void ZAudioPluginBase::HostValueBatch::Release() {
 }
 
 // Published at once, so that the host's queries read back what it set;
-// the tick hears that a value waits, and sets it into its row should no
-// block come first.
-void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
+// the tick hears that a value waits, and sets it into its row. On the audio
+// thread the processing value moves now, at the value's position in this
+// block.
+void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized, int32_t position) {
   if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
   published_.Publish(row, normalized);
   MarkGraphWork();
+  if (OnAudioThread()) PlaceWaitingProcessingValue(position, row, normalized);
 }
 
 // The plug-in whose table holds the row's parameter as its own: a child
@@ -344,9 +345,14 @@ bool ZAudioPluginBase::ProcessingValuePlaced(int32_t row, double normalized, boo
 // processing value was placed already (a ramp that ends at it, or the
 // processing value at it) is not moved again: an end-of-block point would
 // take the place of the value's own position.
+//
+// A waited value older than the row's latest edit (the edit runs on the
+// user-interface side and drops it once its listeners ran) is not followed:
+// the edit's own ramp, placed already, stays.
 void ZAudioPluginBase::FollowWaitingValue(int32_t position, int32_t row, double normalized, bool waited) {
   if (row < 0 || row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return;
   ZParameter* p = Row(row).parameter;
+  if (waited && pendingHost_.StampOf(row) < p->LastEditStamp()) return;
   const ZParameterHost* owner = p->Owner();
   if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) {
     // A child's parameter: its own table's ramp, under its settings lock.
@@ -355,9 +361,15 @@ void ZAudioPluginBase::FollowWaitingValue(int32_t position, int32_t row, double 
     if (child == this) return;
     ZTryLockGuard childSettings(child->SettingsLock());
     if (childSettings.Held() && child->tableWhole_.load(std::memory_order_acquire))
-      child->FollowWaitingValue(position, ownRow, normalized, waited);
+      child->FollowOwnRow(position, ownRow, normalized, waited);
     return;
   }
+  FollowOwnRow(position, row, normalized, waited);
+}
+
+void ZAudioPluginBase::FollowOwnRow(int32_t position, int32_t row, double normalized, bool waited) {
+  if (row < 0 || row >= TableSize()) return;
+  ZParameter* p = Row(row).parameter;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     const double target = p->SnapNormalized(normalized);
     if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);

@@ -53,6 +53,7 @@
 //                        be set that waits stays (its set brings the
 //                        processing value too)
 //   ValueWaiting         the value still to be set that waits, if any
+//   StampOf              the stamp of the row's waiting value
 //   Supersede, Settle    for a thread that sets a row itself under the
 //                        table's lock: a newer value first takes the place of
 //                        a waiting one, and the word empties once the row
@@ -265,6 +266,12 @@ class ZPendingHostValues {
   // the value is no number.
   bool Post(int32_t row, double normalized, bool valueStillToSet);
   bool ValueWaiting(int32_t row, double& normalized) const;
+  // The stamp of the row's waiting value, read after the value: its own or
+  // a newer one's (0 for a row without a word).
+  uint64_t StampOf(int32_t row) const {
+    const Set* set = SetFor(row);
+    return set != nullptr ? set->stamps[static_cast<size_t>(row)].load(std::memory_order_acquire) : 0;
+  }
   // True when a value still to be set waited (it is `normalized` now).
   bool Supersede(int32_t row, double normalized);
   void Settle(int32_t row, double normalized);

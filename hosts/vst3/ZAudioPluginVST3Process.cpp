@@ -208,12 +208,13 @@ void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, d
       return;
     }
     if (static_cast<int64_t>(id) >= plugin.GetHostParameterCount()) return;
-    // While the plug-in sends, stores or rebuilds, the counter is raised.
-    // The host's echo of a send reaches this call only with a later block,
-    // so a value that meets the raised counter is the host's own: kept for
-    // the next block, as when the locks are busy, never dropped.
+    // While the plug-in sends, loads or rebuilds, the counter is raised (a
+    // save raises nothing). The host's echo of a send reaches this call
+    // only with a later block, so a value that meets the raised counter is
+    // the host's own: kept for its row, as when the locks are busy, never
+    // dropped, and heard at its offset in this block.
     if (plugin.AutomationSendingCount() > 0) {
-      plugin.ParkParameterFromHost(static_cast<int32_t>(id), value);
+      plugin.ParkParameterFromHost(static_cast<int32_t>(id), value, offset);
       return;
     }
     batch.Set(offset, static_cast<int32_t>(id), value);

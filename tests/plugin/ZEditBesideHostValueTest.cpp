@@ -5,14 +5,18 @@
 // mailbox and the tick sets it into the row later: one posted before the
 // edit goes with the edit, one posted while the edit runs its listeners
 // stays and ends in the row, and an edit back to the value the row already
-// holds still wins over the older host value and is sent to the host.
+// holds still wins over the older host value and is sent to the host. A
+// block that serves the older host value while the edit runs never moves
+// the processing value away from the edit's ramp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <thread>
 
 #include "ZPluginTestSupport.h"
+#include "ZRampTestSupport.h"
 #include "core/ZEvent.h"
 #include "core/ZLock.h"
 #include "plugin/ZAudioPlugin.h"
@@ -111,6 +115,47 @@ TEST(ZEditBesideHostValue, TheValueSetLastEndsInTheRow) {
       EXPECT_TRUE(instance.Sent(c.edit)) << "the edit never reached the host";
     }
   }
+}
+
+// One block of 512 on the calling thread, as the block loop runs it.
+void RunBlock(ZAudioPluginBase& plugin) {
+  int32_t maxSub = 128;
+  int32_t left = 512;
+  int32_t next = plugin.InterpolationPrepare(512, maxSub, 64);
+  while (left > 0) {
+    const int32_t length = std::max(1, std::min(next, left));
+    next = plugin.InterpolationProcess(length, maxSub);
+    left -= length;
+  }
+  plugin.InterpolationFinish();
+}
+
+TEST(ZEditBesideHostValue, ABlockServedWhileTheEditRunsKeepsTheEditsRamp) {
+  ZRampPlugin plugin;
+  ZRampPlugin::Start(plugin.a, 0.5);
+  const int32_t row = plugin.a.Index();
+  const auto onTheAudioThread = [&plugin](int32_t blocks) {
+    std::thread audio([&plugin, blocks] {
+      plugin.MarkAudioThread();
+      for (int32_t b = 0; b < blocks; ++b) RunBlock(plugin);
+    });
+    audio.join();
+  };
+  onTheAudioThread(1);
+  // Off the audio thread: it waits for the row.
+  plugin.SetParameterFromHost(kEnd, row, 0.2);
+  ZEditHook hook;
+  hook.run = [&] { onTheAudioThread(1); };
+  plugin.a.OnProcessingUpdate.AddListener(&hook, &ZEditHook::Fire);
+  plugin.a.value = 0.8;
+  plugin.a.NotifyChanged(true, false, true);
+  hook.run = nullptr;
+  // The edit's ramp (960 samples) ends within two more blocks.
+  onTheAudioThread(3);
+  plugin.SetStalledHostValues();
+  EXPECT_DOUBLE_EQ(plugin.a.processing, 0.8) << "the older host value moved the processing value";
+  EXPECT_DOUBLE_EQ(plugin.a.value, 0.8);
+  EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), 0.8);
 }
 
 }  // namespace
