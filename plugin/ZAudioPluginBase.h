@@ -315,13 +315,12 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   }
   // Whether anything was marked since the last call (on the graph's top).
   bool TakeGraphWork() { return graphWork_.exchange(false, std::memory_order_acq_rel); }
-  // The tick's part in the host values that met the table busy: a value
-  // still to be set that no block served for a tick's period (the host
-  // processes nothing: a stopped transport) is set into its row here, on
-  // the tick's thread, under the table's lock (tried), and its processing
-  // value follows at the next block. While blocks run they serve the
-  // values, and the tick leaves them (the graph is marked again). Nothing
-  // to do costs two loads.
+  // The tick's part in the host values that wait (set off the audio thread,
+  // or met the table busy): each is set into its row here, on the tick's
+  // thread (the user-interface side, under its lock), under the table's
+  // lock (tried; busy, the graph is marked again), whether or not blocks
+  // run; its processing value follows at the next block, where the blocks
+  // have not moved it already. Nothing to do costs two loads.
   void SetStalledHostValues();
   // The host values still to be set that wait in this plug-in's mailbox,
   // with their rows' parameters, appended where the parameter is not listed
