@@ -46,8 +46,11 @@ using namespace zvst3host;
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 256;
 constexpr int32_t kRunBlocks = 4000;
-// Fewer blocks under the sanitizers, which slow every block tenfold.
-constexpr int32_t kScale = testsupport::kThreadSanitized ? 10 : testsupport::kSanitized ? 4 : 1;
+// Fewer blocks under the sanitizers, which slow every block tenfold; under
+// ThreadSanitizer, which looks for races rather than for a rare late block,
+// fewer runs too.
+constexpr int32_t kScale = testsupport::kThreadSanitized ? 20 : testsupport::kSanitized ? 4 : 1;
+constexpr int32_t kLongRuns = testsupport::kThreadSanitized ? 2 : 20;
 
 // The host-visible macros of the product's graph, by their host index
 // (the VST3 ids are the same).
@@ -261,7 +264,7 @@ TEST_F(SaveKeepsTheSound, EveryBlockOfTheSavedInstanceEqualsItsTwins) {
       for (const Pacing& pacing : kPacings) {
         SCOPED_TRACE(std::string(face) + ", " + macro.name + ", saves " + pacing.name);
         const bool long_ = pacing.periodMs == 0 && macro.index >= 6;
-        const int32_t runs = long_ ? 20 : 1;
+        const int32_t runs = long_ ? kLongRuns : 1;
         RunResult total;
         int32_t runsUnlike = 0;
         for (int32_t r = 0; r < runs; ++r) {
