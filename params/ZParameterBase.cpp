@@ -1,6 +1,7 @@
 #include "params/ZParameterBase.h"
 
 #include "core/ZLock.h"
+#include "params/ZSetStamps.h"
 #include "plugin/ZParameterHost.h"
 
 void ZParameterBase::SetProcessingNormalized(double) { NotifyHostValueChanged(); }
@@ -57,6 +58,11 @@ bool ZParameterBase::NotifyValueChanged() {
 }
 
 void ZParameterBase::NotifyChanged(bool edited, bool force, bool post) {
+  if (edited) {
+    const uint64_t stamp = ZTakeSetStamp();
+    lastEditStamp_.store(stamp, std::memory_order_release);
+    editStamp_.store(stamp, std::memory_order_release);
+  }
   const bool followsThroughTable = (hostFlags_ & kHostRegistered) != 0 && (hostFlags_ & kHostStepped) == 0;
   if (!force && followsThroughTable)
     FireNow(OnProcessingUpdate);

@@ -160,8 +160,15 @@ class ZParameterBase : public ZEventReceiver {
 
   void NotifyHostValueChanged();
   bool NotifyValueChanged();
-  // Every caller passes edited = true, force = false, post = true.
+  // Every caller passes edited = true, force = false, post = true. An edit
+  // takes its stamp first thing (ZSetStamps.h), before any listener runs.
   void NotifyChanged(bool edited = true, bool force = false, bool post = true);
+  // The stamp of the edit being announced, taken out (0 once taken, or when
+  // OnEdited was fired without NotifyChanged).
+  uint64_t TakeEditStamp() { return editStamp_.exchange(0, std::memory_order_acq_rel); }
+  // The stamp of the latest edit announced, kept: a processing value that
+  // follows an older waiting host value never overrides that edit's.
+  uint64_t LastEditStamp() const { return lastEditStamp_.load(std::memory_order_acquire); }
 
   // --- fields
   int32_t OrderNumber() const { return orderNumber_; }
@@ -231,4 +238,6 @@ class ZParameterBase : public ZEventReceiver {
   ZTinyString id_;
   ZTinyString help_;
   std::atomic<uint32_t> changeNoticeTicket_{0};
+  std::atomic<uint64_t> editStamp_{0};
+  std::atomic<uint64_t> lastEditStamp_{0};
 };

@@ -1199,8 +1199,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // The change notices that this plug-in and every plug-in under it queued
   // on the audio thread, posted to their deferred events in graph order
   // (this one first, then each child's graph), and the host values that
-  // met a busy table and waited a tick's period with no block, set into
-  // their rows (SetStalledHostValues). Only when something in the graph was
+  // wait, set into their rows (SetStalledHostValues). Only when something in the graph was
   // marked since the last call (MarkGraphWork): a tick with nothing waiting
   // takes no lock. For the graph's top, on the user-interface thread; waits
   // for the parameter locks, never for the audio thread.

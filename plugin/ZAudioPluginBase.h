@@ -78,14 +78,15 @@
 //                              SetParameterEdited. A busy lock never loses
 //                              the value: it waits, exactly, in the row's
 //                              word of the mailbox (ZPendingHostValues),
-//                              which the next block's InterpolationPrepare
-//                              serves, or, when no block comes for a tick's
-//                              period, the tick (SetStalledHostValues); the
-//                              host's queries and saves read it meanwhile.
-//                              On a thread other than the one that
-//                              processes, once one has, it takes no lock:
-//                              the value goes to the mailbox the same way,
-//                              and the block applies it at its start
+//                              whose processing value the audio thread
+//                              moves (in the value's own block when it came
+//                              there, else at the next block's start) and
+//                              which the tick sets into the row
+//                              (SetStalledHostValues); the host's queries
+//                              and saves read it meanwhile. On a thread
+//                              other than the one that processes, once one
+//                              has, it takes no lock: the value goes to the
+//                              mailbox the same way
 //   SetParameterEdited(pos, row, v)    a ramp point at a positive position
 //                              while sample-accurate and awake, else at once
 //   SetParameterFromMIDI(row, v)       ramped over the edit-ramp length while
@@ -254,16 +255,23 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
     ZAudioPluginBase& plugin_;
     State state_ = kOpen;
   };
-  // A host value kept for the next block, as when the locks are busy: for a
-  // value that arrives while the automation-sending counter is raised by
-  // something other than the host's echo (a store, a rebuild). Lock-free,
-  // no allocation.
-  void ParkParameterFromHost(int32_t row, double normalized);
+  // A host value kept for the row, as when the locks are busy: for a value
+  // that arrives while the automation-sending counter is raised by
+  // something other than the host's echo (a load, a rebuild, a send). On
+  // the audio thread its processing value moves at once, at the position
+  // (a host offset, or the end marker). Lock-free, no allocation.
+  void ParkParameterFromHost(int32_t row, double normalized, int32_t position = ZParameterRamp::kEndOfBlock);
   // A value reached the row by a road other than the host's (the editor, a
   // load, undo, a macro or link): a host value that waits for the row is
   // older and goes, so it never overwrites the newer one. Lock-free, no
   // allocation (the audio thread's macros may run it).
   void ForgetWaitingHostValue(int32_t row) { pendingHost_.Forget(row); }
+  // The same for an edit that took the stamp (params/ZSetStamps.h): only a
+  // host value posted before it goes (into dropped); one posted while the
+  // edit ran is newer and stays. Whether one went.
+  bool ForgetOlderHostValue(int32_t row, uint64_t stamp, double& dropped) {
+    return pendingHost_.Forget(row, stamp, &dropped);
+  }
 
   // --- change notices of parameters set on the audio thread
   // The audio thread is the one that ran the last block (the adapters mark
@@ -318,13 +326,12 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   }
   // Whether anything was marked since the last call (on the graph's top).
   bool TakeGraphWork() { return graphWork_.exchange(false, std::memory_order_acq_rel); }
-  // The tick's part in the host values that met the table busy: a value
-  // still to be set that no block served for a tick's period (the host
-  // processes nothing: a stopped transport) is set into its row here, on
-  // the tick's thread, under the table's lock (tried), and its processing
-  // value follows at the next block. While blocks run they serve the
-  // values, and the tick leaves them (the graph is marked again). Nothing
-  // to do costs two loads.
+  // The tick's part in the host values that wait (set off the audio thread,
+  // or met the table busy): each is set into its row here, on the tick's
+  // thread (the user-interface side, under its lock), under the table's
+  // lock (tried; busy, the graph is marked again), whether or not blocks
+  // run; its processing value follows at the next block, where the blocks
+  // have not moved it already. Nothing to do costs two loads.
   void SetStalledHostValues();
   // The host values still to be set that wait in this plug-in's mailbox,
   // with their rows' parameters, appended where the parameter is not listed
@@ -542,6 +549,10 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void ServePendingHostValues();
   // The audio thread's serve while another thread holds the table's lock.
   void ServeWaitingProcessingValues();
+  void PlaceWaitingProcessingValue(int32_t position, int32_t row, double normalized);
+  void FollowWaitingValue(int32_t position, int32_t row, double normalized, bool waited);
+  void FollowOwnRow(int32_t position, int32_t row, double normalized, bool waited);
+  bool ProcessingValuePlaced(int32_t row, double normalized, bool settingsHeld);
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.
   bool QueueChangeNoticeOffMark(ZParameterBase& parameter);

@@ -19,6 +19,7 @@
 #include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorCopy.h"
+#include "system/ZTickService.h"
 
 std::atomic<bool> ZAudioPlugin::SleepOnSilenceEnabled{true};
 std::atomic<int64_t> ZAudioPlugin::BusyBlocks{0};
@@ -187,6 +188,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
                                     const ZTransportInfo* transport) {
   if (samples < 0) samples = 0;
   MarkAudioThread();
+  const ZAudioBlockMark block;
   // The layout an adapter laid this block's pointers out with, if one did.
   const bool laidOut = BlockLayoutKept;
   const BlockLayout laid = BlockLayoutTaken;

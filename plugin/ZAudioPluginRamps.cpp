@@ -9,8 +9,6 @@
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZHostAutomationConstants.h"
-#include "system/ZFrameworkTick.h"
-#include "system/ZTickService.h"
 
 namespace {
 
@@ -32,16 +30,16 @@ int32_t ToProcessingPosition(int32_t position, int32_t scale, int32_t offset) {
 // user-interface thread, a flush there, beside its audio thread), no lock
 // is taken: one held there would make a block that meets it pass its input
 // through, or wait. The value goes to the row's word of the mailbox, where
-// queries and saves read it; the next block applies it at its start as a
-// value handed in with the block (ramped over that block, or at once for a
-// stepped row), with its change notice, listeners and links in the order
-// they run here; with no block for a tick's period the tick sets it.
+// queries and saves read it; the next block moves the processing value at
+// its start as for a value handed in with the block (ramped over that
+// block, or at once for a stepped row), and the tick sets the row.
 //
 // Otherwise (the audio thread, or no block yet) it tries the parameter
-// lock, then the processing lock; a busy lock does not lose the value: it
-// waits in the mailbox for the next block too (with the parameter lock busy
-// the table may be changing, so not even the value is set; with only the
-// processing lock busy the value is set now).
+// lock, then the processing lock; a busy lock does not lose the value: with
+// the parameter lock busy the value waits in the mailbox (the table may be
+// changing, so the row is not set) and, on the audio thread, its processing
+// value moves now, at its position; with only the processing lock busy the
+// value is set now and its processing value follows at the next block.
 void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, double normalized) {
   if (AudioThreadMarked() && !OnAudioThread()) {
     ParkParameterFromHost(row, normalized);
@@ -50,7 +48,7 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
   try {
     ZTryLockGuard parameterHeld(ParameterLock());
     if (!parameterHeld.Held()) {
-      ParkParameterFromHost(row, normalized);
+      ParkParameterFromHost(row, normalized, position);
       return;
     }
     if (row < 0 || row >= TableSize()) return;
@@ -122,12 +120,14 @@ void ZAudioPluginBase::HostValueBatch::Release() {
 }
 
 // Published at once, so that the host's queries read back what it set;
-// the tick hears that a value waits, and sets it into its row should no
-// block come first.
-void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
+// the tick hears that a value waits, and sets it into its row. On the audio
+// thread the processing value moves now, at the value's position in this
+// block.
+void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized, int32_t position) {
   if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
   published_.Publish(row, normalized);
   MarkGraphWork();
+  if (OnAudioThread()) PlaceWaitingProcessingValue(position, row, normalized);
 }
 
 // The plug-in whose table holds the row's parameter as its own: a child
@@ -148,13 +148,13 @@ ZAudioPluginBase* ZAudioPluginBase::OwnerOfRow(int32_t row, int32_t& ownRow) {
 // of the plug-in that owns the row. A value waiting for the row is older
 // than this one, unless this one is it (waited).
 void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized, bool waited) {
-  if (!waited) pendingHost_.Supersede(row, normalized);
+  const bool superseded = !waited && pendingHost_.Supersede(row, normalized);
   int32_t ownRow = row;
   ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
   const bool moved = Row(row).parameter->SetNormalized(normalized);
   published_.PublishHeld(row, Row(row).parameter->GetNormalized());
   pendingHost_.Settle(row, normalized);
-  if (!moved) return;
+  if (!moved && !superseded) return;
   if (!owner->pendingHost_.Post(ownRow, normalized, false)) owner->pendingHost_.RequestResync();
 }
 
@@ -171,7 +171,10 @@ void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized, bool
 // row. Cost: two loads of the row's word when nothing waits.
 void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld,
                                       bool waited) {
-  if (!waited) pendingHost_.Supersede(row, normalized);
+  // An older value that waited may have moved the processing value already
+  // (the audio thread places it in its block): this one moves it back even
+  // where the row's value stays.
+  const bool superseded = !waited && pendingHost_.Supersede(row, normalized);
   ZParameter* p = Row(row).parameter;
   const ZParameterHost* host = p->Owner();
   if (host != nullptr && host != static_cast<const ZParameterHost*>(this)) {
@@ -187,11 +190,12 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
   const bool moved = p->SetNormalized(normalized);
   published_.PublishHeld(row, p->GetNormalized());
   pendingHost_.Settle(row, normalized);
-  if (!moved) return;
+  if (!moved && !superseded) return;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     ApplyHostValueAtOnce(row, settingsHeld);
     return;
   }
+  if (waited && ProcessingValuePlaced(row, normalized, settingsHeld)) return;
   if (settingsHeld)
     SetProcessingValue(position, row, normalized);
   else
@@ -221,9 +225,20 @@ void ZAudioPluginBase::ApplyHostValueAtOnce(int32_t row, bool settingsHeld) {
 // Runs where the processing and settings locks are held (the block start,
 // or a host value that got both locks). Host values are written under the
 // parameter lock, so the waiting ones are served only when a try gets it;
-// otherwise they wait for the next block. A value whose parameter value is
-// already set follows the value as it stands now, so that a later edit in
-// the editor is not overwritten by the older host value.
+// otherwise only their processing values follow. A value whose parameter
+// value is already set follows the value as it stands now, so that a later
+// edit in the editor is not overwritten by the older host value.
+//
+// The audio thread never writes a waiting value into its row: it moves the
+// row's processing value (so the value is heard in this block) and leaves
+// the value in the row's word, where every reader finds it first. The row
+// takes it on the user-interface side (the tick, SetStalledHostValues),
+// under the user-interface lock that every other road which writes a row
+// (the editor's edits, macros, links, the A/B switch, loads, undo) holds
+// too: so a waiting value is set either before such an edit, which then
+// forgets it, or not at all, and the older host value never lands between
+// an edit's write and its forget. The audio thread takes no lock of the
+// user-interface side for it.
 void ZAudioPluginBase::ServePendingHostValues() {
   if (!pendingHost_.AnyWaiting()) return;
   ZTryLockGuard parameterHeld(ParameterLock());
@@ -233,33 +248,24 @@ void ZAudioPluginBase::ServePendingHostValues() {
   }
   // Reached from a single host value, the settings lock may be another
   // thread's: the audio thread leaves the values to the next block then.
-  // The editor's edits (a control writes its value, then its binding
-  // forgets the waiting host value) run under the user-interface lock, which
-  // nothing else orders against this serve: a value served between the two
-  // would write the older host value over the edit. So the audio thread
-  // sets waiting values only while it holds that lock too (a try, as for
-  // the others); without it only the processing values follow, as when the
-  // table is busy. The block never waits: a contended try is one failed
-  // compare-and-swap.
+  // The block never waits: a contended try is one failed compare-and-swap.
   std::optional<ZTryLockGuard> settings;
-  std::optional<ZTryLockGuard> editing;
-  if (OnAudioThread()) {
+  const bool audio = OnAudioThread();
+  if (audio) {
     settings.emplace(SettingsLock());
     if (!settings->Held()) return;
-    editing.emplace(ZTickService::Lock());
-    if (!editing->Held()) {
-      ServeWaitingProcessingValues();
-      return;
-    }
   }
-  pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
+  pendingHost_.Serve([this, audio](int32_t row, double normalized, bool valueStillToSet) {
     if (valueStillToSet) {
       // A row outside the table the host sees is no row it may set.
       if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) {
         pendingHost_.Settle(row, normalized);
         return;
       }
-      ApplyHostValue(kEnd, row, normalized, false, true);
+      if (audio)
+        FollowWaitingValue(kEnd, row, normalized, true);
+      else
+        ApplyHostValue(kEnd, row, normalized, false, true);
       return;
     }
     if (row >= TableSize()) return;
@@ -269,10 +275,14 @@ void ZAudioPluginBase::ServePendingHostValues() {
       p->SetProcessingNormalized(p->GetNormalized());
       return;
     }
+    if (ProcessingValuePlaced(row, p->GetNormalized(), audio)) return;
     SetParameterEdited(kEnd, row, p->GetNormalized());
   });
   if (!pendingHost_.TakeResync()) return;
   for (int32_t row = 0; row < TableSize(); ++row) {
+    // A row whose value still waits follows that value, not its own.
+    double waiting = 0.0;
+    if (pendingHost_.ValueWaiting(row, waiting)) continue;
     ZParameter* p = Row(row).parameter;
     if (std::fabs(p->GetProcessingNormalized() - p->GetNormalized()) < kSameValue) continue;
     if (p->HasHostFlag(ZParameterBase::kHostStepped))
@@ -296,30 +306,87 @@ void ZAudioPluginBase::ServePendingHostValues() {
 void ZAudioPluginBase::ServeWaitingProcessingValues() {
   ZTryLockGuard settings(SettingsLock());
   if (!settings.Held() || !tableWhole_.load(std::memory_order_acquire)) return;
-  pendingHost_.ForEachMarkedValue([this](int32_t row, double normalized) {
-    if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return;
-    ZParameter* p = Row(row).parameter;
-    const ZParameterHost* owner = p->Owner();
-    if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) return;
-    if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
-      const double target = p->SnapNormalized(normalized);
-      if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
-      if (std::fabs(p->GetProcessingNormalized() - target) >= kSameValue) p->SetProcessingNormalized(target);
-      return;
-    }
-    SetProcessingValue(kEnd, row, normalized);
-  });
+  pendingHost_.ForEachMarkedValue(
+      [this](int32_t row, double normalized) { FollowWaitingValue(kEnd, row, normalized, true); });
 }
 
-// A value waits through a tick's period with no block before the tick sets
-// it: while blocks run, each serves the waiting values at its start, and a
-// tick that took the table then would only make a block meet it busy.
-void ZAudioPluginBase::SetStalledHostValues() {
-  if (!pendingHost_.AnyWaiting() || !pendingHost_.AnyValueWaiting()) return;
-  if (SinceLastBlock() < ZFrameworkTick::kPeriodMs) {
-    MarkGraphWork();
+// A host value on the audio thread that met the table's lock held by
+// another thread: it waits in the mailbox for its row, and its processing
+// value moves now, at the value's own position in this block, as it moves
+// where the lock is free (a point at offset 0 at once, a later one on a
+// ramp to it). So what is heard never depends on what another thread does
+// with the table meanwhile. With the settings lock busy too (a load or a
+// set-up), the next block's serve moves it.
+void ZAudioPluginBase::PlaceWaitingProcessingValue(int32_t position, int32_t row, double normalized) {
+  ZTryLockGuard settings(SettingsLock());
+  if (!settings.Held() || !tableWhole_.load(std::memory_order_acquire)) return;
+  FollowWaitingValue(position, row, normalized, false);
+}
+
+// Whether a waited value's processing value was placed already by the
+// audio thread (a ramp that ends at it): the serve that sets the row then
+// leaves the ramp as it runs.
+bool ZAudioPluginBase::ProcessingValuePlaced(int32_t row, double normalized, bool settingsHeld) {
+  std::optional<ZTryLockGuard> tried;
+  std::optional<ZLockRefGuard> waited;
+  if (!settingsHeld) {
+    if (OnAudioThread()) {
+      tried.emplace(SettingsLock());
+      if (!tried->Held()) return false;
+    } else {
+      waited.emplace(SettingsLock());
+    }
+  }
+  const ZParameterRamp* r = ramps_.Find(row);
+  return r != nullptr && r->LastValue() == normalized;
+}
+
+// The settings lock is held and the table whole. A waited value whose
+// processing value was placed already (a ramp that ends at it, or the
+// processing value at it) is not moved again: an end-of-block point would
+// take the place of the value's own position.
+//
+// A waited value older than the row's latest edit (the edit runs on the
+// user-interface side and drops it once its listeners ran) is not followed:
+// the edit's own ramp, placed already, stays.
+void ZAudioPluginBase::FollowWaitingValue(int32_t position, int32_t row, double normalized, bool waited) {
+  if (row < 0 || row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return;
+  ZParameter* p = Row(row).parameter;
+  if (waited && pendingHost_.StampOf(row) < p->LastEditStamp()) return;
+  const ZParameterHost* owner = p->Owner();
+  if (owner != nullptr && owner != static_cast<const ZParameterHost*>(this)) {
+    // A child's parameter: its own table's ramp, under its settings lock.
+    int32_t ownRow = row;
+    ZAudioPluginBase* child = OwnerOfRow(row, ownRow);
+    if (child == this) return;
+    ZTryLockGuard childSettings(child->SettingsLock());
+    if (childSettings.Held() && child->tableWhole_.load(std::memory_order_acquire))
+      child->FollowOwnRow(position, ownRow, normalized, waited);
     return;
   }
+  FollowOwnRow(position, row, normalized, waited);
+}
+
+void ZAudioPluginBase::FollowOwnRow(int32_t position, int32_t row, double normalized, bool waited) {
+  if (row < 0 || row >= TableSize()) return;
+  ZParameter* p = Row(row).parameter;
+  if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
+    const double target = p->SnapNormalized(normalized);
+    if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
+    if (std::fabs(p->GetProcessingNormalized() - target) >= kSameValue) p->SetProcessingNormalized(target);
+    return;
+  }
+  if (waited)
+    if (const ZParameterRamp* r = ramps_.Find(row); r != nullptr && r->LastValue() == normalized) return;
+  SetProcessingValue(position, row, normalized);
+}
+
+// The tick (user-interface side, under its lock) sets every waiting value
+// into its row, whether or not blocks run: the blocks move only the
+// processing values (ServePendingHostValues). A block that meets the table
+// held here still plays its own host values at their positions.
+void ZAudioPluginBase::SetStalledHostValues() {
+  if (!pendingHost_.AnyWaiting() || !pendingHost_.AnyValueWaiting()) return;
   try {
     ZTryLockGuard table(ParameterLock());
     if (!table.Held()) {

@@ -13,6 +13,7 @@
 #include "params/ZParameter.h"
 #include "params/ZParameterModulation.h"
 #include "params/ZParameterRegistration.h"
+#include "params/ZSetStamps.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZHostAutomationConstants.h"
 #include "plugin/ZHostConnection.h"
@@ -291,15 +292,25 @@ ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const {
 // --- row listeners
 
 // Every edit made in code (the editor's, a macro's, a link's, an A/B
-// switch's) comes here: a host value still waiting for the row is older.
+// switch's) comes here: a host value still waiting for the row goes when it
+// is older than the edit (its stamp, taken as the edit began to announce
+// itself, before any listener ran; a fresh one for an OnEdited fired
+// alone). One the host posted on another thread while the edit ran is the
+// newer and stays: the row takes it after the edit. The host heard of the
+// value that went (it set it), so that is what the edit is measured
+// against: an edit back to the row's own value, which the host's value
+// had replaced, is sent and recorded for undo too.
 //
 // The published copy holds what the host reads back of the row until the
 // edit is published: its own value when it set one since the plug-in last
 // sent (every host road publishes what it sets, a value still on its way
-// too), so the edit is measured against that, not against the last send:
-// an edit back to the value sent before the host's set is sent.
+// too), so the edit is measured against that too, not against the last
+// send: an edit back to the value sent before the host's set is sent.
 void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {
-  plugin->ForgetWaitingHostValue(index);
+  uint64_t stamp = parameter->TakeEditStamp();
+  if (stamp == 0) stamp = ZTakeSetStamp();
+  double dropped = 0.0;
+  if (plugin->ForgetOlderHostValue(index, stamp, dropped)) lastSent = dropped;
   const double value = parameter->GetNormalized();
   double hostHolds = 0.0;
   if (plugin->Published().Value(index, hostHolds) && std::fabs(hostHolds - lastSent) >= zplugin::kSendThreshold)

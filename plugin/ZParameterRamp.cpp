@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "params/ZSetStamps.h"
+
 // --- one record
 
 void ZParameterRamp::AddPoint(int32_t q, double v) {
@@ -120,7 +122,11 @@ void ZPendingHostValues::Allocate(int32_t rows) {
   auto fresh = std::make_unique<Set>();
   fresh->count = wanted;
   fresh->words = std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(wanted));
-  for (int32_t i = 0; i < wanted; ++i) fresh->words[static_cast<size_t>(i)].store(kEmpty, std::memory_order_relaxed);
+  fresh->stamps = std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(wanted));
+  for (int32_t i = 0; i < wanted; ++i) {
+    fresh->words[static_cast<size_t>(i)].store(kEmpty, std::memory_order_relaxed);
+    fresh->stamps[static_cast<size_t>(i)].store(0, std::memory_order_relaxed);
+  }
   fresh->marks = std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(fresh->MarkWords()));
   for (int32_t i = 0; i < fresh->MarkWords(); ++i) fresh->marks[static_cast<size_t>(i)].store(0, std::memory_order_relaxed);
   Set* made = fresh.get();
@@ -135,6 +141,8 @@ void ZPendingHostValues::Allocate(int32_t rows) {
     if (bits == kEmpty) continue;
     // A value posted into the new set meanwhile is newer: it stays.
     uint64_t empty = kEmpty;
+    RaiseStamp(made->stamps[static_cast<size_t>(row)],
+               old->stamps[static_cast<size_t>(row)].load(std::memory_order_acquire));
     made->words[static_cast<size_t>(row)].compare_exchange_strong(empty, bits, std::memory_order_acq_rel);
     Mark(*made, row);
     moved = true;
@@ -142,13 +150,22 @@ void ZPendingHostValues::Allocate(int32_t rows) {
   if (moved) waiting_.store(true, std::memory_order_release);
 }
 
+// A moved value keeps its stamp, but never lowers the stamp of a value
+// posted into the word meanwhile (which is newer): stamps only rise.
+void ZPendingHostValues::RaiseStamp(std::atomic<uint64_t>& cell, uint64_t stamp) {
+  uint64_t now = cell.load(std::memory_order_acquire);
+  while (now < stamp && !cell.compare_exchange_weak(now, stamp, std::memory_order_acq_rel)) {
+  }
+}
+
 void ZPendingHostValues::Mark(Set& set, int32_t row) {
   set.marks[static_cast<size_t>(row / kMarkBits)].fetch_or(uint64_t{1} << (row % kMarkBits), std::memory_order_acq_rel);
 }
 
-void ZPendingHostValues::PostInto(Set& set, int32_t row, uint64_t bits) {
+void ZPendingHostValues::PostInto(Set& set, int32_t row, uint64_t bits, uint64_t stamp) {
   std::atomic<uint64_t>& word = set.words[static_cast<size_t>(row)];
   if (bits != kFollow) {
+    set.stamps[static_cast<size_t>(row)].store(stamp, std::memory_order_release);
     word.store(bits, std::memory_order_release);
   } else {
     // Only into an empty word: a value still to be set brings its
@@ -162,9 +179,10 @@ void ZPendingHostValues::PostInto(Set& set, int32_t row, uint64_t bits) {
 bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToSet) {
   if (valueStillToSet && !std::isfinite(normalized)) return false;
   const uint64_t bits = valueStillToSet ? Bits(normalized) : kFollow;
+  const uint64_t stamp = valueStillToSet ? ZTakeSetStamp() : 0;
   Set* set = SetFor(row);
   while (set != nullptr) {
-    PostInto(*set, row, bits);
+    PostInto(*set, row, bits, stamp);
     Set* now = set_.load(std::memory_order_acquire);
     if (now == set) {
       waiting_.store(true, std::memory_order_release);
@@ -197,6 +215,9 @@ bool ZPendingHostValues::Supersede(int32_t row, double normalized) {
   if (set == nullptr || !std::isfinite(normalized)) return false;
   std::atomic<uint64_t>& word = set->words[static_cast<size_t>(row)];
   uint64_t bits = word.load(std::memory_order_acquire);
+  if (!IsValue(bits)) return false;
+  // The newer value's stamp goes first, as a post's does.
+  set->stamps[static_cast<size_t>(row)].store(ZTakeSetStamp(), std::memory_order_release);
   while (IsValue(bits))
     if (word.compare_exchange_weak(bits, Bits(normalized), std::memory_order_acq_rel)) return true;
   return false;
@@ -220,13 +241,24 @@ void ZPendingHostValues::Discard() {
   for (int32_t i = 0; i < set->MarkWords(); ++i) set->marks[static_cast<size_t>(i)].store(0, std::memory_order_release);
 }
 
-bool ZPendingHostValues::Forget(int32_t row) {
+bool ZPendingHostValues::Forget(int32_t row) { return Forget(row, ~uint64_t{0}); }
+
+// The word first, then its stamp: a value seen is seen with its own stamp
+// or a newer one (a post writes the stamp before the value). A value posted
+// after the stamp was read changes the word, so the exchange fails and the
+// newer stamp is read again.
+bool ZPendingHostValues::Forget(int32_t row, uint64_t stamp, double* dropped) {
   Set* set = SetFor(row);
   if (set == nullptr) return false;
   std::atomic<uint64_t>& word = set->words[static_cast<size_t>(row)];
   uint64_t bits = word.load(std::memory_order_acquire);
-  while (IsValue(bits))
-    if (word.compare_exchange_weak(bits, kEmpty, std::memory_order_acq_rel)) return true;
+  while (IsValue(bits)) {
+    if (set->stamps[static_cast<size_t>(row)].load(std::memory_order_acquire) > stamp) return false;
+    if (word.compare_exchange_weak(bits, kEmpty, std::memory_order_acq_rel)) {
+      if (dropped != nullptr) *dropped = Value(bits);
+      return true;
+    }
+  }
   return false;
 }
 
@@ -236,15 +268,22 @@ bool ZPendingHostValues::Forget(int32_t row) {
 void ZPendingHostValues::Remap(const std::vector<int32_t>& newRowOf) {
   Set* set = set_.load(std::memory_order_acquire);
   if (set == nullptr) return;
-  std::vector<std::pair<int32_t, uint64_t>> moved;
+  struct Moved {
+    int32_t row;
+    uint64_t bits;
+    uint64_t stamp;
+  };
+  std::vector<Moved> moved;
   for (int32_t row = 0; row < set->count; ++row) {
     const uint64_t bits = set->words[static_cast<size_t>(row)].exchange(kEmpty, std::memory_order_acq_rel);
     if (!IsValue(bits) || row >= static_cast<int32_t>(newRowOf.size())) continue;
     const int32_t to = newRowOf[static_cast<size_t>(row)];
-    if (to >= 0 && to < set->count) moved.emplace_back(to, bits);
+    if (to >= 0 && to < set->count)
+      moved.push_back({to, bits, set->stamps[static_cast<size_t>(row)].load(std::memory_order_acquire)});
   }
-  for (const auto& [row, bits] : moved) {
+  for (const auto& [row, bits, stamp] : moved) {
     uint64_t empty = kEmpty;
+    RaiseStamp(set->stamps[static_cast<size_t>(row)], stamp);
     set->words[static_cast<size_t>(row)].compare_exchange_strong(empty, bits, std::memory_order_acq_rel);
     Mark(*set, row);
   }

@@ -32,7 +32,8 @@
 //                    rows 0..n-1 are indexed, so Find is one load for them
 //   Head, Count, PoolCount, Capacity
 //
-// ZPendingHostValues one word a row of the table it was made for, holding
+// ZPendingHostValues one word a row of the table it was made for (and its
+// value's stamp), holding
 // what waits for that row: nothing, the newest value the row is still to be
 // set to (the double exactly as given), or the mark that the row's
 // processing value is to follow its value, which is set already (the two
@@ -46,11 +47,13 @@
 // outside it (no table yet, an index the host made up) is refused, and the
 // caller asks the next block for a resync (every processing value brought
 // to its value).
-//   Post(row, v, true)   v waits as the row's newest value (the newest wins)
+//   Post(row, v, true)   v waits as the row's newest value (the newest wins),
+//                        with a stamp of its own, taken as it is posted
 //   Post(row, v, false)  the processing value is to follow; a value still to
 //                        be set that waits stays (its set brings the
 //                        processing value too)
 //   ValueWaiting         the value still to be set that waits, if any
+//   StampOf              the stamp of the row's waiting value
 //   Supersede, Settle    for a thread that sets a row itself under the
 //                        table's lock: a newer value first takes the place of
 //                        a waiting one, and the word empties once the row
@@ -73,6 +76,10 @@
 //                        set that waits for it is dropped, so the older host
 //                        value never overwrites it; a newer host value
 //                        posted after it stays
+//   Forget(row, stamp)   the same for an edit that took the stamp
+//                        (ZSetStamps.h): only a value posted with an older
+//                        stamp goes; one posted while the edit ran its
+//                        listeners is newer and stays
 //   Remap(newRowOf)      after the table was rebuilt: each value still to be
 //                        set moves from its old row r to newRowOf[r] (or
 //                        goes, where that is negative or r is beyond it), a
@@ -259,6 +266,12 @@ class ZPendingHostValues {
   // the value is no number.
   bool Post(int32_t row, double normalized, bool valueStillToSet);
   bool ValueWaiting(int32_t row, double& normalized) const;
+  // The stamp of the row's waiting value, read after the value: its own or
+  // a newer one's (0 for a row without a word).
+  uint64_t StampOf(int32_t row) const {
+    const Set* set = SetFor(row);
+    return set != nullptr ? set->stamps[static_cast<size_t>(row)].load(std::memory_order_acquire) : 0;
+  }
   // True when a value still to be set waited (it is `normalized` now).
   bool Supersede(int32_t row, double normalized);
   void Settle(int32_t row, double normalized);
@@ -272,6 +285,8 @@ class ZPendingHostValues {
   void Discard();
   // True when a value still to be set waited for the row and was dropped.
   bool Forget(int32_t row);
+  // dropped, when given, receives the value that went.
+  bool Forget(int32_t row, uint64_t stamp, double* dropped = nullptr);
   void Remap(const std::vector<int32_t>& newRowOf);
   template <typename Callback>
   void ForEachMarkedValue(Callback&& callback) const;
@@ -290,6 +305,9 @@ class ZPendingHostValues {
   struct Set {
     int32_t count = 0;
     std::unique_ptr<std::atomic<uint64_t>[]> words;
+    // The stamp of each word's value: written before the value, read after
+    // it, so a reader that sees a value sees its stamp or a newer one.
+    std::unique_ptr<std::atomic<uint64_t>[]> stamps;
     std::unique_ptr<std::atomic<uint64_t>[]> marks;
     int32_t MarkWords() const { return (count + kMarkBits - 1) / kMarkBits; }
   };
@@ -302,8 +320,9 @@ class ZPendingHostValues {
   }
   // The row's word in the set becomes bits (a value, or the mark to follow
   // where nothing else waits), then its mark is set.
-  static void PostInto(Set& set, int32_t row, uint64_t bits);
+  static void PostInto(Set& set, int32_t row, uint64_t bits, uint64_t stamp);
   static void Mark(Set& set, int32_t row);
+  static void RaiseStamp(std::atomic<uint64_t>& cell, uint64_t stamp);
 
   std::atomic<Set*> set_{nullptr};
   std::vector<std::unique_ptr<Set>> sets_;  // every set made, the current one last

@@ -35,7 +35,9 @@ ZStoreDepthGuard::~ZStoreDepthGuard() {
   if (root_ != nullptr && root_->StoreDepth > 0) --root_->StoreDepth;
 }
 
-ZAutomationHold::ZAutomationHold(ZAudioPluginBase& plugin) : plugin_(&plugin) { plugin_->RaiseAutomationSending(); }
+ZAutomationHold::ZAutomationHold(ZAudioPluginBase& plugin, bool active) : plugin_(active ? &plugin : nullptr) {
+  if (plugin_ != nullptr) plugin_->RaiseAutomationSending();
+}
 
 void ZAutomationHold::Release() {
   if (plugin_ == nullptr) return;
@@ -174,7 +176,11 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
     // reaches the caller, and nothing of the refused state stays.
     std::unique_ptr<ZDataNode> snapshot;
     try {
-      ZAutomationHold sending(*this);
+      // A load keeps its own edits from the host (the after-load tells it
+      // what changed). A save edits nothing, and holds no host value back:
+      // the audio thread applies every value in the block it came for,
+      // whatever a save beside it is doing.
+      ZAutomationHold sending(*this, reading);
       // The locked parameters keep their values across a preset (an undo
       // step, a randomized setting); a state brings back what it stored.
       ZParameterLockCapture capture(*this, root, reading && context.node->IsPresetDocument());

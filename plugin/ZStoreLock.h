@@ -5,7 +5,8 @@
 //   ZStoreDepthGuard      the root's store depth raised (its load notes
 //                         emptied when it was 0), then lowered
 //   ZAutomationHold       the automation-sending counter raised, then
-//                         lowered (never below 0); Release ends it early
+//                         lowered (never below 0); Release ends it early;
+//                         an inactive hold raises nothing
 //   ZParameterLockCapture the parameter locks of the plug-in and of its root
 //                         capture their values, then write them back (a
 //                         read of a preset only: a state restores what it
@@ -47,7 +48,7 @@ class ZStoreDepthGuard {
 
 class ZAutomationHold {
  public:
-  explicit ZAutomationHold(ZAudioPluginBase& plugin);
+  explicit ZAutomationHold(ZAudioPluginBase& plugin, bool active = true);
   ~ZAutomationHold() { Release(); }
   void Release();
   ZAutomationHold(const ZAutomationHold&) = delete;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/ZException.h"
 #include "system/ZFrameworkGlobals.h"
@@ -38,7 +40,38 @@ ZTickService& ZTickService::Instance() {
   return service;
 }
 
-ZCriticalSection& ZTickService::Lock() { return ZFrameworkGlobals::Instance().WindowLock(); }
+namespace {
+
+// The audio blocks under way on this thread (ZAudioBlockMark).
+thread_local int32_t tAudioBlocks = 0;
+
+}  // namespace
+
+ZCriticalSection& ZTickService::Lock() {
+#if SOLMERION_UI_LOCK_CHECK
+  if (tAudioBlocks > 0) {
+    std::fprintf(stderr, "ZTickService::Lock() asked for on the audio thread: the user-interface lock is never "
+                         "taken inside an audio block\n");
+    std::fflush(stderr);
+    std::abort();
+  }
+#endif
+  return ZFrameworkGlobals::Instance().WindowLock();
+}
+
+bool ZTickService::ChecksAudioThread() {
+#if SOLMERION_UI_LOCK_CHECK
+  return true;
+#else
+  return false;
+#endif
+}
+
+ZAudioBlockMark::ZAudioBlockMark() { ++tAudioBlocks; }
+
+ZAudioBlockMark::~ZAudioBlockMark() { --tAudioBlocks; }
+
+bool ZAudioBlockMark::Active() { return tAudioBlocks > 0; }
 
 ZTickService::~ZTickService() { Stop(); }
 

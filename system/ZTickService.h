@@ -80,6 +80,18 @@ struct ZTickTimer {
   int64_t dueNs;
 };
 
+// The calling thread runs an audio block while a mark lives (the plug-in's
+// block road and the adapters' audio calls make one): nothing in it may ask
+// for the user-interface lock. One thread-local count, raised and lowered.
+class ZAudioBlockMark {
+ public:
+  ZAudioBlockMark();
+  ~ZAudioBlockMark();
+  ZAudioBlockMark(const ZAudioBlockMark&) = delete;
+  ZAudioBlockMark& operator=(const ZAudioBlockMark&) = delete;
+  static bool Active();
+};
+
 class ZTickService final : public ZTimerService {
  public:
   // The clock of every due time: CLOCK_MONOTONIC in nanoseconds.
@@ -87,8 +99,13 @@ class ZTickService final : public ZTimerService {
 
   // The process's one service; lives as long as the library.
   static ZTickService& Instance();
-  // The framework's user-interface lock, which ticks run under.
+  // The framework's user-interface lock, which ticks run under. Never
+  // asked for inside an audio block (ZAudioBlockMark): where
+  // SOLMERION_UI_LOCK_CHECK is on (the builds the suite runs in), asking
+  // there ends the process with a message.
   static ZCriticalSection& Lock();
+  // Whether this build checks that rule.
+  static bool ChecksAudioThread();
 
   void Start();
   void Stop() noexcept;

@@ -75,8 +75,9 @@ void ZAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
 }
 
 // The echo of the plug-in's own send is ignored. A value that meets the
-// counter raised by anything else (a state being saved on another thread,
-// a rebuild) is the host's own: kept for the next block, never dropped.
+// counter raised by anything else (a load on another thread, a rebuild) is
+// the host's own: kept for its row, never dropped, and heard in its block
+// when it came on the audio thread.
 void ZAudioPluginVSTAdapter::SetFromHost(VstInt32 index, double normalized) {
   ZAudioPlugin* plugin = Plugin();
   if (plugin == nullptr || tSendingAdapter == this) return;
@@ -84,7 +85,7 @@ void ZAudioPluginVSTAdapter::SetFromHost(VstInt32 index, double normalized) {
   // table lock.
   if (index < 0) return;
   if (plugin->AutomationSendingCount() > 0) {
-    plugin->ParkParameterFromHost(index, normalized);
+    plugin->ParkParameterFromHost(index, normalized, kBlockEnd);
     return;
   }
   plugin->SetParameterFromHost(kBlockEnd, index, normalized);

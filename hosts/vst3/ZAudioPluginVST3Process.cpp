@@ -5,6 +5,7 @@
 // A call of 0 samples applies its parameter changes and queues its events,
 // and does nothing else (hosts make it on their user-interface thread too).
 #include <algorithm>
+#include <optional>
 
 #include "core/ZException.h"
 #include "hosts/ZHostValue.h"
@@ -12,6 +13,7 @@
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZVst3Midi.h"
 #include "plugin/ZAudioPlugin.h"
+#include "system/ZTickService.h"
 
 using namespace vst3;
 
@@ -28,6 +30,11 @@ constexpr int32_t kMaxChannelSlots = 512;
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   const int32_t samples = data.numSamples;
   const uint32_t call = processCalls_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  // A call with samples is the audio thread's: its parameter changes too
+  // run inside the block's mark (a flush may come on the host's
+  // user-interface thread).
+  std::optional<ZAudioBlockMark> block;
+  if (samples > 0) block.emplace();
   try {
     // Before the parameter changes: their change notices queue from here.
     // A flush marks no thread once one is marked: a host flushes
@@ -201,12 +208,13 @@ void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, d
       return;
     }
     if (static_cast<int64_t>(id) >= plugin.GetHostParameterCount()) return;
-    // While the plug-in sends, stores or rebuilds, the counter is raised.
-    // The host's echo of a send reaches this call only with a later block,
-    // so a value that meets the raised counter is the host's own: kept for
-    // the next block, as when the locks are busy, never dropped.
+    // While the plug-in sends, loads or rebuilds, the counter is raised (a
+    // save raises nothing). The host's echo of a send reaches this call
+    // only with a later block, so a value that meets the raised counter is
+    // the host's own: kept for its row, as when the locks are busy, never
+    // dropped, and heard at its offset in this block.
     if (plugin.AutomationSendingCount() > 0) {
-      plugin.ParkParameterFromHost(static_cast<int32_t>(id), value);
+      plugin.ParkParameterFromHost(static_cast<int32_t>(id), value, offset);
       return;
     }
     batch.Set(offset, static_cast<int32_t>(id), value);

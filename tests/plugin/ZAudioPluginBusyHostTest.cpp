@@ -283,7 +283,8 @@ class ZLockHeld {
 // saves what it reads back, not the value before it. The save leaves the
 // rows as they are and takes no lock a block needs: it finishes while
 // other threads hold the table (a tick) and the processing lock (a block
-// under way); the block that follows sets the row.
+// under way); the block that follows plays it and the tick after it sets
+// the row.
 TEST(ZAudioPluginBusyHost, ASaveHoldsAHostValueThatWaitsForTheNextBlockAndLeavesTheRowsAlone) {
   ZBusyPlugin plugin;
   plugin.Settings.DisableOnSilence = 0;
@@ -321,6 +322,7 @@ TEST(ZAudioPluginBusyHost, ASaveHoldsAHostValueThatWaitsForTheNextBlockAndLeaves
 
   ZRoadBuffers in(plugin, 1, kBlock), out(plugin, 1, kBlock);
   plugin.ProcessHostBlock(in.Pointers(), out.Pointers(), kBlock, nullptr);
+  plugin.SetStalledHostValues();
   EXPECT_DOUBLE_EQ(plugin.values[1].GetNormalized(), 0.8);
   ZBlockStream again;
   ASSERT_TRUE(plugin.SaveChunk(again));

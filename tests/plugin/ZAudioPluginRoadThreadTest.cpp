@@ -210,10 +210,13 @@ TEST(ZAudioPluginRoadThreads, AHostValueFromAnotherThreadActsAtTheNextBlockAsOne
       if (c.before == kAsleep) blocks(0.0f);
     });
     if (c.before == kAsleep) {
+      edited.SetStalledHostValues();
       EXPECT_DOUBLE_EQ(edited.level.value, 0.8);
       EXPECT_DOUBLE_EQ(edited.level.processing, 0.8) << "at once while asleep";
     }
     audio.Run([&] { blocks(0.5f); });
+    // The block plays it; the row takes it at the tick.
+    edited.SetStalledHostValues();
     EXPECT_DOUBLE_EQ(edited.level.value, 0.8);
     EXPECT_DOUBLE_EQ(edited.QueryNormalized(row), 0.8);
     for (int32_t channel = 0; channel < 2; ++channel)

@@ -529,8 +529,8 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockWaitsForTheNextBlock)
 
 // A value that met the table's lock busy reads back as the host gave it
 // at every step: while the lock is still held (the published copy and the
-// mailbox), once it is free but before the block that sets the row (the
-// live row still holds the older value then), and after that block.
+// mailbox), once it is free but before the block and the tick that set the
+// row (the live row still holds the older value then), and after them.
 TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockReadsBackBeforeItsBlock) {
   enum Step { kLockHeld, kLockFree, kAfterBlock };
   const struct {
@@ -556,6 +556,7 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockReadsBackBeforeItsBlo
         if (s.step != kLockHeld) table.reset();
         if (s.step == kAfterBlock) {
           RunBlock(plugin);
+          plugin.SetStalledHostValues();
           EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
         }
         EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
@@ -567,6 +568,8 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockReadsBackBeforeItsBlo
         EXPECT_EQ(plugin.QueryValueText(b), textBefore);
       }
       RunBlock(plugin);
+      EXPECT_DOUBLE_EQ(plugin.a.processing, 0.7) << "heard in the block";
+      plugin.SetStalledHostValues();
       EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
       EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
     }
@@ -726,6 +729,8 @@ TEST(ZParameterRampBusyLock, ABatchOfHostValuesKeepsEveryValueWhicheverLockIsBus
       batch.Release();
     }
     RunBlock(plugin);
+    // The block plays every value; the tick sets the rows that waited.
+    plugin.SetStalledHostValues();
     EXPECT_DOUBLE_EQ(plugin.a.value, 0.8);
     EXPECT_DOUBLE_EQ(plugin.a.processing, 0.8);
     EXPECT_DOUBLE_EQ(plugin.b.value, 0.4);

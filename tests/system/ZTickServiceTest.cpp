@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -218,6 +219,28 @@ class ZTickListener : public ZEventReceiver {
 };
 
 // One tick: its event first, then the deferred events waiting when it began.
+// The audio thread never takes the user-interface lock: asked for inside
+// an audio block's mark, the lock ends the process with a message (the
+// suite's blocks, which run inside marks, pass); outside every mark, and
+// after the mark ends, it is given.
+TEST(ZTickServiceDeathTest, TheLockAskedForInsideAnAudioBlockEndsTheProcess) {
+  if (!ZTickService::ChecksAudioThread()) GTEST_SKIP() << "built without SOLMERION_UI_LOCK_CHECK";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        const ZAudioBlockMark block;
+        ZTryLockGuard ui(ZTickService::Lock());
+      },
+      "never taken inside an audio block");
+  EXPECT_EXIT(
+      {
+        { const ZAudioBlockMark block; }
+        ZTryLockGuard ui(ZTickService::Lock());
+        std::exit(ui.Held() && !ZAudioBlockMark::Active() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(ZFrameworkTickTest, TheTickEventRunsBeforeTheDeferredEvents) {
   ZTickListener listener;
   ZEvent<ZFrameworkTickPayload> deferred;
