@@ -243,6 +243,7 @@ bool ZAudioPluginInterface::SetChannelPostFader(bool postFader) {
 void ZAudioPluginInterface::OnFrameworkTick(ZFrameworkTickPayload*) {
   if (plugin_ == nullptr) return;
   try {
+    ParkStoppedHostValues();
     // The audio thread's change notices of every plug-in in the graph
     // reach their listeners in this tick, even when nothing else changes
     // on this side.

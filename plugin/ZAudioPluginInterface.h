@@ -23,6 +23,9 @@
 //                                  the face holds and no block has carried
 //                                  yet (a VST3 controller's edits), as a
 //                                  save writes them (params/ZSavedValues.h)
+//   ParkStoppedHostValues          [nothing]: each tick, those of them no
+//                                  block will carry (the host processes
+//                                  nothing) into the plug-in's mailbox
 //   CurrentTick                    [the millisecond tick of the linked
 //                                  plug-in's clock]; tests drive it
 //   OnTimer                        the 100 ms tick: touch expiry, then
@@ -138,6 +141,10 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   virtual bool ChangeEditorSize(int32_t width, int32_t height);
   // User-interface side; allocates.
   virtual std::vector<ZSavedValues::Entry> HeldHostValues() { return {}; }
+  // Each framework tick, first: the values the face holds that no block
+  // will carry while the host processes nothing go to the plug-in's
+  // mailbox as host values. Under the user-interface lock.
+  virtual void ParkStoppedHostValues() {}
   virtual uint32_t CurrentTick() const;
   void OnTimer() override;
   void OnFrameworkTick(ZFrameworkTickPayload* payload = nullptr);

@@ -209,6 +209,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   bool ChangeEditorSize(int32_t width, int32_t height) override;
   // The controller's edits no block has carried (UndeliveredHostValues).
   std::vector<ZSavedValues::Entry> HeldHostValues() override { return UndeliveredHostValues(); }
+  void ParkStoppedHostValues() override;
 
   // --- the editor view's state
   class ZEditor;
@@ -248,6 +249,8 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
     uint32_t callsAtSet;
     // A block in the window after the set carried other values for it.
     bool overtaken = false;
+    // Handed to the plug-in's mailbox, the host processing nothing.
+    bool parked = false;
   };
 
   vst3::BusList* AudioList(vst3::BusDirection dir);

@@ -106,30 +106,55 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
   // the parameter list at most.
   if (result != kResultOk || (id != kZBypassParamId && id >= kZMidiParamBase)) return result;
   try {
+    // With no block to carry it, the plug-in takes it as a host value that
+    // waits for a block: the tick sets it into its row (SetStalledHostValues),
+    // so the editor shows it and the user's next edit is measured against
+    // it, and a block that carries it later only confirms it. While blocks
+    // run, they carry it, and the plug-in plays the points the host sends
+    // (ApplyParameterChanges); a set that comes just before the host stops
+    // goes to the mailbox at the first tick that finds it processing
+    // nothing (ParkStoppedHostValues), so no set waits for a block that
+    // never comes.
+    ZAudioPlugin& plugin = *Plugin();
+    const bool park = id < kZMidiParamBase && static_cast<int64_t>(id) < plugin.GetHostParameterCount() &&
+                      ProcessesNothing(*this, plugin);
     {
       ZLockRefGuard guard(hostValueLock_, true, 1);
       const auto found = std::find_if(pendingHostValues_.begin(), pendingHostValues_.end(),
                                       [id](const HostValue& pending) { return pending.id == id; });
+      const HostValue kept{id, value, processCalls_.load(std::memory_order_acquire), false, park};
       if (found != pendingHostValues_.end())
-        *found = {id, value, processCalls_.load(std::memory_order_acquire), false};
+        *found = kept;
       else
-        pendingHostValues_.push_back({id, value, processCalls_.load(std::memory_order_acquire), false});
+        pendingHostValues_.push_back(kept);
     }
-    // With no block to carry it, the plug-in takes it as a host value that
-    // waits for a block: the tick sets it into its row a tick's period
-    // later (SetStalledHostValues), so the editor shows it and the user's
-    // next edit is measured against it, and a block that carries it later
-    // only confirms it. While blocks run, they carry it, and the plug-in
-    // plays the points the host sends (ApplyParameterChanges).
-    ZAudioPlugin& plugin = *Plugin();
-    if (id < kZMidiParamBase && static_cast<int64_t>(id) < plugin.GetHostParameterCount() &&
-        ProcessesNothing(*this, plugin))
-      plugin.ParkParameterFromHost(static_cast<int32_t>(id), value);
+    if (park) plugin.ParkParameterFromHost(static_cast<int32_t>(id), value);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::setParamNormalized");
   }
   return result;
+}
+
+// The controller's sets of the rows that no block has carried and that are
+// not yet in the plug-in's mailbox go there once the host processes
+// nothing. Both this and setParamNormalized run under the user-interface
+// lock, so a set and its parking keep their order.
+void ZAudioPluginVST3Adapter::ParkStoppedHostValues() {
+  ZAudioPlugin& plugin = *Plugin();
+  std::vector<HostValue> parking;
+  {
+    ZLockRefGuard guard(hostValueLock_, true, 1);
+    if (pendingHostValues_.empty() || !ProcessesNothing(*this, plugin)) return;
+    for (HostValue& pending : pendingHostValues_) {
+      if (pending.parked || pending.id >= kZMidiParamBase ||
+          static_cast<int64_t>(pending.id) >= plugin.GetHostParameterCount())
+        continue;
+      pending.parked = true;
+      parking.push_back(pending);
+    }
+  }
+  for (const HostValue& value : parking) plugin.ParkParameterFromHost(static_cast<int32_t>(value.id), value.value);
 }
 
 // The plug-in's own value replaces what the host set before. Sends may
