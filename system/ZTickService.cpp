@@ -42,8 +42,12 @@ ZTickService& ZTickService::Instance() {
 
 namespace {
 
-// The audio blocks under way on this thread (ZAudioBlockMark).
-thread_local int32_t tAudioBlocks = 0;
+// The audio blocks under way on this thread (ZAudioBlockMark). In the
+// static TLS block (initial-exec): the module is loaded with dlopen, where
+// a thread's first use of a dynamic thread-local makes the loader allocate
+// its block, and a host's new audio thread would do that in its first
+// block. Four bytes of the room glibc keeps for such modules.
+__attribute__((tls_model("initial-exec"))) thread_local int32_t tAudioBlocks = 0;
 
 }  // namespace
 

@@ -42,8 +42,11 @@ R Guarded(const char* context, R failure, F&& body) {
 constexpr std::size_t kParameterTextBytes = 25;
 
 // The thread that sends a value through the kit's automated set, which
-// calls setParameter before it tells the host: that call is the echo.
-thread_local const ZAudioPluginVSTAdapter* tSendingAdapter = nullptr;
+// calls setParameter before it tells the host: that call is the echo. In
+// the static TLS block (initial-exec), as the audio thread reads it for
+// every setParameter a host makes there: in a module loaded with dlopen, a
+// thread's first use of a dynamic thread-local makes the loader allocate.
+__attribute__((tls_model("initial-exec"))) thread_local const ZAudioPluginVSTAdapter* tSendingAdapter = nullptr;
 
 }  // namespace
 
