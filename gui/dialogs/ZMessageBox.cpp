@@ -184,6 +184,12 @@ namespace {
 // at the end of the module's owner window it stands on.
 class BoxWithoutLoop final : public ZEventReceiver {
  public:
+  BoxWithoutLoop() = default;
+  BoxWithoutLoop(const BoxWithoutLoop&) = delete;
+  BoxWithoutLoop& operator=(const BoxWithoutLoop&) = delete;
+  // A box still kept here at the module's unload outlived its window
+  // system: it is left as it stands, never taken down after the system.
+  ~BoxWithoutLoop() override { static_cast<void>(box_.release()); }
   void Keep(std::unique_ptr<ZMessageBox> box, const ZControl* editor, ZControl* over) {
     box_ = std::move(box);
     editor_ = editor;
@@ -213,9 +219,11 @@ class BoxWithoutLoop final : public ZEventReceiver {
   ZControl* over_ = nullptr;
 };
 
+// One for the module, ended as the module is unloaded: by then the GUI's
+// end has closed its box (ZWindowsModule::CloseZWindows).
 BoxWithoutLoop& KeptBoxWithoutLoop() {
-  static BoxWithoutLoop* kept = new BoxWithoutLoop;  // never destroyed: it may outlive the GUI
-  return *kept;
+  static BoxWithoutLoop kept;
+  return kept;
 }
 
 }  // namespace

@@ -62,7 +62,12 @@ class Guarded {
   }
 
  private:
-  static T Marker() { return T(-12345.678); }
+  static T Marker() {
+    if constexpr (std::is_floating_point_v<T>)
+      return T(-12345.678);
+    else
+      return static_cast<T>(0x5A5AC3C3u);  // words of pixels: no float converts into them defined
+  }
   bool Same(T v) const {
     const T m = Marker();
     return std::memcmp(&v, &m, sizeof(T)) == 0;
@@ -107,7 +112,12 @@ class Placed {
   }
 
  private:
-  static T Marker() { return T(-12345.678); }
+  static T Marker() {
+    if constexpr (std::is_floating_point_v<T>)
+      return T(-12345.678);
+    else
+      return static_cast<T>(0x5A5AC3C3u);  // words of pixels: no float converts into them defined
+  }
 
   int32_t n_;
   std::vector<T> cells_;
