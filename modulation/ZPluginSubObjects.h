@@ -21,11 +21,12 @@
 //                            inputs (null without inputs) for a channel count
 //     ProcessDisplay         modulator: its display-side update (user-
 //                            interface thread)
-//     IsMoving               macro control: starts or turns a timed switch,
+//     PrepareMacroBlock      macro control: starts or turns a timed switch,
 //                            releases a trigger; whether it moves this block
+//                            (kMacroMoves) and whether its link mode follows
+//                            a parameter (kMacroFollows), in one call
 //     NeedsBlockSteps        macro control: whether it can move per block
 //                            (the plug-in's activity flag; any thread)
-//     FollowsParameter       macro control: its link mode follows a parameter
 //     FollowSource           macro control: takes the followed value
 //     AdvanceMotion          macro control: moves its switch or glide on
 //     ProcessArpeggiator     arpeggiator: one sub-block
@@ -93,10 +94,13 @@ class ZPluginSubObject {
     (void)inputs, (void)length, (void)channels;
   }
   virtual void ProcessDisplay() {}
-  virtual bool IsMoving() { return false; }
+  // The block set-up asks every macro control this once a block; one call
+  // answers both questions (a bit set of the two below).
+  static constexpr uint32_t kMacroMoves = 1;
+  static constexpr uint32_t kMacroFollows = 2;
+  virtual uint32_t PrepareMacroBlock() { return 0; }
   // Macro control: linked, and in a mode whose timing may move it per block.
   virtual bool NeedsBlockSteps() const { return false; }
-  virtual bool FollowsParameter() const { return false; }
   virtual void FollowSource(int32_t length) { (void)length; }
   virtual void AdvanceMotion(int32_t length) { (void)length; }
   virtual void ProcessArpeggiator(int32_t length) { (void)length; }

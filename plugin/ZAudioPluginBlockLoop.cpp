@@ -346,12 +346,13 @@ void ZAudioPlugin::UpdateModulatorsActive() {
   int32_t followers = 0;
   if (p.Rare.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed))
     for (const auto& macro : p.MultiParameterList) {
-      if (macro->IsMoving()) {
+      const uint32_t step = macro->PrepareMacroBlock();
+      if (step & ZPluginSubObject::kMacroMoves) {
         p.Loop.MacroMotion = true;
         p.Loop.MacroFollow = true;
         p.Loop.ModulationActive = true;
       }
-      if (macro->FollowsParameter()) {
+      if (step & ZPluginSubObject::kMacroFollows) {
         p.Loop.MacroFollow = true;
         if (followers < ZBlockLoopState::kMaxFollowers) p.Loop.Followers[followers] = macro.get();
         ++followers;

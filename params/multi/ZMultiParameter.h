@@ -212,9 +212,13 @@ class ZMultiParameter : public ZParameterGroup,
   void RegisterParametersInto(ZAudioPluginBase& plugin) override;
 
   // --- ZPluginSubObject
-  bool IsMoving() override { return PrepareBlock(); }
+  // Meter mode follows its target and never moves (PrepareBlock's answer
+  // there is false); the others move as PrepareBlock says.
+  uint32_t PrepareMacroBlock() override {
+    if (Mode == kMeter) return kMacroFollows;
+    return PrepareBlock() ? kMacroMoves : 0;
+  }
   bool NeedsBlockSteps() const override;
-  bool FollowsParameter() const override { return Mode == kMeter; }
   void FollowSource(int32_t) override { UpdateMeter(); }
   void AdvanceMotion(int32_t length) override { ProcessBlock(length); }
   void ResetToDefaults() override { Reset(); }
