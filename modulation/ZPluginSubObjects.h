@@ -24,7 +24,9 @@
 //     PrepareMacroBlock      macro control: starts or turns a timed switch,
 //                            releases a trigger; whether it moves this block
 //                            (kMacroMoves) and whether its link mode follows
-//                            a parameter (kMacroFollows), in one call
+//                            a parameter (kMacroFollows), in one call;
+//                            kMacroRests where the answer holds while the
+//                            plug-in's move count stays
 //     NeedsBlockSteps        macro control: whether it can move per block
 //                            (the plug-in's activity flag; any thread)
 //     FollowSource           macro control: takes the followed value
@@ -95,9 +97,14 @@ class ZPluginSubObject {
   }
   virtual void ProcessDisplay() {}
   // The block set-up asks every macro control this once a block; one call
-  // answers both questions (a bit set of the two below).
+  // answers both questions (a bit set of the two below). kMacroRests adds
+  // that the same call would give the same answer, and change nothing,
+  // for as long as the plug-in's move count (ZParameterHost) stays; where
+  // every macro control says so, later blocks keep the answer without
+  // asking. A kind that never says so (the base) is asked every block.
   static constexpr uint32_t kMacroMoves = 1;
   static constexpr uint32_t kMacroFollows = 2;
+  static constexpr uint32_t kMacroRests = 4;
   virtual uint32_t PrepareMacroBlock() { return 0; }
   // Macro control: linked, and in a mode whose timing may move it per block.
   virtual bool NeedsBlockSteps() const { return false; }
