@@ -21,11 +21,14 @@
 //                            inputs (null without inputs) for a channel count
 //     ProcessDisplay         modulator: its display-side update (user-
 //                            interface thread)
-//     IsMoving               macro control: starts or turns a timed switch,
+//     PrepareMacroBlock      macro control: starts or turns a timed switch,
 //                            releases a trigger; whether it moves this block
+//                            (kMacroMoves) and whether its link mode follows
+//                            a parameter (kMacroFollows), in one call;
+//                            kMacroRests where the answer holds while the
+//                            plug-in's move count stays
 //     NeedsBlockSteps        macro control: whether it can move per block
 //                            (the plug-in's activity flag; any thread)
-//     FollowsParameter       macro control: its link mode follows a parameter
 //     FollowSource           macro control: takes the followed value
 //     AdvanceMotion          macro control: moves its switch or glide on
 //     ProcessArpeggiator     arpeggiator: one sub-block
@@ -93,10 +96,18 @@ class ZPluginSubObject {
     (void)inputs, (void)length, (void)channels;
   }
   virtual void ProcessDisplay() {}
-  virtual bool IsMoving() { return false; }
+  // The block set-up asks every macro control this once a block; one call
+  // answers both questions (a bit set of the two below). kMacroRests adds
+  // that the same call would give the same answer, and change nothing,
+  // for as long as the plug-in's move count (ZParameterHost) stays; where
+  // every macro control says so, later blocks keep the answer without
+  // asking. A kind that never says so (the base) is asked every block.
+  static constexpr uint32_t kMacroMoves = 1;
+  static constexpr uint32_t kMacroFollows = 2;
+  static constexpr uint32_t kMacroRests = 4;
+  virtual uint32_t PrepareMacroBlock() { return 0; }
   // Macro control: linked, and in a mode whose timing may move it per block.
   virtual bool NeedsBlockSteps() const { return false; }
-  virtual bool FollowsParameter() const { return false; }
   virtual void FollowSource(int32_t length) { (void)length; }
   virtual void AdvanceMotion(int32_t length) { (void)length; }
   virtual void ProcessArpeggiator(int32_t length) { (void)length; }

@@ -81,6 +81,11 @@ ZString ZMultiParameterValueParameter::GetCustomName(bool fullForm) const {
 }
 
 void ZMultiParameterValueParameter::SetQuietly(double x) {
+  ShowReading(x);
+  NoteOwnerProcessingMove();
+}
+
+void ZMultiParameterValueParameter::ShowReading(double x) {
   ZMultiParameterValue& part = MultiValue();
   x = std::clamp(x, part.Min(), part.Max());
   part.StoreRaw(x);

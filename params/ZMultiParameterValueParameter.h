@@ -78,8 +78,13 @@ class ZMultiParameterValueParameter : public ZMultiParameterTextParameter {
   int32_t GetValueCount() const override;
   ZMultiParameter* GetMultiParameter() const override;
   // Value and processing value at x (within the range), no notification:
-  // what the macro control's own motion writes. Cost: a few stores.
+  // what the macro control's own motion writes; a move of the owner's
+  // processing values (ZParameterHost's count). ShowReading is the same
+  // write uncounted, for a Meter mode's reading of its target at each
+  // block, which nothing that keeps an answer against the count reads.
+  // Cost: a few stores.
   void SetQuietly(double x);
+  void ShowReading(double x);
   ZMultiParameterValueOwner* Owner() const { return MultiValue().MultiParameter(); }
   bool HasCustomName() const override;
   ZString GetCustomName(bool fullForm) const override;

@@ -343,25 +343,43 @@ void ZAudioPlugin::UpdateModulatorsActive() {
       }
   p.Loop.MacroMotion = false;
   p.Loop.MacroFollow = false;
-  int32_t followers = 0;
-  if (p.Rare.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed))
-    for (const auto& macro : p.MultiParameterList) {
-      if (macro->IsMoving()) {
-        p.Loop.MacroMotion = true;
-        p.Loop.MacroFollow = true;
-        p.Loop.ModulationActive = true;
+  if (p.Rare.MultiParametersCreated && p.MultiParameterActivity.load(std::memory_order_relaxed)) {
+    const uint32_t moves = p.ProcessingMovesBeforeReads();
+    const size_t count = p.MultiParameterList.size();
+    if (p.Loop.MacroRestCount == count && p.Loop.MacroRestMoves == moves) {
+      // Every macro control would answer as when the answer was kept.
+      p.Loop.MacroFollow = p.Loop.FollowerCount > 0;
+    } else {
+      int32_t followers = 0;
+      bool rest = true;
+      for (const auto& macro : p.MultiParameterList) {
+        const uint32_t step = macro->PrepareMacroBlock();
+        rest = rest && (step & ZPluginSubObject::kMacroRests) != 0;
+        if (step & ZPluginSubObject::kMacroMoves) {
+          p.Loop.MacroMotion = true;
+          p.Loop.MacroFollow = true;
+          p.Loop.ModulationActive = true;
+        }
+        if (step & ZPluginSubObject::kMacroFollows) {
+          p.Loop.MacroFollow = true;
+          if (followers < ZBlockLoopState::kMaxFollowers) p.Loop.Followers[followers] = macro.get();
+          ++followers;
+        }
       }
-      if (macro->FollowsParameter()) {
-        p.Loop.MacroFollow = true;
-        if (followers < ZBlockLoopState::kMaxFollowers) p.Loop.Followers[followers] = macro.get();
-        ++followers;
-      }
+      p.Loop.FollowerCount = followers;
+      p.Loop.MacroRestMoves = moves;
+      p.Loop.MacroRestCount = rest ? count : 0;
     }
-  p.Loop.FollowerCount = followers;
+  } else {
+    p.Loop.FollowerCount = 0;
+    p.Loop.MacroRestCount = 0;
+  }
   SetSubBlockLimits(p, p.Loop.ModulationActive);
 }
 
-// Cost: a few compares and one virtual call per macro control and modulator.
+// Cost: a few compares and one virtual call per modulator, and per macro
+// control unless all of them rest as the last block found them (then two
+// compares).
 // A plug-in that made no modulator (most hosted modules) stores what the
 // steps over its empty list would leave without reading the list, whose
 // line nothing else of its block reads.

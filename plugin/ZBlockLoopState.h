@@ -22,6 +22,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,13 @@ struct ZBlockLoopState {
   static constexpr int32_t kMaxFollowers = 8;
   int32_t FollowerCount = 0;
   ZPluginSubObject* Followers[kMaxFollowers] = {};
+  // The macro controls' answer at rest, kept from the last block that asked
+  // them all and found each at rest (ZPluginSubObject::kMacroRests): no
+  // motion, the followers above. It holds while the plug-in's move count
+  // is MacroRestMoves (taken before they were asked) and the list holds
+  // MacroRestCount of them; 0 keeps none.
+  uint32_t MacroRestMoves = 0;
+  size_t MacroRestCount = 0;
   // The channel layout of the last block that held the processing lock
   // (pointer slots per bus, handled channels, channels the host sees), for
   // the paths that must not read the set-up's members while another thread

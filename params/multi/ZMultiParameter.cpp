@@ -39,7 +39,8 @@ double ZMultiParameterRandom() {
 
 ZMultiParameter::ZMultiParameter(ZAudioPlugin& plugin)
     : ZParameterGroup(plugin), Speed(std::make_unique<ZSquaredTimeValue>()),
-      SwitchTime(std::make_unique<ZSquaredTimeValue>()) {
+      SwitchTime(std::make_unique<ZSquaredTimeValue>()), Mode(plugin, kNormal), AppliedValue(plugin, 0.5),
+      SwitchPosition(plugin, 0.0), Direction(plugin, 1.0), Switching(plugin, false) {
   UpdateGroupRangeParameters(*this);
   Value.SetMultiParameter(this);
   Reset();

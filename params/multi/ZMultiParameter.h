@@ -92,6 +92,7 @@
 #include "params/ZSwitchParameter.h"
 #include "params/ZUnitParameters.h"
 #include "params/ZUnitValues.h"
+#include "params/multi/ZCountedField.h"
 #include "params/multi/ZLinkListStore.h"
 #include "params/multi/ZParameterGroup.h"
 #include "plugin/ZParameterProvider.h"
@@ -212,9 +213,24 @@ class ZMultiParameter : public ZParameterGroup,
   void RegisterParametersInto(ZAudioPluginBase& plugin) override;
 
   // --- ZPluginSubObject
-  bool IsMoving() override { return PrepareBlock(); }
+  // Meter mode follows its target and never moves (PrepareBlock's answer
+  // there is false); the others move as PrepareBlock says. At rest (see
+  // AtRest) the answer adds kMacroRests.
+  uint32_t PrepareMacroBlock() override {
+    if (Mode == kMeter) return kMacroFollows | (AtRest() ? kMacroRests : 0);
+    if (PrepareBlock()) return kMacroMoves;
+    return AtRest() ? kMacroRests : 0;
+  }
+  // Whether the answer just given repeats, with no step taken, while the
+  // plug-in's move count stays: every field it read is counted (Value's
+  // processing value through its owner, the plug-in, on every road but a
+  // Meter mode's reading, which no mode's answer reads; the motion state
+  // and Mode as ZCountedField), and Hold is clear (nothing sets it). In
+  // Switch and Trigger modes only where the switch neither travels nor is
+  // due to start; in Normal and Banks modes where the applied value rests
+  // at the value (PrepareBlock's compare), Meter mode always.
+  bool AtRest() const;
   bool NeedsBlockSteps() const override;
-  bool FollowsParameter() const override { return Mode == kMeter; }
   void FollowSource(int32_t) override { UpdateMeter(); }
   void AdvanceMotion(int32_t length) override { ProcessBlock(length); }
   void ResetToDefaults() override { Reset(); }
@@ -296,7 +312,9 @@ class ZMultiParameter : public ZParameterGroup,
   uint32_t Colour = 0x00808080, GroupColour = 0x00808080;
   int32_t SelectedTab = 0;
   int32_t ValueMode = 0;
-  int32_t Mode = kNormal;
+  // Counted (ZCountedField.h): what the block set-up asks of a macro
+  // control at rest depends on it.
+  ZCountedField<int32_t> Mode;
   bool Randomizer = false;
   bool XYPad4Banks = false;
   bool Cyclic = false;
@@ -313,11 +331,14 @@ class ZMultiParameter : public ZParameterGroup,
   // the thread that sets the macro (its menu toggle, a value the editor
   // sets, a load) sets it too, without the processing lock a block holds:
   // each field is read and written whole, so neither thread reads a torn
-  // value, only an older one. Cost: a few atomic accesses a block.
-  std::atomic<double> AppliedValue{0.5};
-  std::atomic<double> SwitchPosition{0.0};
-  std::atomic<double> Direction{1.0};
-  std::atomic<bool> Switching{false};
+  // value, only an older one. Every store counts as a move of the
+  // plug-in's processing values (ZCountedField.h), which the block
+  // set-up's kept answer of the macro controls at rest rests on. Cost: a
+  // few atomic accesses a block.
+  ZCountedField<double> AppliedValue;
+  ZCountedField<double> SwitchPosition;
+  ZCountedField<double> Direction;
+  ZCountedField<bool> Switching;
   // Meter mode: set by the first meter update (audio thread). Before it
   // no signal was measured: the stored value is no reading, and a meter
   // shows it at rest, dark.

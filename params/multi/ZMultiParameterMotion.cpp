@@ -33,6 +33,17 @@ bool ZMultiParameter::PrepareSwitchBlock() {
   return Switching && !Hold;
 }
 
+bool ZMultiParameter::AtRest() const {
+  if (Hold || static_cast<const ZParameterBase&>(Value).Owner() != &Plugin()) return false;
+  switch (Mode) {
+    case kNormal:
+    case kBanks: return std::fabs(AppliedValue - Value.Processing()) < 1e-10;
+    case kSwitch: return !Switching && (SwitchPosition >= 0.5) == (Value.Processing() >= 0.5);
+    case kTrigger: return !Switching && Value.Processing() < 0.5;
+    default: return true;
+  }
+}
+
 // Cost: one target read and a division; the target's row marked followed
 // (a meter's row keeps that meter filling) a few loads.
 void ZMultiParameter::UpdateMeter() {
@@ -54,7 +65,7 @@ void ZMultiParameter::UpdateMeter() {
     m = t >= low ? 1.0 : 0.0;
   else
     m = std::clamp((t - low) / (high - low), 0.0, 1.0);
-  Value.SetQuietly(m);
+  Value.ShowReading(m);
   MeterReadingArrived.store(true, std::memory_order_relaxed);
   PostValueChange();
 }

@@ -134,7 +134,9 @@ void ZMultiParameter::StoreSettings(const ZStoreContext& context) {
   StoreBool(context, ZHashedName("GUIEnabled"), Enabled.ValueByte(), true);
   StoreText(context, ZHashedName("Group"), Group);
   StoreText(context, ZHashedName("Info"), Info);
-  StoreName(context, ZHashedName("Mode"), Mode, ModeNames(), true);
+  int32_t mode = Mode;
+  StoreName(context, ZHashedName("Mode"), mode, ModeNames(), true);
+  if (mode != Mode) Mode = mode;
   if (Mode == kTrigger) {
     StoreBool(context, ZHashedName("Randomizer"), Randomizer, false);
     XYPad4Banks = false;

@@ -580,6 +580,57 @@ TEST(ZMultiParameterMotion, EachBlockFollowsTheMetersOfItsModes) {
   }
 }
 
+// While every macro control rests, the block set-up keeps their answer
+// against the plug-in's move count and stops asking them. Each write of
+// what that answer rests on must reach the very next block; a meter keeps
+// following on the kept blocks.
+TEST(ZMultiParameterMotion, AnAnswerKeptAtRestSeesEachWriteOnTheNextBlock) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    std::function<void(ZMultiParameter&)> write;
+    std::function<bool(const ZMultiParameter&, double mixBefore, double mix)> moved;
+  };
+  const auto glides = [](const ZMultiParameter&, double before, double mix) { return mix != before; };
+  const Case cases[] = {
+      {"a host value", ZMultiParameter::kNormal, [](ZMultiParameter& m) { HostSet(m, 1.0); }, glides},
+      {"a quiet value", ZMultiParameter::kNormal, [](ZMultiParameter& m) { m.Value.SetQuietly(1.0); }, glides},
+      {"the applied value", ZMultiParameter::kNormal, [](ZMultiParameter& m) { m.AppliedValue = 0.0; }, glides},
+      {"the mode", ZMultiParameter::kNormal, [](ZMultiParameter& m) { m.Mode = ZMultiParameter::kTrigger; },
+       [](const ZMultiParameter& m, double, double) { return m.Value.Processing() == 0.0; }},
+      {"the switch position", ZMultiParameter::kSwitch, [](ZMultiParameter& m) { m.SwitchPosition = 0.0; },
+       [](const ZMultiParameter& m, double, double) { return m.SwitchPosition.load() > 0.0; }},
+      {"the switching flag", ZMultiParameter::kSwitch, [](ZMultiParameter& m) { m.Switching = true; },
+       [](const ZMultiParameter& m, double, double) { return !m.Switching; }},
+  };
+  for (const Case& c : cases) {
+    ZMacroPlugin plugin;
+    ZMultiParameter& macro = plugin.Macro(0);
+    ZMultiParameter& meter = plugin.Macro(1);
+    plugin.Link(macro, plugin.mix);
+    plugin.Link(meter, plugin.depth);
+    meter.Mode = ZMultiParameter::kMeter;
+    macro.Mode = c.mode;
+    // A glide over 1 s, a switch over 1 s: a 480-sample block moves 1/100.
+    macro.Speed.Value().StoreRaw(1.0);
+    macro.SwitchTime.Value().StoreRaw(1.0);
+    macro.Refresh();
+    plugin.depth.SetNormalized(0.25);
+    plugin.Block(480);
+    plugin.Block(480);
+    ASSERT_NE(plugin.Loop.MacroRestCount, 0u) << c.name << ": the answer is kept";
+    meter.Value.ShowReading(0.0);
+    plugin.Block(480);
+    ASSERT_NE(plugin.Loop.MacroRestCount, 0u) << c.name;
+    EXPECT_EQ(meter.Value.Processing(), 0.25) << c.name << ": the meter follows on a kept block";
+
+    const double before = plugin.mix.GetNormalized();
+    c.write(macro);
+    plugin.Block(480);
+    EXPECT_TRUE(c.moved(macro, before, plugin.mix.GetNormalized())) << c.name;
+  }
+}
+
 TEST(ZMultiParameterMotion, SmallRandomizeStaysInRange) {
   ZMacroPlugin plugin;
   ZMultiParameter& macro = plugin.Macro(0);
