@@ -96,7 +96,7 @@ lane_gui_second() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
   GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 \
     run "$here/$dir/tests/editor_tests"
-  run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/hosts_modal_tests" --gtest_filter='Drawers/HostModalWindows.*/Software:HostVst2Keys.*:Faces/HostABSwitch.*:Stops/HostStoppedEditor.*'
+  run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/hosts_modal_tests" --gtest_filter='Drawers/HostModalWindows.*/Software:HostVst2Keys.*:Faces/HostABSwitch.*:Stops/HostStoppedEditor.*:HostHeldRoad.*'
   run "$here/tools/xvfb-test.sh" --openbox -- "$here/$dir/tests/gui_binding_wm_tests"
 }
 lanes="$(mktemp -d)"

@@ -1,0 +1,83 @@
+// The modal host tests' road held inside the window system: a thread of
+// the host's other than its user-interface thread passes work on through
+// the host's pump (a key passed on), and the work waits inside, the lock
+// left, until the test lets it go, for as long as the test likes. And
+// whether the window system the road went into is still there: its X
+// connection still open.
+#include <limits.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "core/ZLock.h"
+#include "gui/ZHostEventPump.h"
+#include "system/ZTickService.h"
+
+#define SOLMERION_ROAD_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::mutex gRoadLock;
+std::condition_variable gRoadChanged;
+bool gRoadInside = false;
+bool gRoadLetGo = false;
+// What the held system's connection descriptor names (its socket's inode):
+// a closed or reused descriptor names something else.
+int gHeldFd = -1;
+std::string gHeldConnection;
+
+std::string DescriptorTarget(int fd) {
+  char link[PATH_MAX];
+  const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+  return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+// On a thread of the host's: returns once the road has left the system
+// (the test let it go); false when no pump was installed to take it.
+SOLMERION_ROAD_PROBE_EXPORT bool SolmerionProbeHoldRoad() {
+  ZHostEventPump* pump = nullptr;
+  {
+    ZUserInterfaceGuard ui;
+    pump = ZHostEventPump::Current();
+    int fds[ZHostEventPump::kMaxDescriptors];
+    if (pump == nullptr || pump->GetDescriptors(fds, ZHostEventPump::kMaxDescriptors) < 2) return false;
+    std::lock_guard<std::mutex> guard(gRoadLock);
+    gRoadInside = false;
+    gRoadLetGo = false;
+    gHeldFd = fds[1];
+    gHeldConnection = DescriptorTarget(fds[1]);
+  }
+  pump->Run([] {
+    ZLockReleaseAll out(ZTickService::Lock());
+    std::unique_lock<std::mutex> guard(gRoadLock);
+    gRoadInside = true;
+    gRoadChanged.notify_all();
+    gRoadChanged.wait(guard, [] { return gRoadLetGo; });
+    gRoadInside = false;
+  });
+  return true;
+}
+
+// Any thread: whether a held road waits inside now.
+SOLMERION_ROAD_PROBE_EXPORT bool SolmerionProbeRoadInside() {
+  std::lock_guard<std::mutex> guard(gRoadLock);
+  return gRoadInside;
+}
+
+SOLMERION_ROAD_PROBE_EXPORT void SolmerionProbeLetRoadGo() {
+  std::lock_guard<std::mutex> guard(gRoadLock);
+  gRoadLetGo = true;
+  gRoadChanged.notify_all();
+}
+
+// Any thread: 1 while the window system the last held road went into is
+// still there, else 0.
+SOLMERION_ROAD_PROBE_EXPORT int32_t SolmerionProbeHeldSystems() {
+  std::lock_guard<std::mutex> guard(gRoadLock);
+  return gHeldFd >= 0 && !gHeldConnection.empty() && DescriptorTarget(gHeldFd) == gHeldConnection ? 1 : 0;
+}
