@@ -50,18 +50,18 @@ class ZParameterHost {
   // mirrors (host values, ramps, macro links, loads, resets, commits and
   // factors), from any thread that may move them. A mark taken against the
   // count (a module's neutral mark) holds while the count stays: it is kept
-  // where the parameters move, not asked of them again each block. Relaxed
-  // and without a read-modify-write: two moves at once may count once, but
-  // either leaves the count other than any a mark was taken at. Meter
-  // writes are not counted: nothing that reads a mark reads its meters.
+  // where the parameters move, not asked of them again each block. Each
+  // move is one atomic add (a locked add, some 20 cycles): with a load and a
+  // store, a move on one thread could store the very count a mark had just
+  // been taken at on another, after a move there, and the mark would miss
+  // it. Meter writes are not counted: nothing that reads a mark reads its
+  // meters.
   uint32_t ProcessingMoves() const { return processingMoves_.load(std::memory_order_relaxed); }
   // The count a block's reads of the values follow: a value written before
   // a count it finds is one those reads see (the count is stored after the
   // value, with release; plain moves on this processor).
   uint32_t ProcessingMovesBeforeReads() const { return processingMoves_.load(std::memory_order_acquire); }
-  void NoteProcessingMove() {
-    processingMoves_.store(processingMoves_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-  }
+  void NoteProcessingMove() { processingMoves_.fetch_add(1, std::memory_order_release); }
 
  protected:
   ZParameterHost() = default;
