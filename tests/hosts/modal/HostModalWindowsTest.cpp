@@ -743,7 +743,8 @@ TEST_P(HostModalWindows, AWindowClosedOrDeletedInsideAPaintIsNeitherPaintedNorRe
     if (c.openClicks > 0) {
       ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 1; })) << "no window opened";
     }
-    // Its first paint done, as a user's pause gives it.
+    // Its first paint done, as a user's pause gives it: the module took
+    // every event the server sent it and painted the window since.
     const ::Window exposed = c.paintsEditor ? FirstMappedChild(hostWindow) : TopFreeWindow();
     ASSERT_NE(exposed, 0u);
     ASSERT_TRUE(WaitFor([&] { return probe->windowSettled(exposed); })) << "the window never settled";
