@@ -76,10 +76,14 @@ struct Probe {
         controlRect(reinterpret_cast<bool (*)(const char*, uint64_t*, int32_t*)>(
             module.Symbol("SolmerionProbeControlRect"))),
         listItems(reinterpret_cast<int32_t (*)(const char*, char*, int32_t)>(module.Symbol("SolmerionProbeListItems"))),
+        syncConnection(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeSyncConnection"))),
+        windowSettled(reinterpret_cast<bool (*)(uint64_t)>(module.Symbol("SolmerionProbeWindowSettled"))),
+        serviceTicks(reinterpret_cast<int64_t (*)()>(module.Symbol("SolmerionProbeServiceTicks"))),
         forgetFolders(reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"))) {}
   bool Ok() const {
     return watch != nullptr && waits != nullptr && windowLockWaits != nullptr && xErrors != nullptr && modalLoops != nullptr &&
-           clicksTaken != nullptr && controlRect != nullptr && listItems != nullptr && forgetFolders != nullptr;
+           clicksTaken != nullptr && controlRect != nullptr && listItems != nullptr && syncConnection != nullptr &&
+           windowSettled != nullptr && serviceTicks != nullptr && forgetFolders != nullptr;
   }
   void (*watch)(bool);
   int64_t (*waits)(int64_t*);
@@ -96,6 +100,17 @@ struct Probe {
   // list holds, one item a line.
   bool (*controlRect)(const char*, uint64_t*, int32_t*);
   int32_t (*listItems)(const char*, char*, int32_t);
+  // A round trip on the module's connection: what the server sent it
+  // before now is in its queue; the events it has yet to take (-1: no
+  // connection).
+  int32_t (*syncConnection)();
+  // Whether a window of ours (its X window) shows its last change: the
+  // module took every event the server sent it, and painted the window
+  // since.
+  bool (*windowSettled)(uint64_t);
+  // The framework ticks the tick service's thread ran (it drives the GUI
+  // once no view is open).
+  int64_t (*serviceTicks)();
   // The user's folders read again from the environment: the module stays
   // mapped from one case to the next, and each case has its own home.
   void (*forgetFolders)();
@@ -270,7 +285,8 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   void ClickControl(const char* name) {
     int x = 0, y = 0;
     const auto rectOf = [&](uint64_t* window, int32_t* rect) { return probe->controlRect(name, window, rect); };
-    ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, x, y); })) << "no control " << name;
+    ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, probe->windowSettled, x, y); }))
+        << "no control " << name;
     Click(x, y, 1);
   }
   // A named list's items, one a line, when one of our windows has it.
@@ -467,8 +483,9 @@ TEST_P(HostModalWindows, TheMainMenuLooksAsDrawnAndItsSizeEntryResizesTheViewOnc
   ASSERT_NE(menu, 0u);
   XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
   XSync(client, False);
-  // Its first paint and the hover's end reach the server.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // Its first paint and the hover's end on the server: the module took the
+  // move and painted the menu since.
+  ASSERT_TRUE(WaitFor([&] { return probe->windowSettled(menu); })) << "the menu never settled";
   // On OpenGL its "GPU acceleration" entry is ticked.
   testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, menu), SOLMERION_GOLDEN_DIR,
                                    GetParam().gpuSettings == kDrawers[0].gpuSettings
@@ -726,10 +743,11 @@ TEST_P(HostModalWindows, AWindowClosedOrDeletedInsideAPaintIsNeitherPaintedNorRe
     if (c.openClicks > 0) {
       ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 1; })) << "no window opened";
     }
-    // Its first paint done, as a user's pause gives it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Its first paint done, as a user's pause gives it: the module took
+    // every event the server sent it and painted the window since.
     const ::Window exposed = c.paintsEditor ? FirstMappedChild(hostWindow) : TopFreeWindow();
     ASSERT_NE(exposed, 0u);
+    ASSERT_TRUE(WaitFor([&] { return probe->windowSettled(exposed); })) << "the window never settled";
     const std::shared_ptr<std::atomic<bool>> release = loop->Hold();
     XClearArea(client, exposed, 0, 0, 0, 0, True);
     for (int i = 0; i < c.clicks; ++i) {
@@ -739,8 +757,8 @@ TEST_P(HostModalWindows, AWindowClosedOrDeletedInsideAPaintIsNeitherPaintedNorRe
     XSync(client, False);
     for (const KeySym key : c.keys)
       if (key != 0) Key(key);
-    // Everything at the module's connection before the thread goes on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Everything in the module's queue before the thread goes on.
+    EXPECT_GT(probe->syncConnection(), 0) << "the exposure and the input never reached the module";
     release->store(true);
     if (c.closingKey != 0) {
       EXPECT_TRUE(ModalShown()) << "no modal window";
@@ -953,9 +971,10 @@ TEST_P(HostModalWindows, ATeardownTheHostsThreadWaitsForEndsTheOpenDialogWithout
 }
 
 // A right click the module read just before the host closed the view: the
-// menu it asks for comes with the next tick, which from the close on is
-// the tick service thread's; the editor is closed by then, so no menu
-// opens and nothing of ours shows. Rounds, each on a view opened anew.
+// menu it asks for comes with the next tick, which from the close on is the
+// tick service thread's; the editor is closed by then, so no menu opens and
+// nothing of ours shows once that thread has ticked past it. Rounds, each
+// on a view opened anew.
 TEST_P(HostModalWindows, ARightClickReadJustBeforeTheViewClosesOpensNoMenuAfterIt) {
   const int32_t xErrorsBefore = probe->xErrors();
   for (int round = 0; round < 3; ++round) {
@@ -965,21 +984,31 @@ TEST_P(HostModalWindows, ARightClickReadJustBeforeTheViewClosesOpensNoMenuAfterI
       hostWindow = 0;
       ASSERT_NO_FATAL_FAILURE(OpenView());
     }
-    Click(testsupport::kEditorBackground, 3);
-    XSync(client, False);
-    ASSERT_TRUE(loop->Call([this] {
-      // The click's press and release read; its menu waits for the tick.
-      for (int i = 0; i < 3; ++i) {
-        loop->ReadInput();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
+    ASSERT_NO_FATAL_FAILURE(AwaitClicksTaken());
+    bool read = false;
+    ASSERT_TRUE(loop->Call([&] {
+      // The click made and read within one task of the host's thread, so
+      // that no turn of its loop (no tick) comes between: its press and
+      // release in the module's queue, and taken. Its menu waits for the
+      // tick.
+      testsupport::SendClick(client, testsupport::kEditorBackground.x, testsupport::kEditorBackground.y, 3);
+      read = probe->syncConnection() > 0;
+      for (int i = 0; i < 100 && probe->syncConnection() > 0; ++i) loop->ReadInput();
       view->removed();
       view->release();
     }));
     view = nullptr;
-    EXPECT_FALSE(WaitFor([this] { return FreeWindowsOfOurs() > 0 || probe->modalLoops() > 0; },
-                         std::chrono::milliseconds(500)))
-        << "a menu opened after the view closed";
+    ASSERT_TRUE(read) << "the click never reached the module";
+    // The service thread's ticks from the close on: the second one starts
+    // after the first ran what was deferred, the menu's open among it.
+    const int64_t ticks = probe->serviceTicks();
+    ASSERT_TRUE(WaitFor([&] { return probe->serviceTicks() >= ticks + 2; })) << "the tick service stopped";
+    EXPECT_EQ(probe->modalLoops(), 0) << "a menu opened after the view closed";
+    uint64_t window = 0;
+    int32_t rect[4] = {};
+    EXPECT_FALSE(probe->controlRect(nullptr, &window, rect)) << "a window of ours outlived the view";
+    probe->syncConnection();
+    EXPECT_EQ(FreeWindowsOfOurs(), 0) << "a window of ours is on the screen";
     EXPECT_EQ(probe->xErrors(), xErrorsBefore);
     EXPECT_TRUE(loop->Answers());
   }

@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -18,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "hosts/vst3/Vst3PlugView.h"
@@ -75,8 +73,9 @@ class HostStoppedEditor : public ::testing::TestWithParam<Stop> {
     ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
     valueTextAt = reinterpret_cast<int32_t (*)(int32_t, int32_t, char*, int32_t)>(
         module.Symbol("SolmerionProbeValueTextAt"));
+    clicksTaken = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeClicksTaken"));
     auto forgetFolders = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"));
-    ASSERT_TRUE(valueTextAt != nullptr && forgetFolders != nullptr);
+    ASSERT_TRUE(valueTextAt != nullptr && clicksTaken != nullptr && forgetFolders != nullptr);
     forgetFolders();
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
@@ -161,8 +160,9 @@ class HostStoppedEditor : public ::testing::TestWithParam<Stop> {
   // The user types the text into In's value entry: Shift and a click on
   // its knob open it with the value selected, Return takes the text.
   void TypeIntoIn(const std::string& text) {
-    // Paced as a user (the click suppression after a window's change).
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // Once a click made now reaches our windows (none is taken for a
+    // moment after a window of ours hides).
+    ASSERT_TRUE(WaitFor([this] { return clicksTaken(); })) << "clicks stayed swallowed";
     const KeyCode shift = XKeysymToKeycode(client, XK_Shift_L);
     XTestFakeKeyEvent(client, shift, True, CurrentTime);
     testsupport::SendClick(client, kInKnob.x, kInKnob.y, 1);
@@ -170,7 +170,11 @@ class HostStoppedEditor : public ::testing::TestWithParam<Stop> {
     XSync(client, False);
     ASSERT_TRUE(WaitFor([this] { return !testsupport::FreeWindowsBeside(client, hostWindow).empty(); }))
         << "the value entry never showed";
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    // The entry takes the keyboard a moment after it shows.
+    ASSERT_TRUE(WaitFor([this] {
+      const std::vector<::Window> free = testsupport::FreeWindowsBeside(client, hostWindow);
+      return !free.empty() && testsupport::KeyboardFocusIn(client, free.back());
+    })) << "the value entry never had the keys";
     testsupport::SendText(client, text);
     testsupport::SendKey(client, XK_Return);
     ASSERT_TRUE(WaitFor([this] { return testsupport::FreeWindowsBeside(client, hostWindow).empty(); }))
@@ -193,6 +197,9 @@ class HostStoppedEditor : public ::testing::TestWithParam<Stop> {
   Display* client = nullptr;
   ZVst3HostModule module;
   int32_t (*valueTextAt)(int32_t, int32_t, char*, int32_t) = nullptr;
+  // Whether a click made now reaches our windows (the window system takes
+  // none for a moment after a window of ours hides).
+  bool (*clicksTaken)() = nullptr;
   std::unique_ptr<ZVst3HostSession> session;
   ParamID in = kNoParameter;
   HostLoop* loop = nullptr;

@@ -125,8 +125,10 @@ class HostTwoEditors : public ::testing::Test {
     clicksTaken = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeClicksTaken"));
     controlRect =
         reinterpret_cast<bool (*)(const char*, uint64_t*, int32_t*)>(module.Symbol("SolmerionProbeControlRect"));
+    windowSettled = reinterpret_cast<bool (*)(uint64_t)>(module.Symbol("SolmerionProbeWindowSettled"));
     auto forgetFolders = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"));
-    ASSERT_TRUE(modalLoops != nullptr && clicksTaken != nullptr && controlRect != nullptr && forgetFolders != nullptr);
+    ASSERT_TRUE(modalLoops != nullptr && clicksTaken != nullptr && controlRect != nullptr && windowSettled != nullptr &&
+                forgetFolders != nullptr);
     forgetFolders();
     loop = new HostLoop;
     loop->Start();
@@ -267,7 +269,8 @@ class HostTwoEditors : public ::testing::Test {
   void ClickControl(const char* name) {
     int x = 0, y = 0;
     const auto rectOf = [&](uint64_t* window, int32_t* rect) { return controlRect(name, window, rect); };
-    ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, x, y); })) << "no control " << name;
+    ASSERT_TRUE(WaitFor([&] { return modalhost::ControlPoint(client, rectOf, windowSettled, x, y); }))
+        << "no control " << name;
     Click(x, y, 1);
   }
 
@@ -353,6 +356,9 @@ class HostTwoEditors : public ::testing::Test {
   int32_t (*modalLoops)() = nullptr;
   bool (*clicksTaken)() = nullptr;
   bool (*controlRect)(const char*, uint64_t*, int32_t*) = nullptr;
+  // Whether a window of ours shows its last change (the module took every
+  // event the server sent it, and painted the window since).
+  bool (*windowSettled)(uint64_t) = nullptr;
   HostLoop* loop = nullptr;
   Instance a;
   Instance b;

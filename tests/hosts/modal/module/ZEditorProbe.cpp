@@ -4,7 +4,9 @@
 // click now reaches our windows, where a named control of our windows is,
 // what a named list holds, what a value control shows and which A/B slot
 // the editor has active, so that the test's user finds and reads them as a
-// user would; and a switch that leaves the GUI no fiber stack.
+// user would; whether the module has taken everything the server sent it
+// and a window of ours shows its last change; the ticks the tick service's
+// thread ran; and a switch that leaves the GUI no fiber stack.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,13 +18,18 @@
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZListBox.h"
 #include "gui/windows/ZGuiFibers.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "presets/ZDataDocument.h"
 #include "product/CustomPlugin.h"
 #include "system/ZFile.h"
 #include "system/ZPlatformText.h"
+#include "system/ZFrameworkTick.h"
 #include "system/ZTickService.h"
+// Xlib last: its macros would rename the framework's names.
+#include <X11/Xlib.h>
 
 #define SOLMERION_EDITOR_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -47,6 +54,59 @@ SOLMERION_EDITOR_PROBE_EXPORT bool SolmerionProbeClicksTaken() {
   const auto now = static_cast<uint64_t>(system->NowMs());
   return now >= gui->ClickSuppressionEndMs || now < gui->HideTimeMs;
 }
+
+namespace {
+
+// Under the user-interface lock: the X11 window system, or null.
+ZX11WindowSystem* X11System() {
+  ZWindows* gui = ZWindows::Instance();
+  return gui != nullptr ? dynamic_cast<ZX11WindowSystem*>(gui->WindowSystem()) : nullptr;
+}
+
+// Under the user-interface lock: a round trip on the module's connection,
+// so every event the server sent it before now is in its queue and every
+// request it made is done; the events it has yet to take, or -1 without a
+// connection.
+int32_t SyncConnection() {
+  ZX11WindowSystem* system = X11System();
+  if (system == nullptr || system->Display() == nullptr) return -1;
+  XSync(system->Display(), False);
+  return XPending(system->Display());
+}
+
+}  // namespace
+
+// What the module has yet to take of what the server sent it before now
+// (after a round trip on its connection: its own requests done too), or -1
+// without a connection. Any thread (the user-interface lock is taken); the
+// events stay in the module's queue, which its pump reads at its next turn.
+SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeSyncConnection() {
+  ZUserInterfaceGuard ui;
+  return SyncConnection();
+}
+
+// Whether the window of ours with this X window shows its last change on
+// the server: the module has taken every event the server sent it (a
+// configure or an exposure among them), and the window was painted and
+// has nothing waiting to paint (no invalidation to flush, no area, no
+// paint queued). False while no window of ours has it. Any thread.
+SOLMERION_EDITOR_PROBE_EXPORT bool SolmerionProbeWindowSettled(uint64_t window) {
+  ZUserInterfaceGuard ui;
+  ZX11WindowSystem* system = X11System();
+  if (system == nullptr || window == 0 || SyncConnection() != 0) return false;
+  ZControl* control = system->FindControl(window);
+  if (control == nullptr) return false;
+  ZWindowClient& client = ZWindowClient::Of(*control);
+  const auto* data =
+      static_cast<const ZX11WindowData*>(client.ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
+  if (data == nullptr || data->Window != window || data->Gone) return false;
+  const auto empty = [](const ZRect& r) { return r.right <= r.left || r.bottom <= r.top; };
+  return !empty(data->LastCopy) && empty(data->UpdateArea) && !data->PaintQueued && !control->FlushPending;
+}
+
+// The framework ticks the tick service's thread ran so far (it drives the
+// GUI once no view is open). Any thread.
+SOLMERION_EDITOR_PROBE_EXPORT int64_t SolmerionProbeServiceTicks() { return ZFrameworkTick::Instance().ServiceCount(); }
 
 // While set, the GUI can have no fiber stack (its idle ones neither), as
 // where the address space is spent.
