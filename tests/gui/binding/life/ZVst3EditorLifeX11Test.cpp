@@ -407,23 +407,26 @@ TEST_P(Vst3EditorTwoViews, BothDrawAndTheOneLeftKeepsDrawingAndTakingADrag) {
   second.binding.Handler().ClearCalls();
   // A press within a moment of a window hiding is taken for the click
   // that closed it (ZWindowSystem::kClickSuppressionMs): the user's drag
-  // comes later, on the window system's clock moved on past it.
-  auto* system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
-  ASSERT_NE(system, nullptr);
-  testsupport::MovedWindowClock clock(*system);
-  clock.PastClickSuppression();
-  XTestFakeMotionEvent(client, 0, x0, y0, CurrentTime);
-  Pump(left);
-  XTestFakeButtonEvent(client, 1, True, CurrentTime);
-  Pump(left);
-  for (int k = 0; k < 60; ++k) {
-    XTestFakeMotionEvent(client, 0, x0, y0 - 1, CurrentTime);
+  // comes later, on the window system's clock moved on past it. The clock
+  // goes back before the last view goes, which ends the window system.
+  {
+    auto* system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
+    ASSERT_NE(system, nullptr);
+    testsupport::MovedWindowClock clock(*system);
+    clock.PastClickSuppression();
+    XTestFakeMotionEvent(client, 0, x0, y0, CurrentTime);
+    Pump(left);
+    XTestFakeButtonEvent(client, 1, True, CurrentTime);
+    Pump(left);
+    for (int k = 0; k < 60; ++k) {
+      XTestFakeMotionEvent(client, 0, x0, y0 - 1, CurrentTime);
+      Pump(left);
+    }
+    XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    Pump(left);
+    XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
     Pump(left);
   }
-  XTestFakeButtonEvent(client, 1, False, CurrentTime);
-  Pump(left);
-  XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
-  Pump(left);
   EXPECT_TRUE(testsupport::ProductBinding::IsOneGesture(second.binding.CallsOf(0)))
       << ::testing::PrintToString(second.binding.CallsOf(0));
   EXPECT_GT(second.binding.LastPerformed(0), 0.55);
