@@ -21,6 +21,7 @@
 
 #include "hosts/vst3/Vst3PlugView.h"
 #include "tests/hosts/modal/ZModalHostLoop.h"
+#include "tests/hosts/modal/ZProbedModuleSetUp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tools/vst3host/ZVst3HostModule.h"
@@ -49,19 +50,9 @@ constexpr auto kPastEveryBound = std::chrono::milliseconds(1500);
 class HostHeldRoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* here = getcwd(nullptr, 0);
-    if (here != nullptr) {
-      workingFolder = here;
-      std::free(here);
-    }
-    ASSERT_EQ(chdir(folder.Path("home").c_str()), 0);
-    ASSERT_EQ(std::system(("mkdir -p '" + folder.Path("data/Dravenko") + "'").c_str()), 0);
-    std::ofstream(folder.Path("data/Dravenko/GPU.xml")) << "<GPU Enable=\"0\"/>\n";
-    client = XOpenDisplay(nullptr);
-    ASSERT_NE(client, nullptr);
-    XSetErrorHandler(&testsupport::CountClientXError);
+    ASSERT_NO_FATAL_FAILURE(
+        modalhost::OpenProbedModule(folder, "<GPU Enable=\"0\"/>\n", workingFolder, client, module));
     std::string error;
-    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
     holdRoad = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeHoldRoad"));
     roadInside = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeRoadInside"));
     letRoadGo = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeLetRoadGo"));

@@ -33,6 +33,7 @@
 #include "tests/hosts/ZHostValueRounds.h"
 #include "tests/hosts/modal/ZModalControlPoint.h"
 #include "tests/hosts/modal/ZModalHostLoop.h"
+#include "tests/hosts/modal/ZProbedModuleSetUp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
@@ -138,21 +139,9 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   void SetUp() override {
     // What a file dialog saves without a folder chosen (a random input's
     // screenshot, say) lands in the temporary home, never beside the build.
-    char* here = getcwd(nullptr, 0);
-    if (here != nullptr) {
-      workingFolder = here;
-      std::free(here);
-    }
-    ASSERT_EQ(chdir(folder.Path("home").c_str()), 0);
-    ASSERT_EQ(std::system(("mkdir -p '" + folder.Path("data/Dravenko") + "'").c_str()), 0);
-    std::ofstream(folder.Path("data/Dravenko/GPU.xml")) << GetParam().gpuSettings;
-    client = XOpenDisplay(nullptr);
-    ASSERT_NE(client, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        modalhost::OpenProbedModule(folder, GetParam().gpuSettings, workingFolder, client, module));
     std::string error;
-    // X errors on the test's own connection (the host's): the module's own
-    // go to its handler, which hands any other connection's on to this one.
-    XSetErrorHandler(&testsupport::CountClientXError);
-    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
     probe = std::make_unique<Probe>(module);
     ASSERT_TRUE(probe->Ok());
     probe->forgetFolders();

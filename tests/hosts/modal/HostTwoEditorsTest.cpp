@@ -38,6 +38,7 @@
 #include "tests/hosts/ZHostValueRounds.h"
 #include "tests/hosts/modal/ZModalControlPoint.h"
 #include "tests/hosts/modal/ZModalHostLoop.h"
+#include "tests/hosts/modal/ZProbedModuleSetUp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZSanitizer.h"
@@ -108,19 +109,8 @@ const TeardownCase kTeardowns[] = {{"EditorClosed", Teardown::kEditorClosed},
 class HostTwoEditors : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* here = getcwd(nullptr, 0);
-    if (here != nullptr) {
-      workingFolder = here;
-      std::free(here);
-    }
-    ASSERT_EQ(chdir(folder.Path("home").c_str()), 0);
-    ASSERT_EQ(std::system(("mkdir -p '" + folder.Path("data/Dravenko") + "'").c_str()), 0);
-    std::ofstream(folder.Path("data/Dravenko/GPU.xml")) << "<GPU Enable=\"0\"/>\n";
-    client = XOpenDisplay(nullptr);
-    ASSERT_NE(client, nullptr);
-    XSetErrorHandler(&testsupport::CountClientXError);
-    std::string error;
-    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
+    ASSERT_NO_FATAL_FAILURE(
+        modalhost::OpenProbedModule(folder, "<GPU Enable=\"0\"/>\n", workingFolder, client, module));
     modalLoops = reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"));
     clicksTaken = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeClicksTaken"));
     controlRect =
