@@ -189,6 +189,13 @@ run_format() {
     # Its bottom inside the screen below the window manager's title bar.
     x move "$second" 300 540
     sleep 1
+    # On a loaded machine the host may still be laying out the second
+    # plug-in window (its toolbar above ours): its picture is taken once
+    # our window has the editor's size.
+    for _ in $(seq 1 50); do
+      x place "$second" | awk '{exit !($3 == 600 && $4 == 600)}' && break
+      sleep 0.2
+    done
     # The first track's Width was dragged: its reference is its own
     # picture before; the second's is the golden.
     local reference
