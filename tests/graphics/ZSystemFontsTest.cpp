@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -203,28 +202,7 @@ TEST(ZSystemFontsPlantedTest, NoEntryThatIsNoFontHoldsTheScanOrHidesTheFonts) {
 // each kind a stray file may be, gives way to fontconfig's fonts, as a
 // folder with no file does: the faces the editor draws with are found.
 TEST(ZSystemFontsPlantedTest, AFontsFolderWithNoUsableFaceGivesWayToTheSystemsFonts) {
-  struct Stray {
-    const char* kind;
-    std::function<std::string(const std::string&)> plant;  // what failed, or empty
-  };
-  std::vector<Stray> strays = {
-      {"text file",
-       [](const std::string& path) {
-         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-         std::ofstream(path) << "not a font\n";
-         return std::string();
-       }},
-      {"dangling link",
-       [](const std::string& path) {
-         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-         return symlink("gone.ttf", path.c_str()) == 0 ? std::string() : std::string("symlink failed");
-       }},
-  };
-  for (const testsupport::PlantedKind kind : testsupport::kPlantedKinds)
-    strays.push_back({testsupport::PlantedKindName(kind), [kind](const std::string& path) {
-                        return testsupport::Plant(kind, path);
-                      }});
-  for (const Stray& stray : strays) {
+  for (const testsupport::StrayFontFile& stray : testsupport::StrayFontFiles()) {
     SCOPED_TRACE(stray.kind);
     testsupport::FontMachine machine;
     const std::string planted = machine.FontsFolder() + "/a.ttf";

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -83,6 +84,33 @@ inline std::string Plant(PlantedKind kind, const std::string& path) {
       return symlink(std::filesystem::path(path).filename().c_str(), path.c_str()) == 0 ? "" : failed("symlink");
   }
   return "no such kind";
+}
+
+// What may stand in a fonts folder under a font's name and give no face:
+// a plain text file, a dangling link and every planted kind. plant makes
+// it at a path and returns what failed, or an empty text.
+struct StrayFontFile {
+  std::string kind;
+  std::function<std::string(const std::string&)> plant;
+};
+
+inline std::vector<StrayFontFile> StrayFontFiles() {
+  std::vector<StrayFontFile> strays = {
+      {"text file",
+       [](const std::string& path) {
+         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+         std::ofstream(path) << "not a font\n";
+         return std::string();
+       }},
+      {"dangling link",
+       [](const std::string& path) {
+         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+         return symlink("gone.ttf", path.c_str()) == 0 ? std::string() : std::string("symlink failed");
+       }},
+  };
+  for (const PlantedKind kind : kPlantedKinds)
+    strays.push_back({PlantedKindName(kind), [kind](const std::string& path) { return Plant(kind, path); }});
+  return strays;
 }
 
 // Bytes this process has read through the system's read calls so far

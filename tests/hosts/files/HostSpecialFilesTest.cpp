@@ -736,28 +736,7 @@ TEST(HostFontsFolder, AnUnusableFileThereLeavesTheEditorOnTheSystemsFonts) {
   ASSERT_TRUE(screen.Ok()) << "no X display";
   const Outcome& baseline = BaselineOf(screen, Stage::kEditor);
   ASSERT_EQ(baseline.failure, "") << "with no file planted; errors:\n" << baseline.errors;
-  struct Stray {
-    std::string kind;
-    std::function<std::string(const std::string&)> plant;  // what failed, or empty
-  };
-  std::vector<Stray> strays = {
-      {"text file",
-       [](const std::string& path) {
-         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-         std::ofstream(path) << "not a font\n";
-         return std::string();
-       }},
-      {"dangling link",
-       [](const std::string& path) {
-         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-         return symlink("gone.ttf", path.c_str()) == 0 ? std::string() : std::string("symlink failed");
-       }},
-  };
-  for (const PlantedKind kind : testsupport::kPlantedKinds)
-    strays.push_back({testsupport::PlantedKindName(kind), [kind](const std::string& path) {
-                        return testsupport::Plant(kind, path);
-                      }});
-  for (const Stray& stray : strays) {
+  for (const testsupport::StrayFontFile& stray : testsupport::StrayFontFiles()) {
     SCOPED_TRACE(stray.kind);
     CaseFolders folders;
     const std::string planted = folders.Folder().Path("system/Dravenko/Fonts/a.ttf");
