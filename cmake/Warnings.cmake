@@ -59,6 +59,7 @@ set(SOLMERION_TEST_LEAK_OPTIONS "LSAN_OPTIONS=intercept_tls_get_addr=0:suppressi
 # solmerion_test(name [GUI] [XVFB_ARGS args...] [BATCH_PRELUDE header] SOURCES... LINKS libs...)
 # A GUI program runs under an X server of its own (tools/xvfb-test.sh, with
 # the server arguments XVFB_ARGS adds); every other one with no display.
+# Each runs with a new empty home of its own (tools/own-home.sh).
 # One CTest test per program: the program runs all its cases in one process
 # (a process per case costs more than most cases under the sanitizers). Each
 # run writes its case counts to test-results/<name>.json, which
@@ -99,11 +100,12 @@ function(solmerion_test name)
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
   if(ARG_GUI)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh ${ARG_XVFB_ARGS} -- $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/own-home.sh ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh
+      ${ARG_XVFB_ARGS} -- $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json;${SOLMERION_TEST_LEAK_OPTIONS}")
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/own-home.sh $<TARGET_FILE:${name}>)
     # No display: only GUI programs may reach an X server.
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json;${SOLMERION_TEST_LEAK_OPTIONS}"
