@@ -12,6 +12,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZDeferredRebuild.h"
+#include "plugin/ZHostAutomationConstants.h"
 #include "system/ZModuleRegistry.h"
 #include "system/ZTickService.h"
 
@@ -250,11 +251,18 @@ void ZAudioPluginInterface::OnFrameworkTick(ZFrameworkTickPayload*) {
     plugin_->DeliverGraphChangeNotices();
     plugin_->PostSubObjectNotices();
     for (const auto& modulator : plugin_->ModulatorList) modulator->ServiceTick();
-    if (ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
+    if (ZRunDeferredRebuilds(*plugin_)) CheckLatencyInAnyCase();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginInterface::OnFrameworkTick");
   }
+}
+
+// The re-check is armed before the mark is raised: a timer that sees the
+// mark sees the armed re-check, or the block's result of it.
+void ZAudioPluginInterface::CheckLatencyInAnyCase() {
+  if (plugin_ != nullptr) plugin_->LatencyRecheckCountdown.store(0, std::memory_order_relaxed);
+  LatencyCheckPending.store(2, std::memory_order_release);
 }
 
 void ZAudioPluginInterface::OnTimer() {
@@ -264,9 +272,17 @@ void ZAudioPluginInterface::OnTimer() {
     if (pending == 0) return;
     // The delay lines follow a latency that changed since they were sized
     // (the audio thread's re-check leaves that here: it allocates). That
-    // re-check (1) has already compared them under its own lock: the
-    // processing lock, which blocks meet busy, is taken only when they moved.
-    if (plugin_->LatencyLinesMoved.exchange(false, std::memory_order_relaxed) || pending != 1) plugin_->FollowLatency();
+    // re-check has compared them under the processing lock its block holds,
+    // so the timer takes that lock only when they moved: a block that met
+    // it busy would pass its input through, so a lock taken to find that
+    // nothing moved (after every load) was heard as a dry block. While
+    // blocks run, a check in any case (2) waits for its block's re-check;
+    // with none running, no block can meet the lock and the lines are
+    // compared here (as before any block).
+    const bool running = plugin_->AudioThreadMarked() && plugin_->SinceLastBlock() < zplugin::kRunningWindowMs;
+    if (pending != 1 && running && plugin_->LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0) return;
+    if (plugin_->LatencyLinesMoved.exchange(false, std::memory_order_relaxed) || (pending != 1 && !running))
+      plugin_->FollowLatency();
     const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;
     const int32_t latency = reporting ? ComputeLatency() : 0;
     if (LatencyCheckPending.load(std::memory_order_relaxed) == 1 && latency == timerLatency_) {

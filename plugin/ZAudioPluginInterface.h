@@ -29,7 +29,12 @@
 //   CurrentTick                    [the millisecond tick of the linked
 //                                  plug-in's clock]; tests drive it
 //   OnTimer                        the 100 ms tick: touch expiry, then
-//                                  the pending latency report
+//                                  the pending latency report (the delay
+//                                  lines resized under the processing lock
+//                                  only where a block found them moved)
+//   CheckLatencyInAnyCase          after a load or a rebuild: the next
+//                                  block re-checks the lines, and the
+//                                  timer then reports in any case
 //
 // The framework's tick (system/ZFrameworkTick.h, every 25 ms under the
 // framework's user-interface lock) calls OnFrameworkTick before it runs
@@ -204,8 +209,13 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   int32_t InputChannelCount = 1;
   int32_t OutputChannelCount = 1;
   // 1: the timer reports the latency when it changed; 2 or more: in any case.
-  // Set by the set-up, the audio thread's latency re-check and after loads.
+  // Set by the set-up, the audio thread's latency re-check and after loads
+  // and rebuilds (CheckLatencyInAnyCase).
   std::atomic<uint8_t> LatencyCheckPending{0};
+  // After a load or a rebuild: the next block compares the delay lines
+  // with the latency under the lock it holds, and the timer then reports
+  // the latency in any case (and resizes the lines only if they moved).
+  void CheckLatencyInAnyCase();
   // Set by the adapter; DetectHost reads it.
   ZString HostName;
   // "VST", "VST3" or "AAX", as AttachPlugin was given it.

@@ -344,7 +344,7 @@ void ZAudioPlugin::AfterLoad() {
     Setup();
   }
   OnGUISetupRequest.ExecutePendingEvent();
-  if (ZAudioPluginInterface* host = HostInterface()) host->LatencyCheckPending.store(2);
+  if (ZAudioPluginInterface* host = HostInterface()) host->CheckLatencyInAnyCase();
   ZAudioPluginInterface::SendAllAutomation(*this);
   for (int32_t i = 0; i < TableSize(); ++i) Row(i).lastSent = Row(i).parameter->GetNormalized();
   if (HasEditor() && SharedState->editorOpen && EditorSizePending) {

@@ -54,7 +54,7 @@ run() {
 # which count waits and allocations rather than time them, beside the GUI
 # programs, which wait for ticks much of their run.
 lane_threads() {
-  run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*:ZParameterRampBusyLock.*:ZParameterRamp.PendingHostValuesPostedWhileTheSetGrowsAreNotLost:ZEditBesideHostValue.*'
+  run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*:ZParameterRampBusyLock.*:ZParameterRamp.PendingHostValuesPostedWhileTheSetGrowsAreNotLost:ZEditBesideHostValue.*:ZAudioPluginInterface.AfterALoadTheTimerTakesTheProcessingLockOnlyToMoveTheDelayLines'
   run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:HostEditsKept.SavesRightAfterAnEditLeaveEveryPlayingBlockProcessed:HostEditsKept.EditsOffTheAudioThreadLeaveEveryRealTimeBlockProcessed:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks:HostEditsKept.EveryVst3EditBesideTheTickReadsBackAndSavesAsSet:HostEditsKept.EveryVst2EditBesideTheTickReadsBackAndSavesAsSet:Vst2AdapterTest.AValueThatMetABusyTableReachesItsRowAtATickWithoutABlock:Vst2AdapterTest.ATickWithNothingWaitingLeavesTheTableFree:NewestValueWins.*:SaveKeepsTheSound.*'
   run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
   run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched:ZRoomOffer.*'

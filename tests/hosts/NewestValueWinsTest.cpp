@@ -26,20 +26,14 @@
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/ZHostValueRounds.h"
+#include "tests/hosts/ZProductBundleTest.h"
 #include "tests/hosts/ZVst2InstancePair.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/ZAwaitCount.h"
-#include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZSanitizer.h"
 #include "tests/support/ZSignal.h"
-#include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tools/vst3host/ZVst3HostStateRounds.h"
-
-#ifndef SOLMERION_PRODUCT_BUNDLE
-#error "the product bundle's path is a compile definition"
-#endif
 
 namespace newest_value_wins_test {
 
@@ -228,26 +222,9 @@ class RealTimeAudio {
   std::thread thread_;
 };
 
-class NewestValueWins : public ::testing::Test {
+class NewestValueWins : public productbundle::ZProductBundleTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(module_.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
-    classes_ = ZVst3HostSession(module_).Classes();
-    ASSERT_EQ(classes_.size(), 1u);
-  }
-  void TearDown() override { module_.Unload(); }
-
-  std::unique_ptr<ZVst3HostSession> Make() {
-    auto session = std::make_unique<ZVst3HostSession>(module_);
-    std::string error;
-    if (!session->Create(classes_[0], error) ||
-        !session->Setup(kRate, kBlock, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) {
-      ADD_FAILURE() << error;
-      return nullptr;
-    }
-    return session;
-  }
+  std::unique_ptr<ZVst3HostSession> Make() { return MakeSession(kRate, kBlock); }
   static ParamID IdOf(ZVst3HostSession& session, const std::string& title) {
     for (const ZAutomatableParameter& p : AutomatableParameters(session.Controller()))
       if (p.title.rfind(title, 0) == 0) return p.id;
@@ -255,19 +232,13 @@ class NewestValueWins : public ::testing::Test {
     return 0;
   }
   std::unique_ptr<Face> MakeFace(bool vst3) {
-    if (!vst3)
-      return std::make_unique<Vst2Face>(reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain")));
+    if (!vst3) return std::make_unique<Vst2Face>(Vst2Entry());
     std::unique_ptr<ZVst3HostSession> played = Make();
     std::unique_ptr<ZVst3HostSession> second = Make();
     if (!played || !second) return nullptr;
     const ParamID width = IdOf(*played, "Width");
     return std::make_unique<Vst3Face>(std::move(played), std::move(second), width);
   }
-
-  testsupport::TempFolder folder_;
-  testsupport::ScopedUserFolders users_{folder_};
-  ZVst3HostModule module_;
-  std::vector<ZVst3ClassEntry> classes_;
 };
 
 // Each try: the state with Width 0.5 loaded and two blocks played; the
@@ -477,7 +448,7 @@ TEST_F(NewestValueWins, Vst2AutomationOnTheAudioThreadIsNeverABlockLate) {
   constexpr int32_t kSmallBlock = 64;
   const int32_t kBlocks = 4000 / kTryScale;
   constexpr int64_t kLeastSaves = 20;
-  const auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain"));
+  const vst2::VSTPluginMainProc entry = Vst2Entry();
   vst2test::Vst2TestHost played, twin;
   ASSERT_TRUE(hostvalues::OpenVst2(played, entry, static_cast<float>(kRate), kSmallBlock));
   ASSERT_TRUE(hostvalues::OpenVst2(twin, entry, static_cast<float>(kRate), kSmallBlock));

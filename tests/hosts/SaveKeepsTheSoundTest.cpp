@@ -22,19 +22,13 @@
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/ZHostValueRounds.h"
+#include "tests/hosts/ZProductBundleTest.h"
 #include "tests/hosts/ZVst2InstancePair.h"
-#include "tests/support/TempFolder.h"
-#include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZSanitizer.h"
 #include "tests/support/ZSignal.h"
-#include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tools/vst3host/ZVst3HostStateRounds.h"
-
-#ifndef SOLMERION_PRODUCT_BUNDLE
-#error "the product bundle's path is a compile definition"
-#endif
 
 namespace save_keeps_the_sound_test {
 
@@ -197,31 +191,12 @@ struct RunResult {
   double most = 0.0;
 };
 
-class SaveKeepsTheSound : public ::testing::Test {
+class SaveKeepsTheSound : public productbundle::ZProductBundleTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(module_.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
-    classes_ = ZVst3HostSession(module_).Classes();
-    ASSERT_EQ(classes_.size(), 1u);
-  }
-  void TearDown() override { module_.Unload(); }
-
-  std::unique_ptr<ZVst3HostSession> MakeSession() {
-    auto session = std::make_unique<ZVst3HostSession>(module_);
-    std::string error;
-    if (!session->Create(classes_[0], error) ||
-        !session->Setup(kRate, kBlock, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) {
-      ADD_FAILURE() << error;
-      return nullptr;
-    }
-    return session;
-  }
   std::unique_ptr<Twins> MakeTwins(bool vst3) {
-    if (!vst3)
-      return std::make_unique<Vst2Twins>(reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain")));
-    std::unique_ptr<ZVst3HostSession> saved = MakeSession();
-    std::unique_ptr<ZVst3HostSession> twin = MakeSession();
+    if (!vst3) return std::make_unique<Vst2Twins>(Vst2Entry());
+    std::unique_ptr<ZVst3HostSession> saved = MakeSession(kRate, kBlock);
+    std::unique_ptr<ZVst3HostSession> twin = MakeSession(kRate, kBlock);
     if (!saved || !twin) return nullptr;
     return std::make_unique<Vst3Twins>(std::move(saved), std::move(twin));
   }
@@ -245,11 +220,6 @@ class SaveKeepsTheSound : public ::testing::Test {
     result.failedSaves = saver.Failed();
     return result;
   }
-
-  testsupport::TempFolder folder_;
-  testsupport::ScopedUserFolders users_{folder_};
-  ZVst3HostModule module_;
-  std::vector<ZVst3ClassEntry> classes_;
 };
 
 // Every macro, both faces, the three pacings of saves: one run of 4,000

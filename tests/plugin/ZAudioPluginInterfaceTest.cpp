@@ -2,19 +2,25 @@
 // latency report and host detection.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ZAudioPluginInterfaceTestPlugin.h"
 #include "ZPluginTestSupport.h"
+#include "core/ZBuffer.h"
 #include "core/ZEvent.h"
+#include "core/ZLock.h"
 #include "gui/ZHostQuirks.h"
 #include "gui/ZTimer.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "system/ZBlockStream.h"
 #include "system/ZFrameworkTick.h"
 
 namespace audio_plugin_interface_test {
@@ -213,6 +219,87 @@ TEST(ZAudioPluginInterface, TheTimerComparesWithTheLatencyItSawItselfLast) {
   a.host.LatencyCheckPending = 2;
   a.host.OnTimer();
   EXPECT_EQ(a.host.latencies, (std::vector<int32_t>{64, 64, 64, 128, 128}));
+}
+
+// One block of 64 silent stereo samples on a thread of its own, as a
+// host's audio thread plays it.
+void PlayBlockElsewhere(ZAudioPlugin& plugin) {
+  std::thread audio([&plugin] {
+    std::vector<float> in(64, 0.0f), out(128, 0.0f);
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {out.data(), out.data() + 64};
+    plugin.ProcessHostBlock(inputs, outputs, 64, nullptr);
+  });
+  audio.join();
+}
+
+// The timer's check after a state load, while blocks run, with a block in
+// progress on another thread (the processing lock held). A block that met
+// that lock held by the timer would pass its input through: a dry block
+// after the load. The timer reports the latency in any case, and takes the
+// lock only where the load's first block found the delay lines moved: it
+// never waits for the block in progress when nothing moved.
+TEST(ZAudioPluginInterface, AfterALoadTheTimerTakesTheProcessingLockOnlyToMoveTheDelayLines) {
+  ZAttachedInterface a(64);
+  a.host.UpdateSetup(false);
+  PlayBlockElsewhere(*a.plugin);
+  a.host.OnTimer();
+  ASSERT_EQ(a.host.LatencyCheckPending.load(), 0);
+  ZBlockStream saved;
+  ASSERT_TRUE(a.plugin->SaveChunk(saved));
+  ZBuffer state;
+  state.Resize(saved.GetSize());
+  std::memcpy(state.Data(), saved.Data(), static_cast<size_t>(saved.GetSize()));
+
+  // The timer's check, run while another thread holds the processing lock
+  // as a block in progress does; whether it ended without that lock (it
+  // gets the lock once the holder lets go, 10 s at most).
+  const auto checkBesideABlock = [&a] {
+    std::promise<void> held, done;
+    std::thread block([&] {
+      ZLockRefGuard processing(a.plugin->ProcessingLock());
+      held.set_value();
+      done.get_future().wait();
+    });
+    held.get_future().wait();
+    a.plugin->SetLastBlockTick(a.plugin->CurrentTick());
+    auto timer = std::async(std::launch::async, [&a] { a.host.OnTimer(); });
+    const bool ended = timer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    done.set_value();
+    block.join();
+    timer.wait();
+    return ended;
+  };
+
+  struct Case {
+    const char* name;
+    int32_t latency;  // the plug-in's latency after the load
+  };
+  const Case cases[] = {{"the latency as it was", 64}, {"a new latency", 128}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t reports = a.host.latencies.size();
+    ASSERT_TRUE(a.plugin->LoadChunk(state));
+    a.plugin->latency = c.latency;
+    EXPECT_EQ(a.host.LatencyCheckPending.load(), 2);
+    // Before the load's first block: the timer leaves the check to it.
+    EXPECT_TRUE(checkBesideABlock()) << "the timer waited for a block before the lines were compared";
+    EXPECT_EQ(a.host.latencies.size(), reports);
+    EXPECT_EQ(a.host.LatencyCheckPending.load(), 2);
+    PlayBlockElsewhere(*a.plugin);
+    if (c.latency == 64) {
+      // Nothing moved: reported again, no lock taken.
+      EXPECT_TRUE(checkBesideABlock()) << "the timer waited for a block although nothing moved";
+    } else {
+      EXPECT_TRUE(a.plugin->LatencyLinesMoved.load());
+      a.host.OnTimer();
+    }
+    EXPECT_EQ(a.host.latencies.size(), reports + 1);
+    EXPECT_EQ(a.host.latencies.back(), c.latency);
+    EXPECT_EQ(a.host.LatencyCheckPending.load(), 0);
+    EXPECT_EQ(a.plugin->CompensatedLatency, c.latency);
+    EXPECT_FALSE(a.plugin->LatencyLinesMoved.load());
+  }
 }
 
 TEST(ZAudioPluginInterface, DetectHostSetsTheQuirkFlagOnlyForAHostNamedBitwig) {
