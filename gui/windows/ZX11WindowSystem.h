@@ -101,6 +101,12 @@ class ZX11WindowSystem : public ZWindowSystem {
   void WindowGone(const ZControl& window) override;
   void ReleaseAfterUnwinds(const ZControl& editor, std::function<void()> release) override;
   void ReleaseUnwound(const ZControl& editor) override;
+  // A frame off any fiber is a road, and holds its editor's kept releases
+  // until it leaves; a fiber's frame holds nothing (a teardown cancels or
+  // forsakes it, and only a road resumes it).
+  void EnterModalFrame(const ZControl& modal) override;
+  void LeaveModalFrame(const ZControl& modal) override;
+  bool Released() const override { return released_; }
   // The fibers of the calling thread's that a teardown on another thread
   // cancelled (those of one editor, or all), unwound here, innermost first;
   // nothing on a fiber. Every entry of ours runs it first: each outermost
@@ -230,8 +236,9 @@ class ZX11WindowSystem : public ZWindowSystem {
     return window != 0 && FindControl(window) == &control;
   }
 
-  // The millisecond clock of click suppression (a test's own); null: the
-  // monotonic clock.
+  // The millisecond clock of click suppression, the double click and every
+  // bound on a wait for another thread (a test's own); null: the monotonic
+  // clock.
   using MillisecondClock = int64_t (*)();
   // The DPI poll takes a clock behind its last poll as due, so a poll on
   // the old clock (the GUI's tick may run first) never holds it off.
@@ -414,7 +421,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   // that ends every editor's).
   bool EndingFor(const ZControl* editor) const;
   // Loops nested in another thread's call that `pick` picks, ended
-  // already: waited for with the lock left, at most kOtherThreadWaitMs;
+  // already: waited for with the lock left, at most kOtherThreadWaitMs on
+  // NowMs's clock (latency only: their frames hold what they return into);
   // whether they unwound. (Fibers are never waited for.)
   bool WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& pick);
   static constexpr int64_t kOtherThreadWaitMs = 500;
@@ -449,6 +457,19 @@ class ZX11WindowSystem : public ZWindowSystem {
     std::function<void()> release;
   };
   std::vector<KeptRelease> keptReleases_;
+  // The modal frames off any fiber under way (ZControl::ShowModal: a loop
+  // nested in its caller), each with its editor, innermost last, under the
+  // user-interface lock. Each is a road, and while one of an editor's is
+  // under way what a teardown hands to ReleaseAfterUnwinds for it is kept:
+  // a teardown's bounded wait for such a loop only lets the teardown go on,
+  // never frees what the frame returns into.
+  struct NestedFrame {
+    const ZControl* modal;
+    const ZControl* editor;
+  };
+  std::vector<NestedFrame> nestedFrames_;
+  // Whether the editor's releases wait: a fiber of its to unwind, or a
+  // nested frame of its under way.
   bool Waits(const ZControl* editor) const;
   // Those of the editors (null: every one) with no fiber waiting.
   void RunKeptReleases(const ZControl* editor);
@@ -496,6 +517,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   MillisecondClock clock_ = nullptr;
   double resourceDpi_ = 0.0;
   ZTimerQueue* timers_ = nullptr;
+  // The GUI's queue, held for as long as this system: a road may return
+  // into a timer's expiry after the GUI has ended.
+  std::shared_ptr<ZTimerQueue> guiTimers_;
   int wakeFd_ = -1;
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;

@@ -44,8 +44,18 @@ using modalhost::WaitFor;
 
 // Longer than every bound the window system puts on a wait for another
 // thread (500 ms for a loop nested in another thread's call, 75 ms for a
-// quiet pump), several times over.
-constexpr auto kPastEveryBound = std::chrono::milliseconds(1500);
+// quiet pump), several times over, on its clock.
+constexpr int64_t kPastEveryBoundMs = 1500;
+
+// How often the thread has woken from a wait so far (its voluntary context
+// switches).
+int64_t ThreadWakes(pid_t thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+  return -1;
+}
 
 class HostHeldRoad : public ::testing::Test {
  protected:
@@ -57,9 +67,10 @@ class HostHeldRoad : public ::testing::Test {
     roadInside = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeRoadInside"));
     letRoadGo = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeLetRoadGo"));
     heldSystems = reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeHeldSystems"));
+    moveWindowClock = reinterpret_cast<bool (*)(int64_t)>(module.Symbol("SolmerionProbeMoveWindowClock"));
     auto forgetFolders = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"));
     ASSERT_TRUE(holdRoad != nullptr && roadInside != nullptr && letRoadGo != nullptr && heldSystems != nullptr &&
-                forgetFolders != nullptr);
+                moveWindowClock != nullptr && forgetFolders != nullptr);
     forgetFolders();
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
@@ -132,6 +143,7 @@ class HostHeldRoad : public ::testing::Test {
   bool (*roadInside)() = nullptr;
   void (*letRoadGo)() = nullptr;
   int32_t (*heldSystems)() = nullptr;
+  bool (*moveWindowClock)(int64_t) = nullptr;
   std::thread roadThread;
   std::thread remover;
 
@@ -172,11 +184,18 @@ class HostHeldRoad : public ::testing::Test {
 // goes on once the work is done.
 TEST_F(HostHeldRoad, TheViewsTeardownWaitsForAnotherThreadsRoadPastEveryBound) {
   ASSERT_NO_FATAL_FAILURE(HoldRoad());
+  pid_t hostThread = 0;
+  ASSERT_TRUE(loop->Call([&hostThread] { hostThread = gettid(); }));
   std::atomic<bool> closed{false};
   remover = std::thread([this, &closed] { closed.store(CloseView()); });
-  // Held past every bound: a teardown that gave up on the road and went on
-  // would have done so by now.
-  WaitFor([&closed] { return closed.load(); }, kPastEveryBound);
+  // The teardown waits on the host's thread; the window system's clock is
+  // moved past every bound it has, and the teardown has woken twice since:
+  // one that gave up on the road at a bound would have gone on.
+  const int64_t asleep = ThreadWakes(hostThread);
+  ASSERT_TRUE(WaitFor([&] { return closed.load() || ThreadWakes(hostThread) >= asleep + 2; }));
+  ASSERT_TRUE(moveWindowClock(kPastEveryBoundMs));
+  const int64_t moved = ThreadWakes(hostThread);
+  ASSERT_TRUE(WaitFor([&] { return closed.load() || ThreadWakes(hostThread) >= moved + 2; }));
   EXPECT_FALSE(closed.load()) << "the teardown went on while the road's work ran";
   EXPECT_EQ(heldSystems(), 1);
   letRoadGo();

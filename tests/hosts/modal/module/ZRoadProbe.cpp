@@ -7,6 +7,9 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,6 +17,8 @@
 
 #include "core/ZLock.h"
 #include "gui/ZHostEventPump.h"
+#include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 
 #define SOLMERION_ROAD_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -28,6 +33,14 @@ bool gRoadLetGo = false;
 // a closed or reused descriptor names something else.
 int gHeldFd = -1;
 std::string gHeldConnection;
+
+std::atomic<int64_t> gClockShiftMs{0};
+
+int64_t MovedClockMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + gClockShiftMs.load();
+}
 
 std::string DescriptorTarget(int fd) {
   char link[PATH_MAX];
@@ -80,4 +93,16 @@ SOLMERION_ROAD_PROBE_EXPORT void SolmerionProbeLetRoadGo() {
 SOLMERION_ROAD_PROBE_EXPORT int32_t SolmerionProbeHeldSystems() {
   std::lock_guard<std::mutex> guard(gRoadLock);
   return gHeldFd >= 0 && !gHeldConnection.empty() && DescriptorTarget(gHeldFd) == gHeldConnection ? 1 : 0;
+}
+
+// Any thread: the module's window system on the probe's clock, moved on by
+// that many milliseconds; false without one.
+SOLMERION_ROAD_PROBE_EXPORT bool SolmerionProbeMoveWindowClock(int64_t ms) {
+  ZUserInterfaceGuard ui;
+  ZWindows* gui = ZWindows::Instance();
+  auto* system = gui != nullptr ? dynamic_cast<ZX11WindowSystem*>(gui->WindowSystem()) : nullptr;
+  if (system == nullptr) return false;
+  system->UseClock(&MovedClockMs);
+  gClockShiftMs.fetch_add(ms);
+  return true;
 }
