@@ -417,6 +417,9 @@ void ZX11WindowSystem::NestedModalLoop(ZControl& modal) {
 }
 
 void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
+  // The loop reads the result under the lock, on whichever thread it runs;
+  // a caller on another thread waits for no more than the loop's step.
+  ZLockRefGuard ui(ZTickService::Lock());
   ZWindowClient& client = ZWindowClient::Of(modal);
   if (client.ModalResult != 0) return;
   client.ModalResult = result;
