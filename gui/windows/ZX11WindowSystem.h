@@ -37,6 +37,7 @@
 // before ours.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -242,7 +243,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   using MillisecondClock = int64_t (*)();
   // The DPI poll takes a clock behind its last poll as due, so a poll on
   // the old clock (the GUI's tick may run first) never holds it off.
-  void UseClock(MillisecondClock clock) { clock_ = clock; }
+  void UseClock(MillisecondClock clock) { clock_.store(clock, std::memory_order_release); }
   int64_t NowMs() const;
   // The child of the root that a window lies in.
   uint64_t TopLevelWindowOf(uint64_t window) const;
@@ -473,7 +474,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   bool Waits(const ZControl* editor) const;
   // Those of the editors (null: every one) with no fiber waiting.
   void RunKeptReleases(const ZControl* editor);
-  // The last time each thread's host pump came (steady clock, ms), under
+  // The last time each thread's host pump came (NowMs), under
   // modalRunsLock_: a teardown on another thread waits for a thread that
   // keeps pumping to unwind its cancelled fibers (within a pump, before
   // the teardown goes on to what their frames refer to), and no longer
@@ -514,7 +515,8 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   _XDisplay* display_ = nullptr;
   int32_t windowContext_ = 0;  // the XContext of window to control
-  MillisecondClock clock_ = nullptr;
+  // Read by waits with the lock left.
+  std::atomic<MillisecondClock> clock_{nullptr};
   double resourceDpi_ = 0.0;
   ZTimerQueue* timers_ = nullptr;
   // The GUI's queue, held for as long as this system: a road may return
