@@ -636,8 +636,8 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
 }
 
 bool ZX11WindowSystem::Waits(const ZControl* editor) const {
-  if (std::any_of(nestedFrames_.begin(), nestedFrames_.end(), [editor](const NestedFrame& f) { return f.editor == editor; }))
-    return true;
+  const auto ofEditor = [editor](const NestedFrame& f) { return f.editor == editor; };
+  if (std::any_of(nestedFrames_.begin(), nestedFrames_.end(), ofEditor)) return true;
   std::lock_guard<std::mutex> guard(modalRunsLock_);
   return std::any_of(cancelled_.begin(), cancelled_.end(), [editor](const CancelledFiber& c) { return c.editor == editor; });
 }

@@ -451,8 +451,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   };
   std::vector<CancelledFiber> cancelled_;
   // What a view's close took down while fibers of its editor waited to
-  // unwind on another thread (ReleaseAfterUnwinds), each with its editor:
-  // released once none of them waits. Under the user-interface lock.
+  // unwind on another thread, or frames of its were nested in a call
+  // (ReleaseAfterUnwinds), each with its editor: released once none of
+  // them waits. Under the user-interface lock.
   struct KeptRelease {
     const ZControl* editor;
     std::function<void()> release;
@@ -472,7 +473,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Whether the editor's releases wait: a fiber of its to unwind, or a
   // nested frame of its under way.
   bool Waits(const ZControl* editor) const;
-  // Those of the editors (null: every one) with no fiber waiting.
+  // Those of the editors (null: every one) for which nothing waits.
   void RunKeptReleases(const ZControl* editor);
   // The last time each thread's host pump came (NowMs), under
   // modalRunsLock_: a teardown on another thread waits for a thread that
