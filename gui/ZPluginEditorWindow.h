@@ -36,9 +36,10 @@
 //   KeepUntilModalsUnwound(window)  a window of this editor's that the
 //                       view's close takes down: deleted at once, or, while
 //                       a menu or dialog of this editor's that a teardown on
-//                       another thread cancelled waits to unwind there
-//                       (its opener may be this window's code), once it has
-//                       [deleted at once]
+//                       another thread cancelled waits to unwind there, or
+//                       one shown in another thread's own call is still
+//                       open or unwinding (its opener may be this window's
+//                       code), once it has [deleted at once]
 //
 // A host's view of the window (the format adapters reach the editor only
 // through these; sizes in window pixels)

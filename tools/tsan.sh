@@ -2,8 +2,9 @@
 # Builds the test programs of the events, the plug-in object, the modular
 # host, the adapters, the modulators, MIDI learn, the arpeggiator, the
 # product, the tuner's feed, the envelope graph, the background waveforms,
-# the equalizer's and analyzer's displays and the editor's menus and dialogs
-# in a host under ThreadSanitizer (build-tsan,
+# the equalizer's and analyzer's displays, the X11 window system's loops
+# and roads and the editor's menus and dialogs in a host under
+# ThreadSanitizer (build-tsan,
 # nothing else of the tree) and runs their threaded tests (the headless GUI
 # programs whole); any report fails the run. The programs run in three lanes
 # side by side (the headless GUI programs wait for ticks much of their run),
@@ -25,7 +26,7 @@ export SOLMERION_REQUIRE_PACKAGES=1
 # Tests that time a change against real-time blocks stay out: the
 # sanitizer slows the blocks, not the clock.
 # One build of the programs, so their files compile side by side.
-SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests hosts_modal_tests gui_binding_wm_tests" "$here/tools/build.sh" "$dir" \
+SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests hosts_modal_tests gui_binding_wm_tests gui_x11_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 [ -z "$build_only" ] || exit 0
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
@@ -94,6 +95,10 @@ lane_gui() {
 # through atomics that are not instrumented), and under a window manager.
 lane_gui_second() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
+  # The X11 window system's loops and roads that other threads call into,
+  # end, release or tear down (a few seconds; the whole program passes too,
+  # in about two and a half minutes).
+  run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/gui_x11_tests" --gtest_filter='X11MessageLoopsTest.*:X11WindowSystemRoadsTest.*:X11NestedFrameTest.*:X11EditorModalRunsTest.*'
   GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 \
     run "$here/$dir/tests/editor_tests"
   run "$here/tools/xvfb-test.sh" -- "$here/$dir/tests/hosts_modal_tests" --gtest_filter='Drawers/HostModalWindows.*/Software:HostVst2Keys.*:Faces/HostABSwitch.*:Stops/HostStoppedEditor.*:HostHeldRoad.*'

@@ -218,13 +218,21 @@ int32_t ZControl::ShowModal() {
   ZWindows* gui = ZWindows::Instance();
   ZControl* const popupOwner = gui != nullptr ? gui->PopupOwner : nullptr;
   if (gui != nullptr) gui->PopupOwner = nullptr;
-  struct RestorePopupOwner {
+  // The whole frame, up to its last touch of the GUI: one that waits nested
+  // in its caller holds the window system and what its editor's teardown
+  // keeps for it (this window, its owners), and the GUI may end inside it
+  // (then nothing of the GUI's is written).
+  struct Frame {
+    ZWindowSystem* system;
+    ZControl& modal;
     ZWindows* gui;
-    ZControl* owner;
-    ~RestorePopupOwner() {
-      if (gui != nullptr) gui->PopupOwner = owner;
+    ZControl* popupOwner;
+    ~Frame() {
+      if (gui != nullptr && (system == nullptr || !system->Released())) gui->PopupOwner = popupOwner;
+      if (system != nullptr) system->LeaveModalFrame(modal);
     }
-  } restore{gui, popupOwner};
+  } frame{ZControlWindowSystem(), *this, gui, popupOwner};
+  if (frame.system != nullptr) frame.system->EnterModalFrame(*this);
   Running = true;
   ShownNonModally = false;
   const bool closesOnFocusLoss = ClosesOnFocusLoss;

@@ -42,10 +42,18 @@
 //   ReleaseAfterUnwinds  what a view's close takes down that a cancelled
 //                    frame may still touch (a window its opener belongs
 //                    to): released at once when none of the editor's
-//                    fibers waits to unwind, else once they have unwound on
-//                    their thread, or at ReleaseUnwound after a forsake
+//                    fibers waits to unwind and none of its nested frames
+//                    is under way, else once the last has unwound or left,
+//                    or at ReleaseUnwound after a forsake
 //   ReleaseUnwound   what ReleaseAfterUnwinds kept for the editor,
 //                    released now that none of its fibers waits
+//   EnterModalFrame, LeaveModalFrame  around a modal window's whole frame
+//                    (ZControl::ShowModal): one that waits nested in its
+//                    caller holds the system, and what ReleaseAfterUnwinds
+//                    keeps for its editor, until it leaves (the system may
+//                    go with the leave)
+//   Released         the GUI gave the system up (a frame that held it may
+//                    see it): nothing of the GUI's is there any more
 //   ModalLoopsEnding true while EndModalLoops ends the modal window's
 //                    editor, or where no loop can run (no stack could be
 //                    had; the user is told why): a window shown modally
@@ -193,6 +201,9 @@ class ZWindowSystem {
   virtual void WindowGone(const ZControl& /*window*/) {}
   virtual void ReleaseAfterUnwinds(const ZControl& /*editor*/, std::function<void()> release) { release(); }
   virtual void ReleaseUnwound(const ZControl& /*editor*/) {}
+  virtual void EnterModalFrame(const ZControl& /*modal*/) {}
+  virtual void LeaveModalFrame(const ZControl& /*modal*/) {}
+  virtual bool Released() const { return false; }
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 

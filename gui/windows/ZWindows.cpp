@@ -35,7 +35,7 @@ ZWindows::ZWindows() {
   ZStyleSettingsPresets::InstallSchemeReader();
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
-  timers_.Join();
+  timers_->Join();
   // One tick: this one serves the framework tick's listeners from now on.
   ZFrameworkTick::Instance().Stop();
   Start(ZGuiSettings::TickPeriodMs());
@@ -53,7 +53,7 @@ ZWindows::~ZWindows() {
   // Freed now, or by another thread's road still under way in it.
   if (system != nullptr) system->Release();
   Stop();
-  timers_.Leave();
+  timers_->Leave();
   // The framework's own tick again, while the framework still runs.
   if (ZTickService::Instance().Running()) ZFrameworkTick::Instance().Start();
 }

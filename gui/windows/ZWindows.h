@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -92,7 +93,11 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   void BeginWaitCursor();
   void EndWaitCursor();
 
-  ZTimerQueue& Timers() { return timers_; }
+  ZTimerQueue& Timers() { return *timers_; }
+  // Shared with the window system, whose roads may still return into a
+  // timer's expiry after the GUI has ended (a loop nested in another
+  // thread's call).
+  std::shared_ptr<ZTimerQueue> SharedTimers() const { return timers_; }
   int32_t ReferenceCount() const { return referenceCount_.load(std::memory_order_acquire); }
 
   // Read and written directly by the window system and the controls.
@@ -145,7 +150,7 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   std::atomic<int32_t> referenceCount_{0};
   ZWindowSystem* windowSystem_ = nullptr;         // owned
   ZWindowSystem* createdWindowSystem_ = nullptr;  // the one made here, while kept
-  ZTimerQueue timers_;
+  std::shared_ptr<ZTimerQueue> timers_ = std::make_shared<ZTimerQueue>();
   std::mutex repaintLock_;
   std::vector<ZControl*> repaintQueue_;
   std::vector<ZControl*> repainting_;  // the tick's moved-out queue, kept for its storage

@@ -144,13 +144,13 @@ void ZX11WindowSystem::YieldToHostCalls() {
   ZCriticalSection& lock = ZTickService::Lock();
   if (!lock.HasWaiters()) return;
   ZLockReleaseAll out(lock);
-  const auto start = std::chrono::steady_clock::now();
+  const int64_t start = NowMs();
   for (int32_t tries = 0; lock.HasWaiters() || ZTickService::OtherHostCalls() > 0; ++tries) {
     if (tries < 64) {
       sched_yield();
       continue;
     }
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kHostCallYieldMs)) break;
+    if (NowMs() - start > kHostCallYieldMs) break;
     const timespec pause{0, 100000};
     nanosleep(&pause, nullptr);
   }
@@ -417,6 +417,9 @@ void ZX11WindowSystem::NestedModalLoop(ZControl& modal) {
 }
 
 void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
+  // The loop reads the result under the lock, on whichever thread it runs;
+  // a caller on another thread waits for no more than the loop's step.
+  ZLockRefGuard ui(ZTickService::Lock());
   ZWindowClient& client = ZWindowClient::Of(modal);
   if (client.ModalResult != 0) return;
   client.ModalResult = result;
@@ -558,11 +561,7 @@ void ZX11WindowSystem::CancelOnItsThread(const ModalRun& run) {
 }
 
 void ZX11WindowSystem::WaitForCancelledUnwinds(const ZControl* editor) {
-  const auto steady = [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-  };
-  const int64_t start = steady();
+  const int64_t start = NowMs();
   // Their threads' pumps need the lock to unwind them.
   ZLockReleaseAll unlocked(ZTickService::Lock());
   std::unique_lock<std::mutex> guard(modalRunsLock_);
@@ -575,7 +574,7 @@ void ZX11WindowSystem::WaitForCancelledUnwinds(const ZControl* editor) {
     }
     // All unwound, or their threads quiet: the next entry there does it.
     // Bounded whatever a pumping thread does.
-    const int64_t now = steady();
+    const int64_t now = NowMs();
     if (lastSign < 0 || now - lastSign > kQuietPumpMs || now - start > kOtherThreadWaitMs) break;
     modalRunEnded_.wait_for(guard, std::chrono::milliseconds(5));
   }
@@ -637,6 +636,8 @@ void ZX11WindowSystem::UnwindCancelled(const ZControl* editor) {
 }
 
 bool ZX11WindowSystem::Waits(const ZControl* editor) const {
+  const auto ofEditor = [editor](const NestedFrame& f) { return f.editor == editor; };
+  if (std::any_of(nestedFrames_.begin(), nestedFrames_.end(), ofEditor)) return true;
   std::lock_guard<std::mutex> guard(modalRunsLock_);
   return std::any_of(cancelled_.begin(), cancelled_.end(), [editor](const CancelledFiber& c) { return c.editor == editor; });
 }
@@ -652,6 +653,31 @@ void ZX11WindowSystem::ReleaseAfterUnwinds(const ZControl& editor, std::function
     return;
   }
   keptReleases_.push_back({&editor, std::move(release)});
+}
+
+void ZX11WindowSystem::EnterModalFrame(const ZControl& modal) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  if (ZGuiFibers::Current() != nullptr) return;
+  nestedFrames_.push_back({&modal, EditorOf(modal)});
+  ++roads_;
+}
+
+// The frame's last touch of the system: what its editor's teardown kept
+// for it goes once no other frame of that editor's needs it, and the
+// system itself once no road is left in a released one.
+void ZX11WindowSystem::LeaveModalFrame(const ZControl& modal) {
+  ZLockRefGuard ui(ZTickService::Lock());
+  if (ZGuiFibers::Current() != nullptr) return;
+  const auto frame = std::find_if(nestedFrames_.rbegin(), nestedFrames_.rend(),
+                                  [&modal](const NestedFrame& f) { return f.modal == &modal; });
+  if (frame == nestedFrames_.rend()) return;
+  const ZControl* const editor = frame->editor;
+  nestedFrames_.erase(std::next(frame).base());
+  // A release may close a window, which comes back here: this road still
+  // holds the system meanwhile.
+  RunKeptReleases(editor);
+  modalRunEnded_.notify_all();
+  if (--roads_ == 0 && released_) delete this;
 }
 
 void ZX11WindowSystem::ReleaseUnwound(const ZControl& editor) {
@@ -706,11 +732,16 @@ void ZX11WindowSystem::WindowGone(const ZControl& window) {
 
 bool ZX11WindowSystem::WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& pick) {
   const auto running = [&] { return std::any_of(modalRuns_.begin(), modalRuns_.end(), pick); };
+  const int64_t start = NowMs();
   // The other thread's loop needs the lock to see its end and unwind.
   ZLockReleaseAll unlocked(ZTickService::Lock());
   std::unique_lock<std::mutex> guard(modalRunsLock_);
-  const bool ended = modalRunEnded_.wait_for(guard, std::chrono::milliseconds(kOtherThreadWaitMs),
-                                             [&running] { return !running(); });
+  // Woken as a run is unlisted; the time only makes it look at the clock.
+  bool ended = !running();
+  while (!ended && NowMs() - start <= kOtherThreadWaitMs) {
+    modalRunEnded_.wait_for(guard, std::chrono::milliseconds(5));
+    ended = !running();
+  }
   // Left before the lock is taken back: a loop that holds the lock reads
   // the list (KeyTarget) under this guard.
   guard.unlock();
@@ -727,9 +758,7 @@ void ZX11WindowSystem::UnwindHook() {
 void ZX11WindowSystem::PumpForHost() {
   ZLockRefGuard ui(ZTickService::Lock());
   if (!ZGuiFibers::OnFiber()) {
-    const int64_t now =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    const int64_t now = NowMs();
     std::lock_guard<std::mutex> guard(modalRunsLock_);
     // A pump older than kQuietPumpMs counts as none: only the threads that
     // pumped within it stay listed, not every thread that ever pumped.

@@ -120,7 +120,10 @@ uint64_t ZX11WindowSystem::TopLevelWindowOf(uint64_t window) const {
   return display_ != nullptr && window != 0 ? TopLevelOf(display_, static_cast<Window>(window)) : 0;
 }
 
-int64_t ZX11WindowSystem::NowMs() const { return clock_ != nullptr ? clock_() : MonotonicMs(); }
+int64_t ZX11WindowSystem::NowMs() const {
+  const MillisecondClock clock = clock_.load(std::memory_order_acquire);
+  return clock != nullptr ? clock() : MonotonicMs();
+}
 
 ZControl* ZX11WindowSystem::FindControl(uint64_t window) const {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "FindControl");

@@ -255,7 +255,8 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
   if (surface_ == nullptr) surface_ = std::make_unique<ZX11WindowSurface>(*this);
   ZWindowSurfaceHook::Installed() = surface_.get();
   Gui = &gui;
-  timers_ = &gui.Timers();
+  guiTimers_ = gui.SharedTimers();
+  timers_ = guiTimers_.get();
   InstallHostPump();
   GuiThread = static_cast<int64_t>(gettid());
   BuildClassName();

@@ -37,6 +37,7 @@
 // before ours.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -101,6 +102,12 @@ class ZX11WindowSystem : public ZWindowSystem {
   void WindowGone(const ZControl& window) override;
   void ReleaseAfterUnwinds(const ZControl& editor, std::function<void()> release) override;
   void ReleaseUnwound(const ZControl& editor) override;
+  // A frame off any fiber is a road, and holds its editor's kept releases
+  // until it leaves; a fiber's frame holds nothing (a teardown cancels or
+  // forsakes it, and only a road resumes it).
+  void EnterModalFrame(const ZControl& modal) override;
+  void LeaveModalFrame(const ZControl& modal) override;
+  bool Released() const override { return released_; }
   // The fibers of the calling thread's that a teardown on another thread
   // cancelled (those of one editor, or all), unwound here, innermost first;
   // nothing on a fiber. Every entry of ours runs it first: each outermost
@@ -230,12 +237,13 @@ class ZX11WindowSystem : public ZWindowSystem {
     return window != 0 && FindControl(window) == &control;
   }
 
-  // The millisecond clock of click suppression (a test's own); null: the
-  // monotonic clock.
+  // The millisecond clock of click suppression, the double click and every
+  // bound on a wait for another thread (a test's own); null: the monotonic
+  // clock.
   using MillisecondClock = int64_t (*)();
   // The DPI poll takes a clock behind its last poll as due, so a poll on
   // the old clock (the GUI's tick may run first) never holds it off.
-  void UseClock(MillisecondClock clock) { clock_ = clock; }
+  void UseClock(MillisecondClock clock) { clock_.store(clock, std::memory_order_release); }
   int64_t NowMs() const;
   // The child of the root that a window lies in.
   uint64_t TopLevelWindowOf(uint64_t window) const;
@@ -414,7 +422,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   // that ends every editor's).
   bool EndingFor(const ZControl* editor) const;
   // Loops nested in another thread's call that `pick` picks, ended
-  // already: waited for with the lock left, at most kOtherThreadWaitMs;
+  // already: waited for with the lock left, at most kOtherThreadWaitMs on
+  // NowMs's clock (latency only: their frames hold what they return into);
   // whether they unwound. (Fibers are never waited for.)
   bool WaitForOtherThreadsRuns(const std::function<bool(const ModalRun&)>& pick);
   static constexpr int64_t kOtherThreadWaitMs = 500;
@@ -442,17 +451,31 @@ class ZX11WindowSystem : public ZWindowSystem {
   };
   std::vector<CancelledFiber> cancelled_;
   // What a view's close took down while fibers of its editor waited to
-  // unwind on another thread (ReleaseAfterUnwinds), each with its editor:
-  // released once none of them waits. Under the user-interface lock.
+  // unwind on another thread, or frames of its were nested in a call
+  // (ReleaseAfterUnwinds), each with its editor: released once none of
+  // them waits. Under the user-interface lock.
   struct KeptRelease {
     const ZControl* editor;
     std::function<void()> release;
   };
   std::vector<KeptRelease> keptReleases_;
+  // The modal frames off any fiber under way (ZControl::ShowModal: a loop
+  // nested in its caller), each with its editor, innermost last, under the
+  // user-interface lock. Each is a road, and while one of an editor's is
+  // under way what a teardown hands to ReleaseAfterUnwinds for it is kept:
+  // a teardown's bounded wait for such a loop only lets the teardown go on,
+  // never frees what the frame returns into.
+  struct NestedFrame {
+    const ZControl* modal;
+    const ZControl* editor;
+  };
+  std::vector<NestedFrame> nestedFrames_;
+  // Whether the editor's releases wait: a fiber of its to unwind, or a
+  // nested frame of its under way.
   bool Waits(const ZControl* editor) const;
-  // Those of the editors (null: every one) with no fiber waiting.
+  // Those of the editors (null: every one) for which nothing waits.
   void RunKeptReleases(const ZControl* editor);
-  // The last time each thread's host pump came (steady clock, ms), under
+  // The last time each thread's host pump came (NowMs), under
   // modalRunsLock_: a teardown on another thread waits for a thread that
   // keeps pumping to unwind its cancelled fibers (within a pump, before
   // the teardown goes on to what their frames refer to), and no longer
@@ -493,9 +516,13 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   _XDisplay* display_ = nullptr;
   int32_t windowContext_ = 0;  // the XContext of window to control
-  MillisecondClock clock_ = nullptr;
+  // Read by waits with the lock left.
+  std::atomic<MillisecondClock> clock_{nullptr};
   double resourceDpi_ = 0.0;
   ZTimerQueue* timers_ = nullptr;
+  // The GUI's queue, held for as long as this system: a road may return
+  // into a timer's expiry after the GUI has ended.
+  std::shared_ptr<ZTimerQueue> guiTimers_;
   int wakeFd_ = -1;
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;

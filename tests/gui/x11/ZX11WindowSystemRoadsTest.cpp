@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include "core/ZLock.h"
 #include "gui/ZHostEventPump.h"
+#include "gui/ZTimer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiFibers.h"
 #include "gui/windows/ZWindows.h"
@@ -251,6 +253,166 @@ TEST_F(X11WindowSystemRoadsTest, ATeardownCancelsARunningFibersRunOnceItIsBackAn
   system.EndModalLoops(nullptr);
   EXPECT_EQ(system.ModalLoopCount(), 0);
   EXPECT_EQ(system.Fibers()->SuspendedCount(), 0);
+}
+
+// The window system's bounds run on a clock the test moves: a wait for
+// another thread gives up only once the test has moved it past.
+std::atomic<int64_t> gClockMs{1000000};
+int64_t MovedClock() { return gClockMs.load(); }
+
+// A window that counts its end.
+class Counted : public ZControl {
+ public:
+  explicit Counted(std::atomic<int32_t>& gone) : gone_(gone) {}
+  ~Counted() override { gone_.fetch_add(1); }
+
+ private:
+  std::atomic<int32_t>& gone_;
+};
+
+// Holds the road whose loop takes its expiry, as the held message does.
+class GatedTimer : public ZTimerTarget {
+ public:
+  explicit GatedTimer(Gate& gate) : gate_(gate) {}
+  void OnTimer() override {
+    timer.Stop();
+    thread = std::this_thread::get_id();
+    {
+      ZLockReleaseAll out(ZTickService::Lock());
+      gate_.Wait();
+    }
+    queueThereOnReturn = !queue.expired();
+  }
+  ZTimer timer{*this};
+  std::thread::id thread;
+  // The queue whose expiry this is, and whether it was still there as the
+  // expiry returned into it.
+  std::weak_ptr<ZTimerQueue> queue;
+  bool queueThereOnReturn = false;
+
+ private:
+  Gate& gate_;
+};
+
+// A modal window shown (ShowModal) on a program's own thread: off any
+// fiber, its loop waits nested in the thread's call, held inside (by a
+// posted message, or a timer's expiry) for as long as the test likes while
+// another thread tears its editor down, or ends the GUI. The teardown's
+// wait for the loop is bounded (on the system's clock, which the test
+// moves past the bound), but its bound only lets the teardown go on: what
+// the frame returns into (the window, its editor, the GUI's timer queue,
+// the system) stays until the frame has left.
+class X11NestedFrameTest : public ::testing::Test {
+ protected:
+  X11NestedFrameTest() {
+    scope = std::make_unique<testsupport::GuiModuleScope>();
+    system = new GatedSystem(gate, systemFreed);
+    scope->Module().InitGUI(system);
+    system->UseClock(&MovedClock);
+    editor = new Counted(windowsGone);
+    editor->CreateWindow(nullptr, ZString("Editor"), 0, ZPoint{0, 0}, ZSize{80, 60}, false);
+    window = new Counted(windowsGone);
+    window->CreateWindow(editor, ZString("Held"), 0, ZPoint{0, 0}, ZSize{40, 30}, false);
+  }
+
+  // The window shown modally on a thread of the program's own; back once
+  // its loop is held inside.
+  void ShowHeld(const std::function<void()>& before = {}) {
+    program = std::thread([this, before] {
+      ZLockRefGuard ui(ZTickService::Lock());
+      if (before) before();
+      result.store(window->ShowModal());
+    });
+    gate.AwaitInside();
+  }
+  // The work on another thread, the system's clock moved on until it is
+  // done: past any bound it puts on a wait for the held loop.
+  void OnAnotherThread(const std::function<void()>& work) {
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      work();
+      done.store(true);
+    });
+    while (!done.load()) {
+      gClockMs.fetch_add(100);
+      std::this_thread::yield();
+    }
+    other.join();
+  }
+
+  // The test is the host's user-interface thread.
+  ZUserInterfaceGuard ui_;
+  std::unique_ptr<testsupport::GuiModuleScope> scope;
+  Gate gate;
+  std::atomic<int32_t> systemFreed{0};
+  std::atomic<int32_t> windowsGone{0};
+  std::atomic<int32_t> result{-1};
+  GatedSystem* system = nullptr;
+  Counted* editor = nullptr;
+  Counted* window = nullptr;
+  std::thread program;
+};
+
+// The editor's teardown ends the loop as Cancel, waits for it past its
+// bound, and hands the editor and its window to the system to release:
+// kept while the frame is inside, released as it leaves. Under
+// AddressSanitizer a frame that returned into them freed is a report.
+TEST_F(X11NestedFrameTest, AnEditorTornDownPastTheBoundIsFreedOnlyOnceTheNestedFrameHasLeft) {
+  system->PostMessage({kHoldMessage, nullptr, 0, 0});
+  ZLockReleaseAll outside(ZTickService::Lock());
+  ShowHeld();
+  OnAnotherThread([this] {
+    ZLockRefGuard ui(ZTickService::Lock());
+    system->EndModalLoops(editor);
+    system->ReleaseAfterUnwinds(*editor, [this] {
+      delete window;
+      delete editor;
+    });
+  });
+  EXPECT_EQ(windowsGone.load(), 0) << "the teardown freed what the held frame returns into";
+  EXPECT_FALSE(gate.Passed());
+  gate.Open();
+  program.join();
+  EXPECT_EQ(result.load(), 2) << "the loop did not end as Cancel";
+  EXPECT_EQ(windowsGone.load(), 2) << "not released once the frame had left";
+  EXPECT_EQ(systemFreed.load(), 0);
+  ZLockRefGuard ui(ZTickService::Lock());
+  scope.reset();
+  EXPECT_EQ(systemFreed.load(), 1);
+}
+
+// The editor goes and then the GUI ends while the frame is held inside a
+// timer's expiry: the system, the GUI's timer queue and the editor it
+// returns into stay until it leaves, and the frame writes nothing of the
+// GUI's that has gone.
+TEST_F(X11NestedFrameTest, TheGuisEndInsideANestedFramesTimerLeavesItWhatItReturnsInto) {
+  GatedTimer timer(gate);
+  ZLockReleaseAll outside(ZTickService::Lock());
+  // Started as the loop begins, which then drives the GUI's timers alone.
+  ShowHeld([&] {
+    timer.queue = scope->Gui().SharedTimers();
+    scope->Gui().Timers().StartTimer(timer.timer, 1);
+  });
+  const std::thread::id expiredOn = timer.thread;
+  EXPECT_EQ(expiredOn, program.get_id()) << "the timer expired outside the nested loop";
+  // The last instance goes: its editor, then the GUI.
+  OnAnotherThread([this] {
+    ZLockRefGuard ui(ZTickService::Lock());
+    system->EndModalLoops(editor);
+    system->ReleaseAfterUnwinds(*editor, [this] {
+      delete window;
+      delete editor;
+    });
+    scope.reset();
+  });
+  EXPECT_EQ(systemFreed.load(), 0) << "the system was freed while the frame was inside it";
+  EXPECT_EQ(windowsGone.load(), 0);
+  gate.Open();
+  program.join();
+  EXPECT_EQ(result.load(), 2) << "the loop did not end as Cancel";
+  EXPECT_TRUE(timer.queueThereOnReturn) << "the expiry returned into a timer queue that was gone";
+  EXPECT_EQ(windowsGone.load(), 2) << "the editor was not released once the frame had left";
+  EXPECT_EQ(systemFreed.load(), 1) << "not freed once the frame had left";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The built product's editor and instance ended by the host while another
 // thread of the host's is inside the window system: a key's work passed
-// on through the host's pump waits there, the lock left, for as long as
-// the test likes. While the view is open the view's teardown waits for
-// it, past every bound of the system's; once the view is closed the GUI's
-// end does not wait, and the road frees the system as it leaves. Nothing
-// reaches freed memory (under AddressSanitizer: no report).
+// on through the host's pump, or a modal window's loop nested in that
+// thread's own call, waits there, the lock left, for as long as the test
+// likes. While the view is open the view's teardown waits for the key's
+// work past every bound of the system's; for a nested loop it waits a
+// bounded time (on the system's clock, which the test moves), then goes
+// on, freeing nothing the loop's frame returns into; once the view is
+// closed the GUI's end does not wait, and the road frees the system as it
+// leaves. Nothing reaches freed memory (under AddressSanitizer: no report).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -44,8 +47,18 @@ using modalhost::WaitFor;
 
 // Longer than every bound the window system puts on a wait for another
 // thread (500 ms for a loop nested in another thread's call, 75 ms for a
-// quiet pump), several times over.
-constexpr auto kPastEveryBound = std::chrono::milliseconds(1500);
+// quiet pump), several times over, on its clock.
+constexpr int64_t kPastEveryBoundMs = 1500;
+
+// How often the thread has woken from a wait so far (its voluntary context
+// switches).
+int64_t ThreadWakes(pid_t thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::stoll(line.substr(key.size()));
+  return -1;
+}
 
 class HostHeldRoad : public ::testing::Test {
  protected:
@@ -57,9 +70,11 @@ class HostHeldRoad : public ::testing::Test {
     roadInside = reinterpret_cast<bool (*)()>(module.Symbol("SolmerionProbeRoadInside"));
     letRoadGo = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeLetRoadGo"));
     heldSystems = reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeHeldSystems"));
+    moveWindowClock = reinterpret_cast<bool (*)(int64_t)>(module.Symbol("SolmerionProbeMoveWindowClock"));
+    holdNestedLoop = reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeHoldNestedLoop"));
     auto forgetFolders = reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"));
     ASSERT_TRUE(holdRoad != nullptr && roadInside != nullptr && letRoadGo != nullptr && heldSystems != nullptr &&
-                forgetFolders != nullptr);
+                moveWindowClock != nullptr && holdNestedLoop != nullptr && forgetFolders != nullptr);
     forgetFolders();
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
@@ -132,6 +147,8 @@ class HostHeldRoad : public ::testing::Test {
   bool (*roadInside)() = nullptr;
   void (*letRoadGo)() = nullptr;
   int32_t (*heldSystems)() = nullptr;
+  bool (*moveWindowClock)(int64_t) = nullptr;
+  int32_t (*holdNestedLoop)() = nullptr;
   std::thread roadThread;
   std::thread remover;
 
@@ -172,16 +189,52 @@ class HostHeldRoad : public ::testing::Test {
 // goes on once the work is done.
 TEST_F(HostHeldRoad, TheViewsTeardownWaitsForAnotherThreadsRoadPastEveryBound) {
   ASSERT_NO_FATAL_FAILURE(HoldRoad());
+  pid_t hostThread = 0;
+  ASSERT_TRUE(loop->Call([&hostThread] { hostThread = gettid(); }));
   std::atomic<bool> closed{false};
   remover = std::thread([this, &closed] { closed.store(CloseView()); });
-  // Held past every bound: a teardown that gave up on the road and went on
-  // would have done so by now.
-  WaitFor([&closed] { return closed.load(); }, kPastEveryBound);
+  // The teardown waits on the host's thread; the window system's clock is
+  // moved past every bound it has, and the teardown has woken twice since:
+  // one that gave up on the road at a bound would have gone on.
+  const int64_t asleep = ThreadWakes(hostThread);
+  ASSERT_TRUE(WaitFor([&] { return closed.load() || ThreadWakes(hostThread) >= asleep + 2; }));
+  ASSERT_TRUE(moveWindowClock(kPastEveryBoundMs));
+  const int64_t moved = ThreadWakes(hostThread);
+  ASSERT_TRUE(WaitFor([&] { return closed.load() || ThreadWakes(hostThread) >= moved + 2; }));
   EXPECT_FALSE(closed.load()) << "the teardown went on while the road's work ran";
   EXPECT_EQ(heldSystems(), 1);
   letRoadGo();
   ASSERT_TRUE(WaitFor([&] { return closed.load() && roadLeft.load(); })) << "the teardown or the road stayed";
   EXPECT_TRUE(roadTaken.load());
+  EXPECT_TRUE(loop->Answers());
+  ASSERT_TRUE(EndInstance());
+  EXPECT_EQ(heldSystems(), 0) << "the GUI's end left the system";
+}
+
+// A modal window over the editor shown on another thread of the host's,
+// its loop nested in that thread's call, held inside: the view's teardown
+// ends it as Cancel and waits for it at most its bound on the system's
+// clock, then goes on; the loop, its window and the system it returns into
+// stay whole, and it returns Cancel once let go.
+TEST_F(HostHeldRoad, TheViewsTeardownGoesOnPastItsBoundForANestedLoopLeavingItWhatItReturnsInto) {
+  std::atomic<int32_t> result{-100};
+  roadThread = std::thread([this, &result] {
+    result.store(holdNestedLoop());
+    roadLeft.store(true);
+  });
+  ASSERT_TRUE(WaitFor([this] { return roadInside() || roadLeft.load(); }));
+  ASSERT_TRUE(roadInside()) << "no nested loop was held (result " << result.load() << ")";
+  ASSERT_EQ(heldSystems(), 1);
+  std::atomic<bool> closed{false};
+  remover = std::thread([this, &closed] { closed.store(CloseView()); });
+  ASSERT_TRUE(WaitFor([&] { return closed.load() || !moveWindowClock(100); })) << "the teardown did not go on";
+  EXPECT_TRUE(closed.load());
+  EXPECT_TRUE(roadInside()) << "the held loop went on before it was let go";
+  EXPECT_EQ(heldSystems(), 1);
+  letRoadGo();
+  ASSERT_TRUE(WaitFor([this] { return roadLeft.load(); }));
+  roadThread.join();
+  EXPECT_EQ(result.load(), 2) << "the nested loop did not end as Cancel";
   EXPECT_TRUE(loop->Answers());
   ASSERT_TRUE(EndInstance());
   EXPECT_EQ(heldSystems(), 0) << "the GUI's end left the system";
