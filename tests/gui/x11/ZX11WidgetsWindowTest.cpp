@@ -152,7 +152,7 @@ TEST_F(WidgetsWindow, FormRepeatButtonAndListShowAsTheirGoldenAndAHeldPressRepea
 
   Show();
   testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
-  Settle(std::chrono::milliseconds(200));
+  testsupport::DrainX11AndEvents(client_, *system_);
   ZBitmap shot;
   system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
   ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
