@@ -277,9 +277,10 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
     }
   }
   void Tap(KeySym symbol) { testsupport::SendKey(client, symbol); }
-  // Only against a hang: a window that never shows.
+  // Only against a hang: a window that never shows (the host's program
+  // draws in software on the same loaded cores as the test).
   static bool Await(const std::function<bool()>& done) {
-    return testsupport::WaitFor(done, std::chrono::seconds(testsupport::kSanitized ? 20 : 5));
+    return testsupport::WaitFor(done, std::chrono::seconds(testsupport::kSanitized ? 20 : 10));
   }
   void Open(const EditorWindow& window) {
     const std::string name = window.name;
