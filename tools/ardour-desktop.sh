@@ -196,9 +196,9 @@ run_format() {
     ours="$(x find 'ZWindow*' 15)" && break
   done
   [ -n "$ours" ] || { fail "$kind: no editor window of ours"; return; }
-  sleep 0.5
+  await_still "$ours"
   x move "$ours" 700 120
-  sleep 1
+  await_still "$ours"
   read -r ox oy ow oh <<<"$(x place "$ours")"
   x shot "$(x top "$ours" | cut -d' ' -f1)" "$work/$kind-plugin-window.png"
   # Opened, the editor left the keyboard focus where Ardour put it.
@@ -256,7 +256,7 @@ run_format() {
   local try_at placed=0
   for try_at in "640 200" "760 90" "700 160" "660 140" "700 120"; do
     x move "$ours" $try_at
-    sleep 1
+    await_still "$ours"
     read -r ox oy ow oh <<<"$(x place "$ours")"
     value_entry_under_box "$kind-value-entry-${try_at// /-}"
   done

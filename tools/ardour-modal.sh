@@ -95,9 +95,9 @@ open_editor() {
     ours="$(x find 'ZWindow*' 10)" && break
   done
   [ -n "$ours" ] || return 1
-  sleep 0.5
+  await_still "$ours"
   x move "$ours" 700 120
-  sleep 1
+  await_still "$ours"
   read -r ox oy ow oh <<<"$(x place "$ours")"
   return 0
 }
@@ -115,9 +115,10 @@ open_dialog() {
     sleep 0.3
     x key F1
   else
+    # Held until the dialog shows: the click's action has read the keys.
     x keydown Control_L
     x click $((ox + 366)) $((oy + 18))
-    sleep 1
+    await_ours 2
     x keyup Control_L
   fi
   for _ in $(seq 1 40); do n="$(ours_mapped)"; [ "$n" -ge 2 ] && break; sleep 0.1; done

@@ -102,6 +102,31 @@ start_ardour() {
   read -r mx my mw mh <<<"$place"
 }
 
+# Until the window's place has read the same five times in a row, 0.1 s
+# apart (10 s at most): where a window manager placed it or Ardour laid
+# out the plug-in window around it, or where a move put it. Whether it
+# held still.
+await_still() {
+  local window="$1" place="" last="" still=0 _
+  for _ in $(seq 1 100); do
+    place="$(x place "$window")"
+    if [ -n "$place" ] && [ "$place" = "$last" ]; then still=$((still + 1)); else still=0; fi
+    last="$place"
+    [ "$still" -ge 4 ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Until n windows of ours are mapped, or more (10 s at most; ours_mapped is
+# the script's own); whether they
+# are.
+await_ours() {
+  local want="$1" n=0 _
+  for _ in $(seq 1 100); do n="$(ours_mapped)"; [ "$n" -ge "$want" ] && return 0; sleep 0.1; done
+  return 1
+}
+
 # A click on a view button at the right end of Ardour's toolbar (row 43:
 # Edit, 73: Mix), counted from the main window's place as it is now: a
 # window that widens later moves the buttons with its right edge.

@@ -61,14 +61,14 @@ open_editor() {
     done
   done
   [ -n "$id" ] || return 1
-  sleep 0.5
+  await_still "$id"
   x move "$id" "$to_x" "$to_y"
-  sleep 1
+  await_still "$id"
   echo "$id"
 }
 
 run_format() {
-  local kind="$1" first second dialog n sx sy sw sh dx dy dw dh
+  local kind="$1" first second dialog sx sy sw sh dx dy dw dh
   echo "== $kind"
   # From the home: a file dialog's relative names land there.
   start_ardour "$kind" 2 "$HOME" || return
@@ -79,12 +79,12 @@ run_format() {
   second="$(open_editor 1 700 120)" || { fail "$kind: the second editor did not open"; return; }
   read -r sx sy sw sh <<<"$(x place "$second")"
   # Save settings in the second editor, and a name typed into it.
+  # Held until the dialog shows: the click's action has read the keys.
   x keydown Control_L
   x click $((sx + 366)) $((sy + 18))
-  sleep 1
+  await_ours 3
   x keyup Control_L
-  for _ in $(seq 1 40); do n="$(ours_mapped)"; [ "$n" -ge 3 ] && break; sleep 0.1; done
-  [ "$n" -ge 3 ] || { fail "$kind: Save settings did not open over the second editor"; return; }
+  [ "$(ours_mapped)" -ge 3 ] || { fail "$kind: Save settings did not open over the second editor"; return; }
   dialog="$(ours_ids | grep -v -x -F -e "$first" -e "$second" | tail -1)"
   read -r dx dy dw dh <<<"$(x place "$dialog")"
   x point $((dx + dw / 2)) $((dy + dh / 2))

@@ -8,7 +8,6 @@
 
 #include <X11/Xlib.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +27,8 @@
 #include "tests/support/ZGoldenImage.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZMovedWindowClock.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11DialogOwnerFixture.h"
 
 namespace x11_directory_chooser_test {
@@ -189,10 +190,10 @@ TEST_F(DirectoryChooser, AChosenFavouriteIsShownAndADeletedOneIsKeptOnNo) {
     ModalScript keysIn(client_, *system_);
     for (int32_t at = std::max(menu->Current, 0); at < entry; ++at) keysIn.Key(XK_Down, 30);
     keysIn.Key(XK_Return, 30);
-    for (int i = 0; i < 50 && system_->IsWindowVisible(*menu); ++i) {
+    EXPECT_TRUE(testsupport::WaitFor([&] {
       Drain();
-      usleep(10000);
-    }
+      return !system_->IsWindowVisible(*menu);
+    })) << "Return left the menu open";
   };
   std::string question;
   ModalScript script(client_, *system_);
@@ -230,6 +231,7 @@ TEST_F(DirectoryChooser, AChosenFavouriteIsShownAndADeletedOneIsKeptOnNo) {
 // real, opens the menu; "Add" chosen with the keys stores the root's empty
 // path (nothing selected), shown first in the next menu.
 TEST_F(DirectoryChooser, TheTreesFavouritesButtonOpensTheMenuAndAddStoresTheComputerLevel) {
+  testsupport::MovedWindowClock clock(*system_);
   ZDirectoryDialog dialog(owner_.get(), ZString("Computer"), ZString("Select path"), ZString(), true);
   dialog.SetStyle(&style_);
   dialog.AutoSaveState = false;
@@ -244,11 +246,11 @@ TEST_F(DirectoryChooser, TheTreesFavouritesButtonOpensTheMenuAndAddStoresTheComp
                               at.top + button->PositionInWindow.y + button->Height() / 2);
     XTestFakeButtonEvent(client_, 1, True, 20);
     XTestFakeButtonEvent(client_, 1, False, 20);
-    for (int i = 0; i < 20 && tree.ButtonMenu == nullptr; ++i) {
+    testsupport::WaitFor([&] {
       Drain();
       ZGlobalPendingEvents().ExecuteAll();
-      usleep(10000);
-    }
+      return tree.ButtonMenu != nullptr;
+    });
     Drain();
     return dynamic_cast<ZMenu*>(tree.ButtonMenu.get());
   };
@@ -258,17 +260,17 @@ TEST_F(DirectoryChooser, TheTreesFavouritesButtonOpensTheMenuAndAddStoresTheComp
   ASSERT_EQ(menu->Count(), 2) << "no file: the two actions";
   ModalScript keys(client_, *system_);
   keys.Key(XK_Return, 30);  // the first entry: Add
-  for (int i = 0; i < 50 && system_->IsWindowVisible(*menu); ++i) {
+  EXPECT_TRUE(testsupport::WaitFor([&] {
     Drain();
-    usleep(10000);
-  }
+    return !system_->IsWindowVisible(*menu);
+  })) << "Return left the menu open";
   ZGlobalPendingEvents().ExecuteAll();
   ZStringArray stored;
   LoadFavouritePaths(stored);
   ASSERT_EQ(stored.Count(), 1);
   EXPECT_TRUE(stored[0].IsEmpty());
   // Pressed again past the clicks a closing pop-up suppresses.
-  usleep(static_cast<useconds_t>(ZWindowSystem::kClickSuppressionMs) * 1500);
+  clock.PastClickSuppression();
   tree.ButtonMenu.reset();
   menu = press();
   ASSERT_NE(menu, nullptr);

@@ -12,6 +12,7 @@
 #undef None
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,7 @@
 #include "tests/support/ZAudioTools.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 #pragma pop_macro("None")
@@ -233,7 +235,8 @@ TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheF
     if (children != nullptr) XFree(children);
   }
   const ZPoint offset{clear.x - click.x, clear.y - click.y};
-  std::thread clicker([before, offset] {
+  std::atomic<bool> ended{false};
+  std::thread clicker([before, offset, &ended] {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -246,7 +249,6 @@ TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheF
         if (children[i] == before) break;
         XWindowAttributes a{};
         if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
           XTestFakeMotionEvent(d, 0, a.x + offset.x, a.y + offset.y, CurrentTime);
           XTestFakeButtonEvent(d, 1, True, 50);
           XTestFakeButtonEvent(d, 1, False, 20);
@@ -257,11 +259,14 @@ TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheF
       if (children != nullptr) XFree(children);
       if (!clicked) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
-    XTestFakeKeyEvent(d, escape, True, CurrentTime);
-    XTestFakeKeyEvent(d, escape, False, 20);
-    XSync(d, False);
+    // The Escape only ends a menu the click missed (the test then fails on
+    // its points), never one that is still reading the click.
+    if (!testsupport::WaitFor([&] { return ended.load(); })) {
+      const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+      XTestFakeKeyEvent(d, escape, True, CurrentTime);
+      XTestFakeKeyEvent(d, escape, False, 20);
+      XSync(d, False);
+    }
     XCloseDisplay(d);
   });
   testsupport::MoveMouseX11(client_, *system_, click.x, click.y);
@@ -269,6 +274,7 @@ TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheF
   XTestFakeButtonEvent(client_, 3, False, 20);
   XFlush(client_);
   Drain();
+  ended.store(true);
   clicker.join();
   testsupport::DrainX11(client_, *system_);
   ASSERT_EQ(envelope_.Count(), 3);
@@ -463,7 +469,8 @@ TEST_F(EnvelopeEditors, TheMenusStepSequencerConfirmedAsOpenedGivesNineStairs) {
     return top;
   };
   const Window before = topWindow(client_);
-  std::thread clicker([before, stepButton, okButton, topWindow] {
+  std::atomic<bool> ended{false};
+  std::thread clicker([before, stepButton, okButton, topWindow, &ended] {
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) return;
     Window seen = before;
@@ -473,7 +480,6 @@ TEST_F(EnvelopeEditors, TheMenusStepSequencerConfirmedAsOpenedGivesNineStairs) {
         const Window top = topWindow(d);
         XWindowAttributes a{};
         if (top != seen && top != 0 && XGetWindowAttributes(d, top, &a) && a.map_state == IsViewable) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(300));
           XTestFakeMotionEvent(d, 0, a.x + target.x, a.y + target.y, CurrentTime);
           XTestFakeButtonEvent(d, 1, True, 50);
           XTestFakeButtonEvent(d, 1, False, 20);
@@ -484,13 +490,15 @@ TEST_F(EnvelopeEditors, TheMenusStepSequencerConfirmedAsOpenedGivesNineStairs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
-    for (int i = 0; i < 2; ++i) {
-      XTestFakeKeyEvent(d, escape, True, CurrentTime);
-      XTestFakeKeyEvent(d, escape, False, 20);
+    // The Escapes only end windows a click missed.
+    if (!testsupport::WaitFor([&] { return ended.load(); })) {
+      const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+      for (int i = 0; i < 2; ++i) {
+        XTestFakeKeyEvent(d, escape, True, CurrentTime);
+        XTestFakeKeyEvent(d, escape, False, 20);
+      }
+      XSync(d, False);
     }
-    XSync(d, False);
     XCloseDisplay(d);
   });
   testsupport::MoveMouseX11(client_, *system_, click.x, click.y);
@@ -498,6 +506,7 @@ TEST_F(EnvelopeEditors, TheMenusStepSequencerConfirmedAsOpenedGivesNineStairs) {
   XTestFakeButtonEvent(client_, 3, False, 20);
   XFlush(client_);
   Drain();
+  ended.store(true);
   clicker.join();
   testsupport::DrainX11(client_, *system_);
   ASSERT_EQ(envelope_.Count(), 9);

@@ -109,8 +109,10 @@ class HelpTools : public testsupport::X11ClientGui {
           if (button->Name() == ZString("Close")) return button;
     return nullptr;
   }
-  // Holds the keys, right-clicks the caption's Close button and pumps the
-  // GUI ticks that deliver the click while they are held.
+  // Holds the keys, right-clicks the caption's Close button and lets the
+  // system take the click while they are held: the server has the input
+  // before the drain's round trip, and the click's notice, posted as the
+  // release is taken, runs with the deferred events after it.
   void RightClickClose(std::initializer_list<KeySym> keys) {
     ZControl* close = CaptionClose();
     ASSERT_NE(close, nullptr);
@@ -119,10 +121,7 @@ class HelpTools : public testsupport::X11ClientGui {
     for (const KeySym key : keys) XTestFakeKeyEvent(client_, Code(key), True, 0);
     XTestFakeButtonEvent(client_, 3, True, 0);
     XTestFakeButtonEvent(client_, 3, False, 0);
-    for (int i = 0; i < 10; ++i) {
-      Drain();
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
+    DrainWithEvents();
     for (const KeySym key : keys) XTestFakeKeyEvent(client_, Code(key), False, 0);
     Drain();
   }

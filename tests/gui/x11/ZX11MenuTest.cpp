@@ -35,6 +35,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZX11ClientGuiFixture.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_menu_test {
@@ -281,10 +282,10 @@ TEST_F(X11Menu, ASubMenuOpensBesideItsRowAndMovesBackInsideTheScreen) {
     menu.ShowNonModal();
     Drain();
     testsupport::MoveMouseX11(client_, *system_, placed.Row(2).x, placed.Row(2).y);
-    for (int32_t i = 0; i < 100 && !sub.IsPlatformWindowVisible(); ++i) {
-      usleep(5000);
+    testsupport::WaitFor([&] {
       Drain();
-    }
+      return sub.IsPlatformWindowVisible();
+    });
     EXPECT_EQ(menu.Current, 2) << x;
     ASSERT_TRUE(sub.IsPlatformWindowVisible()) << x;
     const ZRect opened = system_->GetWindowRect(sub);

@@ -46,7 +46,9 @@
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11ModalScript.h"
 #include "tests/support/ZX11TestInput.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11WindowPictures.h"
+#include "tests/support/ZX11WindowSettled.h"
 
 namespace x11_presets_window_test {
 
@@ -362,18 +364,17 @@ TEST_F(PresetsWindowX11, ThePresetsMenuShowsTheRootPresetsThenAddAndPresets) {
   ZBitmap menuPicture;
   std::atomic<bool> done{false};
   const std::vector<::Window> before = testsupport::MappedWindows(client_);
+  testsupport::X11SettledWatch settled(*system_);
   std::thread watcher([&] {
     Display* eye = XOpenDisplay(nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     ::Window popup = 0;
-    while (popup == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      popup = testsupport::NewWindow(eye, before);
-    }
+    testsupport::WaitFor([&] { return (popup = testsupport::NewWindow(eye, before)) != 0; });
     if (popup != 0) {
       XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
       XSync(eye, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      // Painted with the pointer gone.
+      settled.Look(popup);
+      testsupport::WaitFor([&] { return settled.Settled(); });
       menuPicture = testsupport::CaptureWindow(eye, popup);
       XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Escape), True, 30);
       XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Escape), False, 10);

@@ -31,6 +31,8 @@
 #include <X11/keysym.h>
 
 #include "gui/windows/ZX11WindowSystem.h"
+#include "tests/support/ZMovedWindowClock.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_signal_generator_editor_test {
@@ -205,6 +207,7 @@ TEST_F(X11SignalGeneratorEditor, DraggingAcrossTenBarsSetsTheirLevels) {
 // columns); a click on "Saw" makes the shape 13 from 12.4 and the editor
 // renders it.
 TEST_F(X11SignalGeneratorEditor, ARightClickOnThePreviewOpensTheShapeMenu) {
+  testsupport::MovedWindowClock clock(*system_);
   generator_.Settings.Shape = 12.4;
   Open(0);
   ZSignalGeneratorViewer& preview = *editor_->Preview();
@@ -221,18 +224,18 @@ TEST_F(X11SignalGeneratorEditor, ARightClickOnThePreviewOpensTheShapeMenu) {
   EXPECT_EQ(menu->Count(), 16);
   EXPECT_EQ(generator_.Settings.Shape, 12.4) << "opening changes nothing";
   // The window system swallows presses for 100 ms after a pop-up appears
-  // or hides; a user is never that quick.
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  // or hides; a user is never that quick: its clock is moved past them.
+  clock.PastClickSuppression();
   const ZRect window = system_->GetWindowRect(*menu);
   const ZRect saw = menu->GetItemRect(13);
   testsupport::MoveMouseX11(client_, *system_, window.left + (saw.left + saw.right) / 2,
                             window.top + (saw.top + saw.bottom) / 2);
   XTestFakeButtonEvent(client_, 1, True, 60);
   XTestFakeButtonEvent(client_, 1, False, 20);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  do {
+  EXPECT_TRUE(testsupport::WaitFor([&] {
     Tick();
-  } while (menu->IsPlatformWindowVisible() && std::chrono::steady_clock::now() < deadline);
+    return !menu->IsPlatformWindowVisible();
+  })) << "the click left the menu open";
   Tick();
   EXPECT_EQ(generator_.Settings.Shape, 13.0);
   EXPECT_EQ(generator_.RenderSettings.Shape, 13.0) << "committed and rendered by the editor";

@@ -9,7 +9,7 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include "gui/controls/ZControl.h"
@@ -22,6 +22,8 @@
 #include "tests/support/ZX11DialogOwnerFixture.h"
 
 #include "gui/windows/ZX11WindowSystem.h"
+#include "tests/support/ZMovedWindowClock.h"
+#include "tests/support/ZWaitFor.h"
 
 namespace x11_signal_type_menu_test {
 
@@ -41,6 +43,8 @@ class X11SignalTypeMenu : public testsupport::X11DialogOwner {
  protected:
   void SetUp() override {
     X11DialogOwner::SetUp();
+    if (HasFatalFailure()) return;
+    clock_.emplace(*system_);
     // The owner window stands for the editor the menu opens for.
     menu_ = std::make_unique<ZSignalTypeMenu>(*owner_);
     generator_.Settings.Shape = 12.4;
@@ -51,14 +55,15 @@ class X11SignalTypeMenu : public testsupport::X11DialogOwner {
   }
   void TearDown() override {
     menu_.reset();
+    clock_.reset();
     X11DialogOwner::TearDown();
   }
   // The menu opened at the pointer, mapped and painted.
   ZMenu& OpenAt(int x, int y) {
     // The window system swallows presses for 100 ms after a pop-up hides
     // (the press that closed it must not reach the window below): a user
-    // is never that quick, the test waits it out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    // is never that quick, the test moves the system's clock past them.
+    clock_->PastClickSuppression();
     testsupport::MoveMouseX11(client_, *system_, x, y);
     menu_->Open(generator_);
     Drain();
@@ -77,11 +82,11 @@ class X11SignalTypeMenu : public testsupport::X11DialogOwner {
     XTestFakeButtonEvent(client_, 1, True, 60);
     XTestFakeButtonEvent(client_, 1, False, 20);
     XFlush(client_);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    do {
+    testsupport::WaitFor([&] {
       Drain();
       ZGlobalPendingEvents().ExecuteAll();
-    } while (menu.IsPlatformWindowVisible() && std::chrono::steady_clock::now() < deadline);
+      return !menu.IsPlatformWindowVisible();
+    });
     // The menu's closed notice comes with the tick after the hiding.
     ZGlobalPendingEvents().ExecuteAll();
   }
@@ -89,6 +94,7 @@ class X11SignalTypeMenu : public testsupport::X11DialogOwner {
   ZSignalGenerator generator_;
   Renderer renderer_;
   std::unique_ptr<ZSignalTypeMenu> menu_;
+  std::optional<testsupport::MovedWindowClock> clock_;
 };
 
 TEST_F(X11SignalTypeMenu, TheMenuShowsSixteenShapesInFourColumns) {

@@ -107,19 +107,15 @@ class Widgets3Window : public testsupport::X11StyledGui {
     origin_ = ZPoint{at.left, at.top};
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
-  void Settle(std::chrono::milliseconds time) {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < time) {
-      system_->ProcessPendingMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  // What the input caused: the server's events taken (with the paints
+  // and due timers the system's pump runs), then the deferred events and
+  // what they cause in turn.
+  void Settle() { testsupport::DrainX11AndEvents(client_, *system_); }
   void Key(KeySym symbol) {
     const KeyCode code = XKeysymToKeycode(client_, symbol);
     XTestFakeKeyEvent(client_, code, True, CurrentTime);
     XTestFakeKeyEvent(client_, code, False, CurrentTime);
-    Drain();
-    Settle(std::chrono::milliseconds(30));
+    Settle();
   }
   // The middle of a row of the tree, at x from the tree's left.
   void ClickRow(int32_t row, int32_t x, int clicks) {
@@ -130,8 +126,7 @@ class Widgets3Window : public testsupport::X11StyledGui {
       XTestFakeButtonEvent(client_, 1, True, CurrentTime);
       XTestFakeButtonEvent(client_, 1, False, CurrentTime);
     }
-    Drain();
-    Settle(std::chrono::milliseconds(30));
+    Settle();
   }
 
   Display* client_ = nullptr;
@@ -148,7 +143,7 @@ TEST_F(Widgets3Window, TheWidgetsShowAsTheirGoldenAndTheTreeFollowsKeysAndClicks
   Build();
   Show();
   testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
-  Settle(std::chrono::milliseconds(200));
+  Settle();
   ZBitmap shot;
   system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
   ASSERT_TRUE(system_->GetScreenshot(*window_, shot));

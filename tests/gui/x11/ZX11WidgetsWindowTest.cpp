@@ -2,8 +2,8 @@
 // two-column form, a repeat button and a three-column list with check
 // boxes and a selection, shown as a real window of the textured style and
 // compared with its reviewed golden; then a real press held on the repeat
-// button clicks it at once and twice more within 1.2 s, and its release
-// clicks no more.
+// button clicks it at once, again 500 ms later and then each nine tenths of
+// the period before (no repeat early), and its release clicks no more.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "core/ZEvent.h"
 #include "graphics/ZBitmap.h"
@@ -29,6 +28,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
@@ -120,15 +120,6 @@ class WidgetsWindow : public testsupport::X11StyledGui {
     origin_ = ZPoint{at.left, at.top};
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
-  // The window system's loop runs for a while: its timers and late paints
-  // (the activation's) come through.
-  void Settle(std::chrono::milliseconds time) {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < time) {
-      system_->ProcessPendingMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
 
   Display* client_ = nullptr;
   std::unique_ptr<ZControl> window_;
@@ -152,29 +143,52 @@ TEST_F(WidgetsWindow, FormRepeatButtonAndListShowAsTheirGoldenAndAHeldPressRepea
 
   Show();
   testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
-  Settle(std::chrono::milliseconds(200));
+  testsupport::DrainX11AndEvents(client_, *system_);
   ZBitmap shot;
   system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
   ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
   testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "widgets-1.png");
 
-  // A real press held for 1.2 s: clicks at 0, 500 and 950 ms.
+  // A real press held: a click at once, the next 500 ms later, then one
+  // each nine tenths of the period before (at 950 ms, ...). The repeats
+  // are awaited as they come (a loaded machine makes them late, never
+  // early), the period read as each one sets it.
   Clicks clicks;
   repeat_->ClickEvent.AddListener(&clicks, &Clicks::On);
   const ZRect button = repeat_->RectInWindow();
   testsupport::MoveMouseX11(client_, *system_, origin_.x + (button.left + button.right) / 2,
                             origin_.y + (button.top + button.bottom) / 2);
+  const auto pressed = std::chrono::steady_clock::now();
   XTestFakeButtonEvent(client_, 1, True, CurrentTime);
   Drain();
-  Settle(std::chrono::milliseconds(1200));
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(clicks.count, 1) << "the press clicks";
   EXPECT_TRUE(repeat_->IsRepeating());
+  EXPECT_EQ(repeat_->Period, 500);
+  struct Repeat {
+    int32_t clicks;
+    int32_t periodMs;  // the period it sets for the next
+    std::chrono::milliseconds earliest;  // after the press
+  };
+  for (const Repeat& r : {Repeat{2, 450, std::chrono::milliseconds(500)}, Repeat{3, 405, std::chrono::milliseconds(950)}}) {
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+          system_->ProcessPendingMessages();
+          ZGlobalPendingEvents().ExecuteAll();
+          return clicks.count >= r.clicks;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(2)))
+        << "the held press stopped repeating before click " << r.clicks;
+    EXPECT_GE(std::chrono::steady_clock::now() - pressed, r.earliest) << "click " << r.clicks << " came early";
+    EXPECT_EQ(clicks.count, r.clicks) << "one click a repeat";
+    EXPECT_EQ(repeat_->Period, r.periodMs);
+    EXPECT_TRUE(repeat_->IsRepeating());
+  }
+  // Released: the repeat's timer stops with the release, so nothing can
+  // click after it.
   XTestFakeButtonEvent(client_, 1, False, CurrentTime);
   Drain();
   EXPECT_FALSE(repeat_->IsRepeating());
-  ZGlobalPendingEvents().ExecuteAll();
-  EXPECT_EQ(clicks.count, 3);
-  // Nothing after the release.
-  Settle(std::chrono::milliseconds(600));
   ZGlobalPendingEvents().ExecuteAll();
   EXPECT_EQ(clicks.count, 3);
 }

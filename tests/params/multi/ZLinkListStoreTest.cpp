@@ -13,6 +13,7 @@
 #include "tests/params/multi/ZLinkTestSupport.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 #include "tests/plugin/ZPluginTestSupport.h"
+#include "tests/support/ZWaitFor.h"
 
 namespace link_list_store_test {
 
@@ -182,7 +183,9 @@ TEST(ZLinkListStore, LoadingHoldsTheGroupLockUntilTheNewListIsAttached) {
       if (owner.Link(i).Value.GetTargetLock() == &owner.GroupLock()) ++attached;
     seen = owner.LinkCount() * 10 + attached;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Blocked in the lock the load holds: it cannot have read the list.
+  ASSERT_TRUE(testsupport::WaitFor([&] { return owner.GroupLock().HasWaiters(); }))
+      << "the evaluation never came to the lock";
   EXPECT_EQ(seen.load(), -1) << "the evaluation waits for the load";
   resume.set_value();
   loader.join();

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/gui/binding/x11/ZVst3TestFrame.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZMovedWindowClock.h"
 // Xlib last: its macros would rename the framework's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -89,9 +91,11 @@ class ProductEditorDesktop : public ::testing::Test {
     Pump();
     system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
     ASSERT_NE(system, nullptr);
+    clock.emplace(*system);
     editor = ScreenRectOf(hostWindow);
   }
   void TearDown() override {
+    clock.reset();
     if (view != nullptr) {
       view->removed();
       view->setFrame(nullptr);
@@ -122,9 +126,9 @@ class ProductEditorDesktop : public ::testing::Test {
     }
     return true;
   }
-  // A user's pace: a press right after a pop-up closed is taken for the
-  // closing click (the GUI's 100 ms).
-  static void Pace() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+  // Past the moment after a pop-up closed in which a press is taken for
+  // the closing click, as a user's pace is: on the window system's clock.
+  void Pace() { clock->PastClickSuppression(); }
   void ClickAt(int x, int y, unsigned button, unsigned modifier = 0) {
     XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
     const KeyCode held = modifier != 0 ? XKeysymToKeycode(client, modifier) : 0;
@@ -262,6 +266,7 @@ class ProductEditorDesktop : public ::testing::Test {
   testsupport::HostFrame* frame = nullptr;
   IPlugView* view = nullptr;
   ZX11WindowSystem* system = nullptr;
+  std::optional<testsupport::MovedWindowClock> clock;
   ZRect editor;  // the editor's rectangle on the screen
 };
 
@@ -379,7 +384,7 @@ TEST_F(ProductEditorDesktop, TheValueEntryOpensUnderItsBoxEveryTimeAlsoAfterTheH
       at = ZRect{editor.left + r.left, editor.top + r.top, editor.left + r.right, editor.top + r.bottom};
     }
     // Past the double-click time of the last try's clicks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(550));
+    clock->PastDoubleClick();
     const int x = (at.left + at.right) / 2, y = (at.top + at.bottom) / 2;
     XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
     for (int i = 0; i < 2; ++i) {

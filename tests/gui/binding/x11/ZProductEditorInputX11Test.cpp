@@ -25,6 +25,7 @@
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/gui/binding/x11/ZVst3TestFrame.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZMovedWindowClock.h"
 #include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
@@ -219,6 +220,7 @@ const ModeBox kModeBoxes[] = {
 TEST_F(ProductEditorInputX11, AClickOnAModeBoxListsItsModesAndAClickOnOneIsOneEditAtTheHost) {
   auto* system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
   ASSERT_NE(system, nullptr);
+  testsupport::MovedWindowClock clock(*system);
   for (const ModeBox& box : kModeBoxes) {
     SCOPED_TRACE(box.modes[0] + " ... row " + std::to_string(box.row));
     ZParameterBase* parameter = host.Product().HostParameterAt(box.row);
@@ -287,9 +289,10 @@ TEST_F(ProductEditorInputX11, AClickOnAModeBoxListsItsModesAndAClickOnOneIsOneEd
       if (call.kind != 'r') {
         EXPECT_EQ(call.id, static_cast<vst3::ParamID>(box.row)) << "only the box's macro";
       }
-    // A user's pace: a press right after a pop-up closed is taken for the
-    // closing click and dropped (100 ms).
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A press right after a pop-up closed is taken for the closing click
+    // and dropped: the next box's click comes past that moment, as a
+    // user's does, on the window system's clock.
+    clock.PastClickSuppression();
   }
 }
 

@@ -56,7 +56,10 @@
 
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZMovedWindowClock.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11TestInput.h"
+#include "tests/support/ZX11UserInput.h"
+#include "tests/support/ZX11WindowSettled.h"
 
 namespace product_editor_x11_test {
 namespace {
@@ -222,6 +225,7 @@ class ProductEditorX11 : public ::testing::Test {
     SeenWindow seen;
     std::atomic<bool> done{false};
     const std::vector<::Window> before = MappedWindows(client);
+    testsupport::X11SettledWatch settled(*system);
     std::thread watcher([&] {
       Display* eye = XOpenDisplay(nullptr);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -233,7 +237,10 @@ class ProductEditorX11 : public ::testing::Test {
       if (shown != 0) {
         XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
         XSync(eye, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Painted with the pointer gone, and the keys its own.
+        settled.Look(shown);
+        testsupport::WaitFor(
+            [&] { return settled.Settled() && (keys.empty() || testsupport::KeyboardFocusIn(eye, shown)); });
         XWindowAttributes a{};
         XGetWindowAttributes(eye, shown, &a);
         seen.width = a.width;

@@ -35,8 +35,11 @@
 
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZMovedWindowClock.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11TestInput.h"
+#include "tests/support/ZX11UserInput.h"
 #include "tests/support/ZX11WindowPictures.h"
+#include "tests/support/ZX11WindowSettled.h"
 
 namespace preset_folder_window_x11_test {
 namespace {
@@ -234,12 +237,14 @@ TEST_F(PresetFolderWindowX11, ThePresetClickedIsTheOneHighlighted) {
     if (U(child->Name()) == "Replace") replace = dynamic_cast<ZButton*>(child);
   ASSERT_NE(replace, nullptr);
   const std::vector<::Window> before = testsupport::MappedWindows(client);
+  testsupport::X11SettledWatch settled(*system);
   std::thread answer([&] {
     Display* eye = XOpenDisplay(nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (testsupport::NewWindow(eye, before) == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::Window question = 0;
+    testsupport::WaitFor([&] { return (question = testsupport::NewWindow(eye, before)) != 0; });
+    // The question painted and given the keys, as a user sees it first.
+    settled.Look(question);
+    testsupport::WaitFor([&] { return settled.Settled() && testsupport::KeyboardFocusIn(eye, question); });
     XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), True, 0);
     XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), False, 10);
     XSync(eye, False);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/gui/binding/x11/ZVst3TestFrame.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZWaitFor.h"
 #include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
@@ -310,8 +312,14 @@ TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTic
       return ran;
     };
     for (int round = 0; round < 3; ++round) {
-      // One period and a little: one tick due.
-      std::this_thread::sleep_for(std::chrono::milliseconds(27));
+      // Until the tick falls due on its own clock.
+      ASSERT_TRUE(testsupport::WaitFor(
+          [&] {
+            const int64_t due = windows->Timers().DueOf(*windows);
+            return due >= 0 && due <= ZTickService::NowNs();
+          },
+          std::chrono::seconds(10), std::chrono::milliseconds(1)))
+          << "no tick fell due, round " << round;
       const int32_t ran = timerCall(*frame, "the first", round) + timerCall(*otherFrame, "the second", round);
       EXPECT_GE(ran, 1) << "round " << round;
     }
@@ -412,7 +420,8 @@ TEST_F(Vst3EditorViewX11, ARightClickOnWidthFillsTheHostsContextMenuAndTheChosen
   const std::thread::id ui = std::this_thread::get_id();
   // The knob's centre on the panel at (151, 431), the host's window at
   // (40, 40) on the screen.
-  const auto rightClick = [&] {
+  // Then the host's loop turns until the chosen entry has acted.
+  const auto rightClick = [&](const std::function<bool()>& acted) {
     XTestFakeMotionEvent(client, 0, 40 + 151, 40 + 431, CurrentTime);
     Pump();
     XTestFakeButtonEvent(client, 3, True, CurrentTime);
@@ -422,10 +431,10 @@ TEST_F(Vst3EditorViewX11, ARightClickOnWidthFillsTheHostsContextMenuAndTheChosen
     XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
     Pump();
     // The adapter's timer hands the edits to the host.
-    for (int k = 0; k < 4; ++k) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return testsupport::WaitFor([&] {
       Pump();
-    }
+      return acted();
+    });
   };
   struct Case {
     int32 tag;
@@ -440,7 +449,13 @@ TEST_F(Vst3EditorViewX11, ARightClickOnWidthFillsTheHostsContextMenuAndTheChosen
     host.Handler().ClearCalls();
     const size_t before = host.Handler().MenuRequests().size();
     host.Handler().ChooseOnPopup(c.tag);
-    rightClick();
+    const auto heardTheReset = [&] {
+      for (const auto& call : host.Handler().Calls())
+        if (call.kind == 'p' && call.id == 0u) return true;
+      return false;
+    };
+    EXPECT_TRUE(rightClick([&] { return c.tag == 1 ? heardTheReset() : !shownHelp.captions.empty(); }))
+        << "the chosen entry never acted";
     ASSERT_EQ(host.Handler().MenuRequests().size(), before + 1) << "one menu asked for";
     const auto& request = host.Handler().MenuRequests().back();
     EXPECT_EQ(request.view, view);

@@ -266,8 +266,6 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
     const KeyCode key = held != 0 ? XKeysymToKeycode(client, held) : 0;
     XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
     if (key != 0) XTestFakeKeyEvent(client, key, True, CurrentTime);
-    XSync(client, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     XTestFakeButtonEvent(client, button, True, CurrentTime);
     XTestFakeButtonEvent(client, button, False, CurrentTime);
     XSync(client, False);
@@ -279,9 +277,10 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
     }
   }
   void Tap(KeySym symbol) { testsupport::SendKey(client, symbol); }
-  // Only against a hang: a window that never shows.
+  // Only against a hang: a window that never shows (the host's program
+  // draws in software on the same loaded cores as the test).
   static bool Await(const std::function<bool()>& done) {
-    return testsupport::WaitFor(done, std::chrono::seconds(testsupport::kSanitized ? 20 : 5));
+    return testsupport::WaitFor(done, std::chrono::seconds(testsupport::kSanitized ? 20 : 10));
   }
   void Open(const EditorWindow& window) {
     const std::string name = window.name;
@@ -289,8 +288,6 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
       Click(560, 580, 3);
     } else if (name == "HelpBox") {
       XTestFakeMotionEvent(client, 0, 150, 431, CurrentTime);
-      XSync(client, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
       Tap(XK_F1);
     } else if (name == "ValueEntry") {
       Click(75, 333, 1, XK_Shift_L);
@@ -316,6 +313,11 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
         window != nullptr
             ? " --window-ticks " + std::to_string(kWindowTicks) + " --windows " + std::to_string(window->shown)
             : "";
+    // The windows of the run before gone: the server ends them once it
+    // has seen that program's connection close.
+    Await([&] {
+      return zvst3host::FindTopLevelWindow(client, zvst3host::kHostWindowName) == 0 && PluginWindowsShown(client) == 0;
+    });
     std::thread run([&] {
       out = Run("--ticks 1 --seconds " + std::to_string(seconds) + windowTicks + " --record '" +
                     folder.Path("calls.txt") + "'",
@@ -328,7 +330,6 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
              !testsupport::MappedChildWindows(client, host).empty();
     });
     if (window != nullptr) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       Open(*window);
       shown = Await([&] { return PluginWindowsShown(client) >= window->shown; }) ? "shown" : "never shown";
     }
@@ -393,7 +394,6 @@ TEST_F(Vst3HostEditorWindows, EachWindowLeavesTheHostItsLoopAndARunEndsWithItOpe
   const std::vector<std::string> before = filesBefore();
   for (const EditorWindow& window : kEditorWindows) {
     SCOPED_TRACE(window.name);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::string out = RunWithOpen(&window, kSeconds, status, shown);
     EXPECT_EQ(shown, "shown") << out;
     ASSERT_EQ(status, 0) << out;

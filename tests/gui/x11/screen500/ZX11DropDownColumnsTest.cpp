@@ -58,14 +58,10 @@ class SmallScreenDropDown : public testsupport::X11ClientGui {
       menu.AddItem(ZString::FromCString((caption + std::to_string(i + 1)).c_str()), ZString(), -1, firstId + i);
     return menu;
   }
-  // The press and whatever it causes delivered (a quarter second).
-  void Settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    while (std::chrono::steady_clock::now() < until) {
-      Drain();
-      ZGlobalPendingEvents().ExecuteAll();
-    }
-  }
+  // The press and whatever it causes delivered: the server has the input
+  // before the drain's round trip; the deferred events then run, and what
+  // they post in turn.
+  void Settle() { testsupport::DrainX11AndEvents(client_, *system_); }
   void Key(KeySym key) {
     const KeyCode code = XKeysymToKeycode(client_, key);
     XTestFakeKeyEvent(client_, code, True, 0);
