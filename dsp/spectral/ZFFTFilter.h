@@ -140,7 +140,11 @@ class ZFFTFilter {
   // wide build: about half the transforms' time again, the products inside
   // the inverse and the blocks read as they lie (the decimation above R = 2
   // runs R / 2 inverses of two products each, summed, in place of one); the
-  // same samples to within float rounding.
+  // same samples to within float rounding. The transforms a pair runs side
+  // by side (the interpolation's inverses, two phases of one spectrum; the
+  // decimation's forwards, two phases of the blocks) go two a call, in one
+  // pass on AVX-512's 16 lanes: about a sixth less of the oversampler's
+  // time there, with the same bits.
   // A state runs one of Process, Interpolate and Decimate from a Clear on.
   // Allocation, locks and callers as Process; nothing without a prepared
   // factor.

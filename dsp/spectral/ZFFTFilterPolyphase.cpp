@@ -466,12 +466,15 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
   if (splitRoad_) {
     // Each phase's inverse holds the first block's samples in its real
     // parts and the second's in its imaginary parts: the rows as they are.
+    // Two phases a call: one pass for both where the registers hold two.
     const float* phases = upSplitPhases_.Data();
     zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, per);
-    for (int32_t r = 0; r < factor; ++r)
-      zkernel::SplitFftInverseOfProducts(firstRows + static_cast<ptrdiff_t>(r) * m,
-                                         secondRows + static_cast<ptrdiff_t>(r) * m, Split(work.spectrum),
-                                         Split(phases + static_cast<ptrdiff_t>(r) * 2 * m), nullptr, nullptr);
+    for (int32_t r = 0; r < factor; r += 2)
+      zkernel::SplitFftInverseTwo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
+                                  firstRows + static_cast<ptrdiff_t>(r + 1) * m,
+                                  secondRows + static_cast<ptrdiff_t>(r + 1) * m, Split(work.spectrum),
+                                  Split(phases + static_cast<ptrdiff_t>(r) * 2 * m),
+                                  Split(phases + static_cast<ptrdiff_t>(r + 1) * 2 * m));
     InterleaveRowPair(firstRows, secondRows, state, m, factor, head, rest);
     return;
   }
@@ -560,9 +563,8 @@ void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   const float* phases = upSplitPhases_.Data();
   zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, m / 2);
-  zkernel::SplitFftInverseOfProducts(work.even, work.even + m, Split(work.spectrum), Split(phases), nullptr, nullptr);
-  zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, Split(work.spectrum), Split(phases + 2 * m), nullptr,
-                                     nullptr);
+  zkernel::SplitFftInverseTwo(work.even, work.even + m, work.odd, work.odd + m, Split(work.spectrum), Split(phases),
+                              Split(phases + 2 * m));
   zkernel::SplitFftInterleaveOverlapAdd(work.even, work.odd, state.tail_.Data(), head, rest, m / 2);
 }
 
@@ -580,20 +582,22 @@ void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, c
   const float* phases = downSplitPhases_.Data();
   float* firstResult = work.even;
   float* secondResult = work.even + m;
-  // Above R = 2 the phases' samples are gathered first, and the inverse
-  // takes them two at a time: R / 2 inverses, their results summed.
-  float* firstPhase = work.rows;
-  float* secondPhase = work.rows + m;
+  // Above R = 2 the phases' samples are gathered first (the first block's
+  // of phases p and p + 1 side by side, then the second's), and the
+  // inverse takes them two at a time: R / 2 inverses, their results
+  // summed. Both forwards of a pair of phases in one call.
+  float* firstPhases = work.rows;
+  float* secondPhases = work.rows + m;
   for (int32_t p = 0; p < factor; p += 2) {
     if (factor == 2) {
-      zkernel::SplitFftForward(Split(work.spectrum), first, second, 2, 0, per);
-      zkernel::SplitFftForward(Split(work.product), first, second, 2, 1, per);
+      zkernel::SplitFftForwardTwo(Split(work.spectrum), Split(work.product), first, second, first, second, 2, per);
     } else {
       for (int32_t q = 0; q < 2; ++q) {
-        zkernel::ExtractStrided(firstPhase, first + p + q, per, factor);
-        zkernel::ExtractStrided(secondPhase, second + p + q, per, factor);
-        zkernel::SplitFftForward(Split(q == 0 ? work.spectrum : work.product), firstPhase, secondPhase, 1, 0, per);
+        zkernel::ExtractStrided(firstPhases + q * per, first + p + q, per, factor);
+        zkernel::ExtractStrided(secondPhases + q * per, second + p + q, per, factor);
       }
+      zkernel::SplitFftForwardTwo(Split(work.spectrum), Split(work.product), firstPhases, secondPhases,
+                                  firstPhases + per, secondPhases + per, 1, per);
     }
     float* into = p == 0 ? work.even : work.odd;
     zkernel::SplitFftInverseOfProducts(into, into + m, Split(work.spectrum),
