@@ -13,5 +13,5 @@ void SplitFftInterleaveOverlapAdd(const float* even, const float* odd, float* ta
                                   int32_t per);
 void SplitFftForwardTwo(ZSplitSpectrum* first, ZSplitSpectrum* second, const float* re0, const float* im0,
                         const float* re1, const float* im1, int32_t phases, int32_t count);
-void SplitFftInverseTwo(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitSpectrum* a,
-                        const ZSplitSpectrum* h, const ZSplitSpectrum* g);
+void SplitFftInverseTwo(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitProducts& first,
+                        const ZSplitProducts& second);

@@ -84,12 +84,22 @@ extern ZKernelSlot<void(ZSplitSpectrum* first, ZSplitSpectrum* second, const flo
                         const float* re1, const float* im1, int32_t phases, int32_t count)>
     SplitFftForwardTwo;
 
-// Slot 184. SplitFftInverseTwo(firstRe, firstIm, secondRe, secondIm, a, h,
-// g): SplitFftInverseOfProducts of a h into the first outputs and of a g
-// into the second (an interpolating filter's phases of one spectrum). The
-// two calls' bits, in one pass on AVX-512 as above.
-extern ZKernelSlot<void(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitSpectrum* a,
-                        const ZSplitSpectrum* h, const ZSplitSpectrum* g)>
+// The spectrum SplitFftInverseOfProducts transforms: a h + b g, or a h
+// alone with b null.
+struct ZSplitProducts {
+  const ZSplitSpectrum* a;
+  const ZSplitSpectrum* h;
+  const ZSplitSpectrum* b = nullptr;
+  const ZSplitSpectrum* g = nullptr;
+};
+
+// Slot 184. SplitFftInverseTwo(firstRe, firstIm, secondRe, secondIm, first,
+// second): SplitFftInverseOfProducts of the first products into the first
+// outputs and of the second into the second (an interpolating filter's two
+// phases of one spectrum, or two channels' decimations); b null in both or
+// in neither. The two calls' bits, in one pass on AVX-512 as above.
+extern ZKernelSlot<void(float* firstRe, float* firstIm, float* secondRe, float* secondIm,
+                        const ZSplitProducts& first, const ZSplitProducts& second)>
     SplitFftInverseTwo;
 
 // The twiddle factors every build reads: W64^(jq) for the first step, and

@@ -9,8 +9,12 @@ void SplitFftForwardTwo(ZSplitSpectrum* first, ZSplitSpectrum* second, const flo
   split_fft::SplitFftForwardFrame(second->re, re1, im1, phases, phases - 1, count);
 }
 
-void SplitFftInverseTwo(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitSpectrum* a,
-                        const ZSplitSpectrum* h, const ZSplitSpectrum* g) {
-  split_fft::SplitFftInverseOfProductsFrame(firstRe, firstIm, a->re, h->re, nullptr, nullptr);
-  split_fft::SplitFftInverseOfProductsFrame(secondRe, secondIm, a->re, g->re, nullptr, nullptr);
+void SplitFftInverseTwo(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitProducts& first,
+                        const ZSplitProducts& second) {
+  const auto one = [](float* re, float* im, const ZSplitProducts& p) {
+    split_fft::SplitFftInverseOfProductsFrame(re, im, p.a->re, p.h->re, p.b != nullptr ? p.b->re : nullptr,
+                                              p.g != nullptr ? p.g->re : nullptr);
+  };
+  one(firstRe, firstIm, first);
+  one(secondRe, secondIm, second);
 }

@@ -156,7 +156,8 @@ TEST(SplitFftKernels, EveryBuildGivesTheReferenceBits) {
 // The two-transform entries give, in each half, the one-transform entry's
 // bits in every build: the forward of both phase forms (the even and the
 // odd floats of one pair of arrays; two pairs of arrays as they lie, whole
-// and with the upper half zero) and the inverses of one spectrum times two.
+// and with the upper half zero) and the inverses of one spectrum times two
+// and of two sums of products.
 TEST(SplitFftKernels, TwoTransformsAtOnceGiveEachOnesBitsInEveryBuild) {
   const std::vector<float> xr = kerneltest::Random<float>(2 * kN, 16), xi = kerneltest::Random<float>(2 * kN, 17);
   const std::vector<float> yr = kerneltest::Random<float>(kN, 18), yi = kerneltest::Random<float>(kN, 19);
@@ -186,15 +187,24 @@ TEST(SplitFftKernels, TwoTransformsAtOnceGiveEachOnesBitsInEveryBuild) {
     std::memcpy(sa.data(), a.data(), sizeof(float) * 2 * kN);
     std::memcpy(sh.data(), hr.data(), sizeof(float) * 2 * kN);
     std::memcpy(sg.data(), gr.data(), sizeof(float) * 2 * kN);
-    inverseTwo(firstRe.data(), firstIm.data(), secondRe.data(), secondIm.data(), AsSpectrum(sa.data()),
-               AsSpectrum(sh.data()), AsSpectrum(sg.data()));
-    EXPECT_TRUE(firstRe.Intact() && firstIm.Intact() && secondRe.Intact() && secondIm.Intact()) << name;
-    const std::vector<float> wantFirst = Back(inverse, a, hr, nullptr, nullptr);
-    const std::vector<float> wantSecond = Back(inverse, a, gr, nullptr, nullptr);
-    same(firstRe.data(), std::vector<float>(wantFirst.begin(), wantFirst.begin() + kN), name, "first inverse re");
-    same(firstIm.data(), std::vector<float>(wantFirst.begin() + kN, wantFirst.end()), name, "first inverse im");
-    same(secondRe.data(), std::vector<float>(wantSecond.begin(), wantSecond.begin() + kN), name, "second inverse re");
-    same(secondIm.data(), std::vector<float>(wantSecond.begin() + kN, wantSecond.end()), name, "second inverse im");
+    // One spectrum times two (a h, a g), and two sums of two products
+    // (a h + g h, g g + a h).
+    zkernel::ZSplitSpectrum* sp[3] = {AsSpectrum(sa.data()), AsSpectrum(sh.data()), AsSpectrum(sg.data())};
+    for (const bool sums : {false, true}) {
+      const zkernel::ZSplitProducts first{sp[0], sp[1], sums ? sp[2] : nullptr, sums ? sp[1] : nullptr};
+      const zkernel::ZSplitProducts second{sums ? sp[2] : sp[0], sums ? sp[2] : sp[2], sums ? sp[0] : nullptr,
+                                           sums ? sp[1] : nullptr};
+      inverseTwo(firstRe.data(), firstIm.data(), secondRe.data(), secondIm.data(), first, second);
+      EXPECT_TRUE(firstRe.Intact() && firstIm.Intact() && secondRe.Intact() && secondIm.Intact()) << name;
+      const std::vector<float> wantFirst =
+          sums ? Back(inverse, a, hr, &gr, &hr) : Back(inverse, a, hr, nullptr, nullptr);
+      const std::vector<float> wantSecond =
+          sums ? Back(inverse, gr, gr, &a, &hr) : Back(inverse, a, gr, nullptr, nullptr);
+      same(firstRe.data(), std::vector<float>(wantFirst.begin(), wantFirst.begin() + kN), name, "first inverse re");
+      same(firstIm.data(), std::vector<float>(wantFirst.begin() + kN, wantFirst.end()), name, "first inverse im");
+      same(secondRe.data(), std::vector<float>(wantSecond.begin(), wantSecond.begin() + kN), name, "second inverse re");
+      same(secondIm.data(), std::vector<float>(wantSecond.begin() + kN, wantSecond.end()), name, "second inverse im");
+    }
   });
 }
 

@@ -111,11 +111,16 @@ void SplitFftForwardTwo(ZSplitSpectrum* first, ZSplitSpectrum* second, const flo
     half ? ForwardOf<-1, true>(out, re, im) : ForwardOf<-1, false>(out, re, im);
 }
 
-void SplitFftInverseTwo(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitSpectrum* a,
-                        const ZSplitSpectrum* h, const ZSplitSpectrum* g) {
+void SplitFftInverseTwo(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitProducts& first,
+                        const ZSplitProducts& second) {
+  using split_two::ConstArrays;
   const split_two::Arrays re{firstRe, secondRe}, im{firstIm, secondIm};
-  split_two::InverseGroups<false>(re, im, split_two::ConstArrays{a->re, a->re}, split_two::ConstArrays{h->re, g->re},
-                                  split_two::ConstArrays{}, split_two::ConstArrays{});
+  const ConstArrays a{first.a->re, second.a->re}, h{first.h->re, second.h->re};
+  if (first.b != nullptr)
+    split_two::InverseGroups<true>(re, im, a, h, ConstArrays{first.b->re, second.b->re},
+                                   ConstArrays{first.g->re, second.g->re});
+  else
+    split_two::InverseGroups<false>(re, im, a, h, ConstArrays{}, ConstArrays{});
   split_two::InverseRows(re, im);
 }
 
