@@ -119,6 +119,36 @@ void ZOversampler::Upsample(ZResampler& channel, const float* in, int32_t count)
   zvec::Zero(channel.downBuffer.Data(), m);
 }
 
+void ZOversampler::UpsampleTwo(ZResampler& first, ZResampler& second, const float* firstIn, const float* secondIn,
+                               int32_t count) {
+  const int32_t m = count * factor_;
+  if (m <= 0 || firstIn == nullptr || secondIn == nullptr || !Polyphase()) {
+    Upsample(first, firstIn, count);
+    Upsample(second, secondIn, count);
+    return;
+  }
+  for (ZResampler* channel : {&first, &second}) {
+    EnsureCount(channel->upBuffer, m);
+    EnsureCount(channel->downBuffer, m);
+  }
+  fir_.InterpolateTwo(first.upFir, second.upFir, firstIn, secondIn, first.upBuffer.Data(), second.upBuffer.Data(),
+                      count);
+  zvec::Zero(first.downBuffer.Data(), m);
+  zvec::Zero(second.downBuffer.Data(), m);
+}
+
+void ZOversampler::DownsampleTwo(ZResampler& first, ZResampler& second, float* firstOut, float* secondOut,
+                                 int32_t count) {
+  const int32_t m = count * factor_;
+  if (m <= 0 || !Polyphase() || first.downBuffer.Count() < m || second.downBuffer.Count() < m) {
+    Downsample(first, firstOut, count, false);
+    Downsample(second, secondOut, count, false);
+    return;
+  }
+  fir_.DecimateTwo(first.downFir, second.downFir, first.downBuffer.Data(), second.downBuffer.Data(), firstOut,
+                   secondOut, count);
+}
+
 void ZOversampler::UpsampleSilence(ZResampler& channel, int32_t count) {
   const int32_t m = count * factor_;
   if (m <= 0) return;
@@ -188,4 +218,21 @@ ZOversamplerChannels::Buffers ZOversampler::Upsample(int32_t state, const float*
 
 void ZOversampler::Downsample(int32_t state, float* output, int32_t samples) {
   Downsample(*channels_[state], output, samples, false);
+}
+
+void ZOversampler::UpsampleTwo(int32_t state, const float* first, const float* second, int32_t samples,
+                               bool withInput, Buffers* buffers) {
+  if (!withInput) {
+    ZOversamplerChannels::UpsampleTwo(state, first, second, samples, false, buffers);
+    return;
+  }
+  ZResampler& a = *channels_[state];
+  ZResampler& b = *channels_[state + 1];
+  UpsampleTwo(a, b, first, second, samples);
+  buffers[0] = Buffers{a.upBuffer.Data(), a.downBuffer.Data()};
+  buffers[1] = Buffers{b.upBuffer.Data(), b.downBuffer.Data()};
+}
+
+void ZOversampler::DownsampleTwo(int32_t state, float* first, float* second, int32_t samples) {
+  DownsampleTwo(*channels_[state], *channels_[state + 1], first, second, samples);
 }

@@ -20,8 +20,10 @@
 //
 // The plug-in object drives it through ZOversamplerEngine (set-up, under
 // its lock: Configure, SetChannelCount) and ZOversamplerChannels (audio
-// thread: Upsample, Downsample per block and channel), with one ZResampler
-// per channel held here. Set-up designs the filter, plans its transforms
+// thread: Upsample, Downsample per block and channel, or UpsampleTwo,
+// DownsampleTwo per stereo pair, whose polyphase filters then run both
+// channels' transforms together), with one ZResampler per channel held
+// here. Set-up designs the filter, plans its transforms
 // and sizes every channel's queues and buffers for the largest host block;
 // blocks within that size allocate nothing and take no lock.
 #pragma once
@@ -92,6 +94,12 @@ class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannel
   // their products and one inverse) and leaves the down buffer unfiltered;
   // the others filter it in place.
   void Downsample(ZResampler& channel, float* out, int32_t count, bool add);
+  // Upsample and Downsample (replacing) of two channels: the same samples,
+  // with both channels' polyphase filters run together (ZFFTFilter's
+  // InterpolateTwo and DecimateTwo) where both have input.
+  void UpsampleTwo(ZResampler& first, ZResampler& second, const float* firstIn, const float* secondIn,
+                   int32_t count);
+  void DownsampleTwo(ZResampler& first, ZResampler& second, float* firstOut, float* secondOut, int32_t count);
 
   // --- ZOversamplerEngine: SetParameters, then every channel reset.
   bool Configure(double hostRate, int32_t factor, bool highQuality) override;
@@ -103,6 +111,9 @@ class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannel
   // Upsample (withInput) or UpsampleSilence; Downsample replacing.
   Buffers Upsample(int32_t state, const float* input, int32_t samples, bool withInput) override;
   void Downsample(int32_t state, float* output, int32_t samples) override;
+  void UpsampleTwo(int32_t state, const float* first, const float* second, int32_t samples, bool withInput,
+                   Buffers* buffers) override;
+  void DownsampleTwo(int32_t state, float* first, float* second, int32_t samples) override;
 
   double SampleRate() const { return sampleRate_; }
   int32_t Factor() const { return factor_; }

@@ -21,6 +21,10 @@
 //                    Returns both buffers (input null without withInput)
 //   Downsample(state, output, n)  the state's high-rate output filtered
 //                    down into n host-rate samples of output
+//   UpsampleTwo, DownsampleTwo  the same for states state and state + 1
+//                    (a stereo pair) in one call: what the two calls give,
+//                    which is what they do unless the oversampler runs both
+//                    channels' filters together
 // Audio thread: no allocation once the states are sized for the block.
 #pragma once
 
@@ -43,6 +47,15 @@ class ZOversamplerChannels {
   };
   virtual Buffers Upsample(int32_t state, const float* input, int32_t samples, bool withInput) = 0;
   virtual void Downsample(int32_t state, float* output, int32_t samples) = 0;
+  virtual void UpsampleTwo(int32_t state, const float* first, const float* second, int32_t samples, bool withInput,
+                           Buffers* buffers) {
+    buffers[0] = Upsample(state, first, samples, withInput);
+    buffers[1] = Upsample(state + 1, second, samples, withInput);
+  }
+  virtual void DownsampleTwo(int32_t state, float* first, float* second, int32_t samples) {
+    Downsample(state, first, samples);
+    Downsample(state + 1, second, samples);
+  }
 
  protected:
   ZOversamplerChannels() = default;

@@ -205,20 +205,38 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
     } else {
       float* highIn[zplugin::kMaxSlots] = {};
       float* highOut[zplugin::kMaxSlots] = {};
-      int32_t state = 0;
+      // Channels two at a time (a stereo pair's filters may run together),
+      // the last of an odd count alone; a channel's state is its place in
+      // the buses' handled channels.
       for (int32_t b = 0; b < hi; ++b)
-        for (int32_t c = 0; c < handled; ++c, ++state) {
-          const float* in = ins != nullptr && b < inBuses ? ins[b * stride + c] : nullptr;
-          const ZOversamplerChannels::Buffers buffers = road->Upsample(state, in, n, ins != nullptr);
-          highIn[b * stride + c] = buffers.input;
-          highOut[b * stride + c] = buffers.output;
+        for (int32_t c = 0; c < handled; c += 2) {
+          const int32_t state = b * handled + c;
+          const int32_t at = b * stride + c;
+          const float* in = ins != nullptr && b < inBuses ? ins[at] : nullptr;
+          ZOversamplerChannels::Buffers buffers[2];
+          if (c + 1 < handled)
+            road->UpsampleTwo(state, in, ins != nullptr && b < inBuses ? ins[at + 1] : nullptr, n, ins != nullptr,
+                              buffers);
+          else
+            buffers[0] = road->Upsample(state, in, n, ins != nullptr);
+          for (int32_t k = 0; k < 2 && c + k < handled; ++k) {
+            highIn[at + k] = buffers[k].input;
+            highOut[at + k] = buffers[k].output;
+          }
         }
       ProcessBlockLoop(ins != nullptr ? highIn : nullptr, highOut, factor * n);
-      state = 0;
-      for (int32_t b = 0; b < hi; ++b)
-        for (int32_t c = 0; c < handled; ++c, ++state)
-          if (b < outBuses && outputs[b * stride + c] != nullptr)
-            road->Downsample(state, outputs[b * stride + c], n);
+      for (int32_t b = 0; b < hi && b < outBuses; ++b)
+        for (int32_t c = 0; c < handled; ++c) {
+          float* const out = outputs[b * stride + c];
+          if (out == nullptr) continue;
+          float* const next = c + 1 < handled ? outputs[b * stride + c + 1] : nullptr;
+          if (next == nullptr) {
+            road->Downsample(b * handled + c, out, n);
+            continue;
+          }
+          road->DownsampleTwo(b * handled + c, out, next, n);
+          ++c;  // the pair's second channel is done
+        }
       const double ceiling = GetOutputCeiling();
       if (ceiling >= 0.0 && outBuses >= 1) {
         const float c = static_cast<float>(ceiling);

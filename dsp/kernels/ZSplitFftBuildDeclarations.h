@@ -11,3 +11,7 @@ void SplitFftInverseOfProducts(float* outRe, float* outIm, const ZSplitSpectrum*
                                const ZSplitSpectrum* b, const ZSplitSpectrum* g);
 void SplitFftInterleaveOverlapAdd(const float* even, const float* odd, float* tail, float* head, float* rest,
                                   int32_t per);
+void SplitFftForwardTwo(ZSplitSpectrum* first, ZSplitSpectrum* second, const float* re0, const float* im0,
+                        const float* re1, const float* im1, int32_t phases, int32_t count);
+void SplitFftInverseTwo(float* firstRe, float* firstIm, float* secondRe, float* secondIm, const ZSplitProducts& first,
+                        const ZSplitProducts& second);

@@ -11,5 +11,7 @@ ZKERNEL_SLOT(SplitFftInverseOfProducts, sse::SplitFftInverseOfProducts, avx2::Sp
              avx512::SplitFftInverseOfProducts);
 ZKERNEL_SLOT(SplitFftInterleaveOverlapAdd, sse::SplitFftInterleaveOverlapAdd, avx2::SplitFftInterleaveOverlapAdd,
              avx512::SplitFftInterleaveOverlapAdd);
+ZKERNEL_SLOT(SplitFftForwardTwo, sse::SplitFftForwardTwo, avx2::SplitFftForwardTwo, avx512::SplitFftForwardTwo);
+ZKERNEL_SLOT(SplitFftInverseTwo, sse::SplitFftInverseTwo, avx2::SplitFftInverseTwo, avx512::SplitFftInverseTwo);
 
 }  // namespace zkernel

@@ -73,6 +73,35 @@ extern ZKernelSlot<void(float* outRe, float* outIm, const ZSplitSpectrum* a, con
 extern ZKernelSlot<void(const float* even, const float* odd, float* tail, float* head, float* rest, int32_t per)>
     SplitFftInterleaveOverlapAdd;
 
+// Slot 183. SplitFftForwardTwo(first, second, re0, im0, re1, im1, phases,
+// count): SplitFftForward of (re0, im0) into first and of (re1, im1) into
+// second; with phases 1 both read as they lie, with phases 2 the first the
+// even floats and the second the odd floats (a decimating filter's two
+// phases of one pair of blocks, re0 = re1 and im0 = im1). The two calls'
+// bits; the AVX-512 build runs both in one pass, each transform in one half
+// of its 16 lanes (the one-transform builds, SSE and AVX2, as two calls).
+extern ZKernelSlot<void(ZSplitSpectrum* first, ZSplitSpectrum* second, const float* re0, const float* im0,
+                        const float* re1, const float* im1, int32_t phases, int32_t count)>
+    SplitFftForwardTwo;
+
+// The spectrum SplitFftInverseOfProducts transforms: a h + b g, or a h
+// alone with b null.
+struct ZSplitProducts {
+  const ZSplitSpectrum* a;
+  const ZSplitSpectrum* h;
+  const ZSplitSpectrum* b = nullptr;
+  const ZSplitSpectrum* g = nullptr;
+};
+
+// Slot 184. SplitFftInverseTwo(firstRe, firstIm, secondRe, secondIm, first,
+// second): SplitFftInverseOfProducts of the first products into the first
+// outputs and of the second into the second (an interpolating filter's two
+// phases of one spectrum, or two channels' decimations); b null in both or
+// in neither. The two calls' bits, in one pass on AVX-512 as above.
+extern ZKernelSlot<void(float* firstRe, float* firstIm, float* secondRe, float* secondIm,
+                        const ZSplitProducts& first, const ZSplitProducts& second)>
+    SplitFftInverseTwo;
+
 // The twiddle factors every build reads: W64^(jq) for the first step, and
 // per row and lane the factor between the steps down and across the lanes.
 struct ZSplitFftTwiddles {

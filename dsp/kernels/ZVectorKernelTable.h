@@ -52,7 +52,9 @@
 //   180      Scale (the modules' constant gains)         ZElementwiseKernels.h
 //   181      AddInPlace (the modules' sums)              ZElementwiseKernels.h
 //   182      AlphaBlendRow (the software drawer's blits) ZPixelBlendKernel.h
-// (182 ZKernelSlots in all).
+//   183-184  SplitFftForwardTwo, SplitFftInverseTwo     ZSplitFftKernels.h
+//            (the oversampler's transforms two at once)
+// (184 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -267,6 +269,8 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::Scale);
   f(zkernel::AddInPlace);
   f(zkernel::AlphaBlendRow);
+  f(zkernel::SplitFftForwardTwo);
+  f(zkernel::SplitFftInverseTwo);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

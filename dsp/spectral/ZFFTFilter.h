@@ -140,7 +140,11 @@ class ZFFTFilter {
   // wide build: about half the transforms' time again, the products inside
   // the inverse and the blocks read as they lie (the decimation above R = 2
   // runs R / 2 inverses of two products each, summed, in place of one); the
-  // same samples to within float rounding.
+  // same samples to within float rounding. The transforms a pair runs side
+  // by side (the interpolation's inverses, two phases of one spectrum; the
+  // decimation's forwards, two phases of the blocks) go two a call, in one
+  // pass on AVX-512's 16 lanes: about a sixth less of the oversampler's
+  // time there, with the same bits.
   // A state runs one of Process, Interpolate and Decimate from a Clear on.
   // Allocation, locks and callers as Process; nothing without a prepared
   // factor.
@@ -162,6 +166,18 @@ class ZFFTFilter {
   int32_t PolyphaseFactor() const { return polyphaseFactor_; }
   void Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count);
   void Decimate(ZFFTFilterState& state, const float* input, float* output, int32_t count);
+  // Interpolate or Decimate of two channels, each with its own state, input
+  // and output: what the two one-channel calls give, bit for bit. Where the
+  // transforms are the split kernels at R = 2 and both states are in the
+  // steady state of host blocks of an even number of filter blocks, the two
+  // channels' pairs go through the transforms together (going up both
+  // channels' forwards in one call, going down both inverses), so that
+  // every transform of the 2x road runs two at once; otherwise each channel
+  // as its own call.
+  void InterpolateTwo(ZFFTFilterState& first, ZFFTFilterState& second, const float* firstInput,
+                      const float* secondInput, float* firstOutput, float* secondOutput, int32_t count);
+  void DecimateTwo(ZFFTFilterState& first, ZFFTFilterState& second, const float* firstInput, const float* secondInput,
+                   float* firstOutput, float* secondOutput, int32_t count);
 
   // --- kernel design
   // L taps: growing keeps the taps and zeroes the new ones; shrinking
@@ -213,6 +229,12 @@ class ZFFTFilter {
   void FilterBlock(ZFFTFilterState& state, float* block);
   void RunPolyphase(ZFFTFilterState& state, const float* input, int32_t total, float* output, int32_t outputs,
                     int32_t length, int32_t delay, bool interpolate);
+  // The steady state's count of filter blocks (even, at least 2) for a
+  // call on this state, or 0 where the call takes the queues' road.
+  int32_t SteadyBlocks(const ZFFTFilterState& state, const float* input, int32_t total, const float* output,
+                       int32_t outputs, int32_t length, int32_t produced) const;
+  void RunPolyphaseTwo(ZFFTFilterState* const* states, const float* const* inputs, int32_t total, float* const* outputs,
+                       int32_t count, int32_t length, int32_t produced, bool interpolate);
   void InterpolateBlock(ZFFTFilterState& state, const float* input);
   void DecimateBlock(ZFFTFilterState& state, const float* input);
   // The pairs' results: two blocks' worth of samples, the first block's
@@ -225,6 +247,12 @@ class ZFFTFilter {
   void InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second, float* head,
                             float* rest);
   void DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second, float* head, float* rest);
+  // The split pairs of two channels at once (R = 2): inputs holds each
+  // channel's first and second block, heads and rests their results.
+  void InterpolateSplitPairs(ZFFTFilterState* const* states, const float* const* inputs, float* const* heads,
+                             float* const* rests);
+  void DecimateSplitPairs(ZFFTFilterState* const* states, const float* const* inputs, float* const* heads,
+                          float* const* rests);
   void TransformConjugated(float* phase);
   void AddTransformedProduct(const float* phase, const float* response, bool first, float* sum, float* spectrum,
                              float* product);

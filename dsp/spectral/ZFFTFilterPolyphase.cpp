@@ -323,11 +323,7 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
   // and its moves. The same pairs in the same order as through the queue,
   // so the same samples. Not where the output overlaps the input, which
   // the later pairs still read.
-  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
-  const int32_t blocks = total / length;
-  if (blocks > 0 && blocks % 2 == 0 && total == blocks * length && outputs == blocks * produced &&
-      state.input_.Count() == 0 && state.output_.Count() == produced &&
-      (at(output + outputs) <= at(input) || at(input + total) <= at(output))) {
+  if (const int32_t blocks = SteadyBlocks(state, input, total, output, outputs, length, produced); blocks > 0) {
     state.output_.Pop(output, produced);
     for (int32_t k = 0; k < blocks; k += 2) {
       float* head = output + static_cast<ptrdiff_t>(k + 1) * produced;
@@ -366,6 +362,78 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
   }
   state.input_.Push(input + used, total - used);
   state.output_.Pop(output, outputs);
+}
+
+int32_t ZFFTFilter::SteadyBlocks(const ZFFTFilterState& state, const float* input, int32_t total, const float* output,
+                                 int32_t outputs, int32_t length, int32_t produced) const {
+  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+  const int32_t blocks = total / length;
+  const bool steady = blocks > 0 && blocks % 2 == 0 && total == blocks * length && outputs == blocks * produced &&
+                      !state.primed_ && state.input_.Count() == 0 && state.output_.Count() == produced &&
+                      (at(output + outputs) <= at(input) || at(input + total) <= at(output));
+  return steady ? blocks : 0;
+}
+
+void ZFFTFilter::InterpolateTwo(ZFFTFilterState& first, ZFFTFilterState& second, const float* firstInput,
+                                const float* secondInput, float* firstOutput, float* secondOutput, int32_t count) {
+  const int32_t factor = polyphaseFactor_;
+  if (count <= 0 || factor < 2) return;
+  const int32_t h = fftSize_ / 2;
+  ZFFTFilterState* states[2] = {&first, &second};
+  const float* inputs[2] = {firstInput, secondInput};
+  float* outputs[2] = {firstOutput, secondOutput};
+  RunPolyphaseTwo(states, inputs, count, outputs, count * factor, h / factor, h, true);
+}
+
+void ZFFTFilter::DecimateTwo(ZFFTFilterState& first, ZFFTFilterState& second, const float* firstInput,
+                             const float* secondInput, float* firstOutput, float* secondOutput, int32_t count) {
+  const int32_t factor = polyphaseFactor_;
+  if (count <= 0 || factor < 2) return;
+  const int32_t h = fftSize_ / 2;
+  ZFFTFilterState* states[2] = {&first, &second};
+  const float* inputs[2] = {firstInput, secondInput};
+  float* outputs[2] = {firstOutput, secondOutput};
+  RunPolyphaseTwo(states, inputs, count * factor, outputs, count, h, h / factor, false);
+}
+
+// Both channels' steady pairs in turn, block pair by block pair as each
+// channel's own call runs them (RunPolyphase); any other call, or a road
+// without the split kernels at R = 2, is each channel's own call. The
+// channels' pairs read only their own inputs, so no channel's output may
+// overlap either input.
+void ZFFTFilter::RunPolyphaseTwo(ZFFTFilterState* const* states, const float* const* inputs, int32_t total,
+                                 float* const* outputs, int32_t count, int32_t length, int32_t produced,
+                                 bool interpolate) {
+  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+  const auto apart = [&](const float* out, const float* in) {
+    return at(out + count) <= at(in) || at(in + total) <= at(out);
+  };
+  const int32_t blocks = SteadyBlocks(*states[0], inputs[0], total, outputs[0], count, length, produced);
+  const int32_t h = fftSize_ / 2;
+  const int32_t delay = interpolate ? h : h / polyphaseFactor_;
+  if (!splitRoad_ || polyphaseFactor_ != 2 || blocks == 0 || states[0] == states[1] ||
+      SteadyBlocks(*states[1], inputs[1], total, outputs[1], count, length, produced) != blocks ||
+      !apart(outputs[0], inputs[1]) || !apart(outputs[1], inputs[0])) {
+    for (int32_t c = 0; c < 2; ++c)
+      RunPolyphase(*states[c], inputs[c], total, outputs[c], count, length, delay, interpolate);
+    return;
+  }
+  for (int32_t c = 0; c < 2; ++c) states[c]->output_.Pop(outputs[c], produced);
+  for (int32_t k = 0; k < blocks; k += 2) {
+    const float* pair[4];
+    float* heads[2];
+    float* rests[2];
+    for (int32_t c = 0; c < 2; ++c) {
+      pair[2 * c] = inputs[c] + static_cast<ptrdiff_t>(k) * length;
+      pair[2 * c + 1] = pair[2 * c] + length;
+      heads[c] = outputs[c] + static_cast<ptrdiff_t>(k + 1) * produced;
+      rests[c] = k + 2 < blocks ? heads[c] + produced : states[c]->output_.Append(produced);
+    }
+    if (interpolate)
+      InterpolateSplitPairs(states, pair, heads, rests);
+    else
+      DecimateSplitPairs(states, pair, heads, rests);
+  }
 }
 
 // sum = (or, unless first, sum +=) the transform of phase times a phase's
@@ -466,12 +534,15 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
   if (splitRoad_) {
     // Each phase's inverse holds the first block's samples in its real
     // parts and the second's in its imaginary parts: the rows as they are.
+    // Two phases a call: one pass for both where the registers hold two.
     const float* phases = upSplitPhases_.Data();
     zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, per);
-    for (int32_t r = 0; r < factor; ++r)
-      zkernel::SplitFftInverseOfProducts(firstRows + static_cast<ptrdiff_t>(r) * m,
-                                         secondRows + static_cast<ptrdiff_t>(r) * m, Split(work.spectrum),
-                                         Split(phases + static_cast<ptrdiff_t>(r) * 2 * m), nullptr, nullptr);
+    for (int32_t r = 0; r < factor; r += 2)
+      zkernel::SplitFftInverseTwo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
+                                  firstRows + static_cast<ptrdiff_t>(r + 1) * m,
+                                  secondRows + static_cast<ptrdiff_t>(r + 1) * m,
+                                  {Split(work.spectrum), Split(phases + static_cast<ptrdiff_t>(r) * 2 * m)},
+                                  {Split(work.spectrum), Split(phases + static_cast<ptrdiff_t>(r + 1) * 2 * m)});
     InterleaveRowPair(firstRows, secondRows, state, m, factor, head, rest);
     return;
   }
@@ -560,9 +631,8 @@ void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   const float* phases = upSplitPhases_.Data();
   zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, m / 2);
-  zkernel::SplitFftInverseOfProducts(work.even, work.even + m, Split(work.spectrum), Split(phases), nullptr, nullptr);
-  zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, Split(work.spectrum), Split(phases + 2 * m), nullptr,
-                                     nullptr);
+  zkernel::SplitFftInverseTwo(work.even, work.even + m, work.odd, work.odd + m, {Split(work.spectrum), Split(phases)},
+                              {Split(work.spectrum), Split(phases + 2 * m)});
   zkernel::SplitFftInterleaveOverlapAdd(work.even, work.odd, state.tail_.Data(), head, rest, m / 2);
 }
 
@@ -580,20 +650,22 @@ void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, c
   const float* phases = downSplitPhases_.Data();
   float* firstResult = work.even;
   float* secondResult = work.even + m;
-  // Above R = 2 the phases' samples are gathered first, and the inverse
-  // takes them two at a time: R / 2 inverses, their results summed.
-  float* firstPhase = work.rows;
-  float* secondPhase = work.rows + m;
+  // Above R = 2 the phases' samples are gathered first (the first block's
+  // of phases p and p + 1 side by side, then the second's), and the
+  // inverse takes them two at a time: R / 2 inverses, their results
+  // summed. Both forwards of a pair of phases in one call.
+  float* firstPhases = work.rows;
+  float* secondPhases = work.rows + m;
   for (int32_t p = 0; p < factor; p += 2) {
     if (factor == 2) {
-      zkernel::SplitFftForward(Split(work.spectrum), first, second, 2, 0, per);
-      zkernel::SplitFftForward(Split(work.product), first, second, 2, 1, per);
+      zkernel::SplitFftForwardTwo(Split(work.spectrum), Split(work.product), first, second, first, second, 2, per);
     } else {
       for (int32_t q = 0; q < 2; ++q) {
-        zkernel::ExtractStrided(firstPhase, first + p + q, per, factor);
-        zkernel::ExtractStrided(secondPhase, second + p + q, per, factor);
-        zkernel::SplitFftForward(Split(q == 0 ? work.spectrum : work.product), firstPhase, secondPhase, 1, 0, per);
+        zkernel::ExtractStrided(firstPhases + q * per, first + p + q, per, factor);
+        zkernel::ExtractStrided(secondPhases + q * per, second + p + q, per, factor);
       }
+      zkernel::SplitFftForwardTwo(Split(work.spectrum), Split(work.product), firstPhases, secondPhases,
+                                  firstPhases + per, secondPhases + per, 1, per);
     }
     float* into = p == 0 ? work.even : work.odd;
     zkernel::SplitFftInverseOfProducts(into, into + m, Split(work.spectrum),
@@ -602,4 +674,45 @@ void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, c
     if (p > 0) zvec::Add(work.odd, work.even, 2 * m);
   }
   OverlapAddPair(firstResult, secondResult, state.tail_.Data(), head, rest, per);
+}
+
+// InterpolateSplitPair for two channels: both channels' forwards in one
+// call (the second's spectrum in the rows' room), then each channel's two
+// inverses and overlap-add as there.
+void ZFFTFilter::InterpolateSplitPairs(ZFFTFilterState* const* states, const float* const* inputs,
+                                       float* const* heads, float* const* rests) {
+  const int32_t m = zkernel::kSplitFftSize;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  const float* phases = upSplitPhases_.Data();
+  float* spectra[2] = {work.spectrum, work.rows};
+  zkernel::SplitFftForwardTwo(Split(spectra[0]), Split(spectra[1]), inputs[0], inputs[1], inputs[2], inputs[3], 1,
+                              m / 2);
+  for (int32_t c = 0; c < 2; ++c) {
+    zkernel::SplitFftInverseTwo(work.even, work.even + m, work.odd, work.odd + m, {Split(spectra[c]), Split(phases)},
+                                {Split(spectra[c]), Split(phases + 2 * m)});
+    zkernel::SplitFftInterleaveOverlapAdd(work.even, work.odd, states[c]->tail_.Data(), heads[c], rests[c], m / 2);
+  }
+}
+
+// DecimateSplitPair at R = 2 for two channels: each channel's two phases'
+// forwards (the second channel's spectra in the rows' room), then both
+// channels' inverses in one call, the first's into the even work array and
+// the second's into the odd one, and each overlap-add as there.
+void ZFFTFilter::DecimateSplitPairs(ZFFTFilterState* const* states, const float* const* inputs, float* const* heads,
+                                    float* const* rests) {
+  const int32_t m = zkernel::kSplitFftSize;
+  const int32_t per = m / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  const float* phases = downSplitPhases_.Data();
+  float* spectra[4] = {work.spectrum, work.product, work.rows, work.rows + 2 * m};
+  for (int32_t c = 0; c < 2; ++c)
+    zkernel::SplitFftForwardTwo(Split(spectra[2 * c]), Split(spectra[2 * c + 1]), inputs[2 * c], inputs[2 * c + 1],
+                                inputs[2 * c], inputs[2 * c + 1], 2, per);
+  const auto products = [&](int32_t c) {
+    return zkernel::ZSplitProducts{Split(spectra[2 * c]), Split(phases), Split(spectra[2 * c + 1]),
+                                   Split(phases + 2 * m)};
+  };
+  zkernel::SplitFftInverseTwo(work.even, work.even + m, work.odd, work.odd + m, products(0), products(1));
+  OverlapAddPair(work.even, work.even + m, states[0]->tail_.Data(), heads[0], rests[0], per);
+  OverlapAddPair(work.odd, work.odd + m, states[1]->tail_.Data(), heads[1], rests[1], per);
 }

@@ -2,13 +2,15 @@
 // tail in both modes, an unchanged configuration doing no work, silent
 // input and DC through the upsampler, a pass-through round trip that
 // delays by exactly the latency, and the polyphase road against the FFT
-// filter run on the stuffed signal at the high rate.
+// filter run on the stuffed signal at the high rate, and a stereo pair run
+// together against each channel alone.
 #include "dsp/ZOversampler.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "dsp/spectral/ZFFTFilter.h"
@@ -279,6 +281,62 @@ TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
     EXPECT_EQ(run({4096}), steady);
     EXPECT_EQ(run({100, 924}), steady);
     EXPECT_EQ(run({512, 1024, 512, 1024, 512, 512}), steady);
+  }
+}
+
+// A stereo pair through UpsampleTwo and DownsampleTwo gives each channel
+// the bits of its own calls, whichever road the blocks take: steady pairs
+// (both channels' transforms together), partial blocks through the queues,
+// a change between them, and a pair whose second channel has no input.
+TEST(ZOversampler, AStereoPairGivesEachChannelsOwnBits) {
+  for (const int32_t factor : {2, 4, 8}) {
+    SCOPED_TRACE(factor);
+    const int32_t frames = 512 * 16;
+    const std::vector<float> x[2] = {testsupport::Noise(frames, 5, 0.5), testsupport::Noise(frames, 6, 0.5)};
+    const int64_t high = static_cast<int64_t>(frames) * factor;
+    const std::vector<float> processed[2] = {testsupport::Noise(high, 9, 0.5), testsupport::Noise(high, 10, 0.5)};
+    const auto run = [&](const std::vector<int32_t>& blocks, bool together, bool secondSilent) {
+      ZOversampler os;
+      os.Configure(48000.0, factor, true);
+      os.SetChannelCount(2, 4096);
+      std::vector<float> result[2], down[2] = {std::vector<float>(frames), std::vector<float>(frames)};
+      int32_t at = 0;
+      for (size_t b = 0; at < frames; ++b) {
+        const int32_t count = blocks[b % blocks.size()];
+        const float* in[2] = {x[0].data() + at, secondSilent ? nullptr : x[1].data() + at};
+        ZOversamplerChannels::Buffers buffers[2];
+        if (together) {
+          os.UpsampleTwo(0, in[0], in[1], count, true, buffers);
+        } else {
+          for (int32_t c = 0; c < 2; ++c) buffers[c] = os.Upsample(c, in[c], count, true);
+        }
+        for (int32_t c = 0; c < 2; ++c) {
+          result[c].insert(result[c].end(), buffers[c].input, buffers[c].input + count * factor);
+          std::copy(processed[c].data() + at * factor, processed[c].data() + (at + count) * factor,
+                    buffers[c].output);
+        }
+        if (together) {
+          os.DownsampleTwo(0, down[0].data() + at, down[1].data() + at, count);
+        } else {
+          for (int32_t c = 0; c < 2; ++c) os.Downsample(c, down[c].data() + at, count);
+        }
+        at += count;
+      }
+      for (int32_t c = 0; c < 2; ++c) result[c].insert(result[c].end(), down[c].begin(), down[c].end());
+      return std::vector<std::vector<float>>{result[0], result[1]};
+    };
+    const auto same = [](const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {
+      for (size_t c = 0; c < 2; ++c)
+        if (a[c].size() != b[c].size() || std::memcmp(a[c].data(), b[c].data(), a[c].size() * sizeof(float)) != 0)
+          return false;
+      return true;
+    };
+    for (const std::vector<int32_t>& blocks :
+         {std::vector<int32_t>{512}, {4096}, {256}, {100, 924}, {512, 1024, 300, 212, 512, 4096}}) {
+      SCOPED_TRACE(blocks.size() == 1 ? blocks[0] : -static_cast<int32_t>(blocks.size()));
+      EXPECT_TRUE(same(run(blocks, true, false), run(blocks, false, false)));
+      EXPECT_TRUE(same(run(blocks, true, true), run(blocks, false, true)));
+    }
   }
 }
 

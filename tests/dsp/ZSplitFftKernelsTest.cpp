@@ -153,6 +153,61 @@ TEST(SplitFftKernels, EveryBuildGivesTheReferenceBits) {
   });
 }
 
+// The two-transform entries give, in each half, the one-transform entry's
+// bits in every build: the forward of both phase forms (the even and the
+// odd floats of one pair of arrays; two pairs of arrays as they lie, whole
+// and with the upper half zero) and the inverses of one spectrum times two
+// and of two sums of products.
+TEST(SplitFftKernels, TwoTransformsAtOnceGiveEachOnesBitsInEveryBuild) {
+  const std::vector<float> xr = kerneltest::Random<float>(2 * kN, 16), xi = kerneltest::Random<float>(2 * kN, 17);
+  const std::vector<float> yr = kerneltest::Random<float>(kN, 18), yi = kerneltest::Random<float>(kN, 19);
+  const std::vector<float> hr = kerneltest::Random<float>(2 * kN, 20), gr = kerneltest::Random<float>(2 * kN, 21);
+  const auto same = [](const float* got, const std::vector<float>& want, const char* name, const char* form) {
+    for (size_t j = 0; j < want.size(); ++j)
+      ASSERT_EQ(std::memcmp(&got[j], &want[j], sizeof(float)), 0) << name << " " << form << " at " << j;
+  };
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* name) {
+    const Forward forward = kerneltest::Build(zkernel::SplitFftForward, tier);
+    const Inverse inverse = kerneltest::Build(zkernel::SplitFftInverseOfProducts, tier);
+    const auto forwardTwo = kerneltest::Build(zkernel::SplitFftForwardTwo, tier);
+    const auto inverseTwo = kerneltest::Build(zkernel::SplitFftInverseTwo, tier);
+    for (const auto& [phases, count] : {std::pair{2, 256}, {2, kN}, {1, 256}, {1, kN}}) {
+      // With two phases both halves read one pair of arrays.
+      const std::vector<float>& secondRe = phases == 2 ? xr : yr;
+      const std::vector<float>& secondIm = phases == 2 ? xi : yi;
+      Fenced first(2 * kN), second(2 * kN);
+      forwardTwo(AsSpectrum(first.data()), AsSpectrum(second.data()), xr.data(), xi.data(), secondRe.data(),
+                 secondIm.data(), phases, count);
+      EXPECT_TRUE(first.Intact() && second.Intact()) << name;
+      same(first.data(), Spectrum(forward, xr, xi, phases, 0, count), name, "first forward");
+      same(second.data(), Spectrum(forward, secondRe, secondIm, phases, phases - 1, count), name, "second forward");
+    }
+    const std::vector<float> a = Spectrum(forward, xr, xi, 1, 0, 256);
+    Fenced sa(2 * kN), sh(2 * kN), sg(2 * kN), firstRe(kN), firstIm(kN), secondRe(kN), secondIm(kN);
+    std::memcpy(sa.data(), a.data(), sizeof(float) * 2 * kN);
+    std::memcpy(sh.data(), hr.data(), sizeof(float) * 2 * kN);
+    std::memcpy(sg.data(), gr.data(), sizeof(float) * 2 * kN);
+    // One spectrum times two (a h, a g), and two sums of two products
+    // (a h + g h, g g + a h).
+    zkernel::ZSplitSpectrum* sp[3] = {AsSpectrum(sa.data()), AsSpectrum(sh.data()), AsSpectrum(sg.data())};
+    for (const bool sums : {false, true}) {
+      const zkernel::ZSplitProducts first{sp[0], sp[1], sums ? sp[2] : nullptr, sums ? sp[1] : nullptr};
+      const zkernel::ZSplitProducts second{sums ? sp[2] : sp[0], sums ? sp[2] : sp[2], sums ? sp[0] : nullptr,
+                                           sums ? sp[1] : nullptr};
+      inverseTwo(firstRe.data(), firstIm.data(), secondRe.data(), secondIm.data(), first, second);
+      EXPECT_TRUE(firstRe.Intact() && firstIm.Intact() && secondRe.Intact() && secondIm.Intact()) << name;
+      const std::vector<float> wantFirst =
+          sums ? Back(inverse, a, hr, &gr, &hr) : Back(inverse, a, hr, nullptr, nullptr);
+      const std::vector<float> wantSecond =
+          sums ? Back(inverse, gr, gr, &a, &hr) : Back(inverse, a, gr, nullptr, nullptr);
+      same(firstRe.data(), std::vector<float>(wantFirst.begin(), wantFirst.begin() + kN), name, "first inverse re");
+      same(firstIm.data(), std::vector<float>(wantFirst.begin() + kN, wantFirst.end()), name, "first inverse im");
+      same(secondRe.data(), std::vector<float>(wantSecond.begin(), wantSecond.begin() + kN), name, "second inverse re");
+      same(secondIm.data(), std::vector<float>(wantSecond.begin() + kN, wantSecond.end()), name, "second inverse im");
+    }
+  });
+}
+
 // The interpolated pair's overlap-add in every build is its definition,
 // sum by sum: the real parts interleaved are the first block, the
 // imaginary parts the second, and the halves meet the tail and each other;

@@ -81,6 +81,42 @@ TEST(ZAudioPluginRoadOversampling, HighQualityDelaysByExactlyTheReportedLatency)
   }
 }
 
+// The chain takes the channels in stereo pairs, the last of an odd count
+// alone: with two buses of three (surround) channels each channel keeps its own
+// filters both ways, so an impulse put on each at its own place comes out
+// of that channel alone, behind the latency, in blocks of every road.
+TEST(ZAudioPluginRoadOversampling, EveryChannelOfOddCountsAndSeveralBusesKeepsItsOwnFilters) {
+  constexpr int32_t kBuses = 2, kChannels = 3, kFrames = 4096;
+  for (const int32_t block : {512, 300, 4096}) {
+    SCOPED_TRACE(block);
+    ZRoadPlugin plugin(kBuses, kBuses);
+    PrepareOversampled(plugin, 2, true);
+    plugin.Prepare(kRate, kChannels, ZPluginSettings::kSurroundMode);
+    ASSERT_EQ(plugin.ChannelsHandled, kChannels);
+    ASSERT_EQ(plugin.OversamplingFactor, 2);
+    const int32_t latency = plugin.GetLatency();
+    const auto place = [](int32_t b, int32_t c) { return 200 + 150 * (b * kChannels + c); };
+    std::vector<std::vector<float>> y(kBuses * kChannels, std::vector<float>(kFrames));
+    ZRoadBuffers in(plugin, kBuses, block), out(plugin, kBuses, block);
+    for (int32_t at = 0; at + block <= kFrames; at += block) {
+      for (int32_t b = 0; b < kBuses; ++b)
+        for (int32_t c = 0; c < kChannels; ++c)
+          for (int32_t i = 0; i < block; ++i) in.At(b, c, i) = at + i == place(b, c) ? 1.0f : 0.0f;
+      plugin.ProcessHostBlock(in.Pointers(), out.Pointers(), block, nullptr);
+      for (int32_t b = 0; b < kBuses; ++b)
+        for (int32_t c = 0; c < kChannels; ++c)
+          std::copy(out.Channel(b, c).begin(), out.Channel(b, c).end(), y[size_t(b * kChannels + c)].begin() + at);
+    }
+    for (int32_t b = 0; b < kBuses; ++b)
+      for (int32_t c = 0; c < kChannels; ++c) {
+        const std::vector<float>& channel = y[size_t(b * kChannels + c)];
+        const int32_t peak = static_cast<int32_t>(testsupport::PeakIndex(channel.data(), kFrames));
+        EXPECT_EQ(peak, place(b, c) + latency) << "bus " << b << " channel " << c;
+        EXPECT_NEAR(channel[size_t(peak)], 0.974f, 2e-3) << "bus " << b << " channel " << c;
+      }
+  }
+}
+
 TEST(ZAudioPluginRoadOversampling, WithoutHighQualityNothingIsDelayed) {
   for (const int32_t factor : {2, 4, 8}) {
     SCOPED_TRACE(factor);

@@ -18,5 +18,6 @@ namespace {
 namespace zkernel::avx2 {
 
 #include "dsp/kernels/ZSplitFftEntries.h"
+#include "dsp/kernels/ZSplitFftTwoEntries.h"
 
 }  // namespace zkernel::avx2

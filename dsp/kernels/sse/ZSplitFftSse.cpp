@@ -72,5 +72,6 @@ inline __attribute__((always_inline)) void Transpose(V* r) {
 namespace zkernel::sse {
 
 #include "dsp/kernels/ZSplitFftEntries.h"
+#include "dsp/kernels/ZSplitFftTwoEntries.h"
 
 }  // namespace zkernel::sse
