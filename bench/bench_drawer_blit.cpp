@@ -3,7 +3,11 @@
 // timed loops:
 //   - BitBlt AlphaBlend of a 512 x 512 translucent source beside
 //     pixman_image_composite32 OVER of its premultiplied copy;
-//   - BitBlt Copy beside pixman SRC;
+//   - BitBlt Copy beside pixman SRC: both write the same 1 MiB between
+//     the same two bitmaps of one width, each by its own quickest road,
+//     the drawer one move of the whole rows (in the C library's moves of
+//     256 KiB), pixman an SSE2 loop of its own along each row (it calls no
+//     C library move); the timed result is the whole copy either way;
 //   - AlphaMask AlphaBlend of a 256 x 256 mask in a translucent colour
 //     beside OVER with a solid source and an a8 mask;
 //   - 100 captions of 20 characters in Roboto 12 through the text helper

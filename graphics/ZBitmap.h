@@ -111,7 +111,8 @@ class ZBitmap : public ZBitmapBase {
   void SetAlpha(uint8_t alpha);
   // Clips the rectangle in place; fills it (plain copy). 32-bit only.
   void FillRect(ZRect& rect, const ZColor* colour);
-  // Clips like ClipBlit (both written back), then copies 32-bit pixels.
+  // Clips like ClipBlit (both written back), then copies 32-bit pixels:
+  // whole rows of two bitmaps of one width in one move, others row by row.
   void CopyRect(ZRect& rect, const ZBitmap& source, int32_t& sourceX, int32_t& sourceY);
   void FlipVertical();
   // Turned 90 degrees clockwise: new (x, y) = old (y, old height - 1 - x).

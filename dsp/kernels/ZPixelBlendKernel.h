@@ -16,13 +16,15 @@ namespace zkernel {
 //   0 to 255; at 255, A is s[i]'s own alpha): each colour byte becomes
 //   (d * (255 - A) + s * A) >> 8, except that A = 0 leaves d[i] whole and
 //   A = 255 takes s[i]'s colour bytes exactly; d[i]'s alpha byte stays.
-//   A group of pixels whose opacities are all 0 (a transparent margin) is
-//   neither read nor written in d. s and d must not overlap.
+//   A step of two groups (8 pixels in the SSE build, 16 in the AVX2 build)
+//   whose opacities are all 0 (a transparent margin) is neither read nor
+//   written in d. s and d must not overlap.
 //   Every build gives the same words: every product and sum fits 16 bits
 //   unsigned, and an end opacity is carried as the weight pair (256, 0) or
 //   (0, 256), which gives one colour exactly, so no pixel takes a branch.
-//   Cost: four 16-bit multiplies a pixel's four channels, about 8
-//   instructions a pixel in the SSE build, 4 in the AVX2 build; no
+//   Cost: four 16-bit multiplies a pixel's four channels, about 8.5
+//   instructions a pixel in the SSE build (the opacities of a step's two
+//   groups formed in one register), half that in the AVX2 build; no
 //   allocation.
 extern ZKernelSlot<void(uint32_t*, const uint32_t*, int32_t, uint32_t)> AlphaBlendRow;
 

@@ -46,7 +46,7 @@ std::vector<uint32_t> Source(int32_t n, uint32_t seed) {
 TEST(PixelBlendKernel, EveryBuildBlendsAsDefinedAtEveryGlobalAlpha) {
   kerneltest::ForEachBuild(zkernel::AlphaBlendRow, [](auto build, const char* name) {
     for (const int32_t n : {-5, 0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 100}) {
-      for (const uint32_t alpha : {0u, 1u, 127u, 128u, 200u, 254u, 255u}) {
+      for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
         const std::vector<uint32_t> s = Source(n, 11u + static_cast<uint32_t>(n) * 7u + alpha);
         const std::vector<uint32_t> d0 = Source(n, 99u + static_cast<uint32_t>(n));
         kerneltest::Guarded<uint32_t> d(n, d0);

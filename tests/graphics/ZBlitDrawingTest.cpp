@@ -213,21 +213,26 @@ TEST(ZBlitDrawingTest, BitBltAlphaRulesInEveryMode) {
 }
 
 TEST(ZBlitDrawingTest, BitBltWithinOneBitmapReadsTheSourceBeforeWritingIt) {
-  // Shifts in every direction, and a row wider than the drawer's run so
-  // that an overlap spans several runs.
+  // Shifts in every direction, a row wider than the drawer's run so that
+  // an overlap spans several runs, and whole rows up and down by one row
+  // and by more than the bitmap's block move takes a step (Copy moves the
+  // block of whole rows in pieces).
   struct Shift {
     int32_t width;
     ZRect dst;
     ZPoint from;
+    int32_t height = 10;
   };
   const Shift shifts[] = {
       {40, {3, 0, 30, 9}, {0, 0}}, {40, {0, 0, 27, 9}, {3, 0}},     {40, {0, 2, 39, 9}, {0, 0}},
       {40, {0, 0, 39, 7}, {0, 2}}, {40, {2, 2, 35, 9}, {0, 0}},     {40, {0, 0, 30, 8}, {5, 1}},
       {40, {1, 0, 39, 9}, {0, 0}}, {700, {300, 1, 699, 8}, {0, 1}}, {700, {0, 1, 699, 8}, {1, 1}},
+      {700, {0, 1, 699, 299}, {0, 0}, 300},   {700, {0, 0, 699, 298}, {0, 1}, 300},
+      {700, {0, 120, 699, 299}, {0, 0}, 300}, {700, {0, 0, 699, 179}, {0, 120}, 300},
   };
   for (const Shift& shift : shifts)
     for (int32_t mode = 1; mode < kDrawModeCount; ++mode) {
-      ZBitmap original(shift.width, 10);
+      ZBitmap original(shift.width, shift.height);
       testsupport::FillWithEveryAlpha(original, 7);
       ZBitmap self(original);
       ZBitmap apart(original);

@@ -15,16 +15,17 @@ struct PixelLanes {
   static void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static V Fill32(uint32_t w) { return _mm_set1_epi32(static_cast<int32_t>(w)); }
   static V And(V a, V b) { return _mm_and_si128(a, b); }
-  static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
-  static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
   static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
   static V Subtract16(V a, V b) { return _mm_sub_epi16(a, b); }
   static V MultiplyLow16(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V Equal16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
   static V ShiftRight16(V a, int n) { return _mm_srli_epi16(a, n); }
   static V ShiftRight32(V a, int n) { return _mm_srli_epi32(a, n); }
-  static V ShiftLeft32(V a, int n) { return _mm_slli_epi32(a, n); }
+  // Signed saturation; the words packed here are at most 255.
+  static V Pack32To16(V a, V b) { return _mm_packs_epi32(a, b); }
+  static V InterleaveLow16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+  static V InterleaveHigh16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
   static bool AllSet(V a) { return _mm_movemask_epi8(a) == 0xFFFF; }
 };
 

@@ -6,37 +6,49 @@
 //
 // Each pixel's four channels sit in 16-bit lanes without unpacking a byte:
 // the even bytes (blue and red) masked in place, the odd ones (green and
-// alpha) shifted down. Colour lanes take (d * keep + s * add) >> 8 with
-// keep = 255 - A and add = A, except keep = 256 at A = 0 and add = 256 at
-// A = 255, which give d or s exactly (every sum is at most 255 x 256); the
-// alpha lane takes keep = 256 and add = 0, which keeps d's alpha. The odd
-// lanes' sums are left unshifted: their high bytes are the results, in
-// place.
+// alpha) shifted down. The opacities of two groups are formed together,
+// one a 16-bit lane, with the weights below, and each group's weights
+// then spread over both lanes of its pixels. Colour lanes take
+// (d * keep + s * add) >> 8 with keep = 255 - A and add = A, except
+// keep = 256 at A = 0 and add = 256 at A = 255, which give d or s exactly
+// (every sum is at most 255 x 256). The odd lanes' sums are left
+// unshifted: their high bytes are the results, in place; the alpha lane's
+// sum is dropped and d's alpha byte kept as it was.
 
 namespace {
 
-template <typename L, bool kWhole>
-inline void AlphaBlendGroup(uint32_t* at, typename L::V s, typename L::V globalAlpha) {
+// d's pixels of one group blended with s's at the weights, one pair a
+// pixel in both of its lanes.
+template <typename L>
+inline void MixGroup(uint32_t* at, typename L::V s, typename L::V keep, typename L::V add) {
   using V = typename L::V;
-  // A per pixel (its 32-bit lane), then in both of its 16-bit lanes.
-  V a = L::ShiftRight32(s, 24);
-  if constexpr (!kWhole) a = L::ShiftRight32(L::MultiplyLow16(L::Add32(a, L::Fill32(1)), globalAlpha), 8);
-  const V a16 = L::Or(a, L::ShiftLeft32(a, 16));
-  const V none = L::Equal16(a16, L::Fill32(0));
-  if (L::AllSet(none)) return;  // a transparent group leaves d unread
-  const V whole = L::Equal16(a16, L::Fill32(0x00FF00FF));
-  const V keep = L::Subtract16(L::Subtract16(L::Fill32(0x00FF00FF), a16), none);
-  const V add = L::Subtract16(a16, whole);
-  const V lowLanes = L::Fill32(0x0000FFFF);
-  const V keepOdd = L::Or(L::And(keep, lowLanes), L::Fill32(0x01000000));
-  const V addOdd = L::And(add, lowLanes);
   const V bytes = L::Fill32(0x00FF00FF);
   const V d = L::Load(at);
   const V even = L::ShiftRight16(
       L::Add16(L::MultiplyLow16(L::And(d, bytes), keep), L::MultiplyLow16(L::And(s, bytes), add)), 8);
-  const V odd = L::Add16(L::MultiplyLow16(L::ShiftRight16(d, 8), keepOdd),
-                         L::MultiplyLow16(L::ShiftRight16(s, 8), addOdd));
-  L::Store(at, L::Or(even, L::AndNot(bytes, odd)));
+  const V odd = L::Add16(L::MultiplyLow16(L::ShiftRight16(d, 8), keep), L::MultiplyLow16(L::ShiftRight16(s, 8), add));
+  L::Store(at, L::Or(L::Or(even, L::And(odd, L::Fill32(0x0000FF00))), L::And(d, L::Fill32(0xFF000000))));
+}
+
+// Two groups from `from` onto `at`, or one when kPair is false. The
+// opacities sit one a 16-bit lane, the first group's in the low four
+// words of each 128 bits, the second's in the high four, which is where
+// the word interleaves take them from.
+template <typename L, bool kWhole, bool kPair>
+inline void AlphaBlendGroups(uint32_t* at, const uint32_t* from, typename L::V globalAlpha) {
+  using V = typename L::V;
+  constexpr int32_t n = L::kPixels;
+  const V s0 = L::Load(from);
+  const V s1 = kPair ? L::Load(from + n) : s0;
+  V a = L::Pack32To16(L::ShiftRight32(s0, 24), L::ShiftRight32(s1, 24));
+  if constexpr (!kWhole) a = L::ShiftRight16(L::MultiplyLow16(L::Add16(a, L::Fill32(0x00010001)), globalAlpha), 8);
+  const V none = L::Equal16(a, L::Fill32(0));
+  if (L::AllSet(none)) return;  // transparent groups leave d unread
+  const V whole = L::Equal16(a, L::Fill32(0x00FF00FF));
+  const V keep = L::Subtract16(L::Subtract16(L::Fill32(0x00FF00FF), a), none);
+  const V add = L::Subtract16(a, whole);
+  MixGroup<L>(at, s0, L::InterleaveLow16(keep, keep), L::InterleaveLow16(add, add));
+  if constexpr (kPair) MixGroup<L>(at + n, s1, L::InterleaveHigh16(keep, keep), L::InterleaveHigh16(add, add));
 }
 
 // One pixel as the groups take it.
@@ -51,16 +63,12 @@ inline uint32_t AlphaBlendPixel(uint32_t d, uint32_t s, uint32_t alpha) {
 }
 
 template <typename L, bool kWhole>
-void AlphaBlendGroups(uint32_t* d, const uint32_t* s, int32_t count, uint32_t alpha) {
-  const typename L::V globalAlpha = L::Fill32(alpha);
+void AlphaBlendRun(uint32_t* d, const uint32_t* s, int32_t count, uint32_t alpha) {
+  const typename L::V globalAlpha = L::Fill32(alpha * 0x00010001u);
   constexpr int32_t n = L::kPixels;
   int32_t i = 0;
-  // Two groups a step: their arithmetic overlaps.
-  for (; i + 2 * n <= count; i += 2 * n) {
-    AlphaBlendGroup<L, kWhole>(d + i, L::Load(s + i), globalAlpha);
-    AlphaBlendGroup<L, kWhole>(d + i + n, L::Load(s + i + n), globalAlpha);
-  }
-  for (; i + n <= count; i += n) AlphaBlendGroup<L, kWhole>(d + i, L::Load(s + i), globalAlpha);
+  for (; i + 2 * n <= count; i += 2 * n) AlphaBlendGroups<L, kWhole, true>(d + i, s + i, globalAlpha);
+  for (; i + n <= count; i += n) AlphaBlendGroups<L, kWhole, false>(d + i, s + i, globalAlpha);
   for (; i < count; ++i) d[i] = AlphaBlendPixel(d[i], s[i], alpha);
 }
 
@@ -70,7 +78,7 @@ void AlphaBlendRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t alpha
   // At global alpha 255, the usual one for pictures, ((a + 1) * 255) >> 8
   // is a itself.
   if (alpha == 255)
-    AlphaBlendGroups<PixelLanes, true>(d, s, count, alpha);
+    AlphaBlendRun<PixelLanes, true>(d, s, count, alpha);
   else
-    AlphaBlendGroups<PixelLanes, false>(d, s, count, alpha);
+    AlphaBlendRun<PixelLanes, false>(d, s, count, alpha);
 }
