@@ -52,7 +52,8 @@
 //   180      Scale (the modules' constant gains)         ZElementwiseKernels.h
 //   181      AddInPlace (the modules' sums)              ZElementwiseKernels.h
 //   182      AlphaBlendRow (the software drawer's blits) ZPixelBlendKernel.h
-// (182 ZKernelSlots in all).
+//   183      SquareRoot (the level detectors' roots)     ZElementwiseKernels.h
+// (183 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -267,6 +268,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::Scale);
   f(zkernel::AddInPlace);
   f(zkernel::AlphaBlendRow);
+  f(zkernel::SquareRoot);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

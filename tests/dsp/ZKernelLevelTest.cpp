@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 183 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 182 are kernel slots.
-  EXPECT_EQ(slots.size(), 182u);
-  EXPECT_EQ(atDispatcher, 182);
+  // 184 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 183 are kernel slots.
+  EXPECT_EQ(slots.size(), 183u);
+  EXPECT_EQ(atDispatcher, 183);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140
