@@ -638,8 +638,8 @@ void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int
     state.holdLevel = zkernel::ProcessOnePoleFloat(key, key, count, rmsInputWeight_, rmsDecay_, y);
   }
 
-  // 2. Powers to levels.
-  zvec::Sqrt(key, count);
+  // 2. Powers to levels, at the table's width.
+  zkernel::SquareRoot(key, key, count);
 
   // 3. Exact peak hold over the last holdSamples + 1 values.
   if (trueHold_)

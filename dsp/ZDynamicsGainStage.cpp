@@ -141,7 +141,7 @@ void ZDynamicsGainStage::ChunkToGains(ZDynamicsDetectorState& state, float* key,
   if (curveDomain == 0) {
     curveA.EvaluateArray(curve, key, count);
   } else if (curveDomain == 1) {
-    zvec::Sqrt(key, arg, count);
+    zkernel::SquareRoot(arg, key, count);
     curveA.EvaluateArray(curve, arg, count);
     zvec::Square(curve, curve, count);
   } else {

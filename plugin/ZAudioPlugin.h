@@ -529,6 +529,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void AddToParameterReplacementLog(bool show, const ZString* text);
   virtual void ResolveLinks();
   virtual bool IsLinkTarget(const ZParameterBase* parameter) const;
+  // Whether anything besides an open editor reads the value of a macro
+  // control the host does not see: the base's save stores every macro
+  // control's value and another control may follow one, so it answers
+  // true. A plug-in whose state and links leave such values unread answers
+  // false, and its meter-mode controls then take no reading while no editor
+  // is open (ZMultiParameter::UpdateMeter). Audio thread, once a block a
+  // meter-mode control.
+  virtual bool HiddenMacroValuesRead() const { return true; }
   // Off the audio thread, by the set-up or a module's growth for a new
   // reach: a walk over the links of this plug-in's and its ancestors'
   // sub-objects and the root's host-visible rows under the plug-in's

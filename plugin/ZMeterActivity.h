@@ -3,8 +3,9 @@
 //   - a read of the whole group (a host's parameter query of any of its
 //     rows, an open editor): every meter of the group fills;
 //   - a follower of one meter (a macro control in meter mode reads its
-//     target every block): that meter alone fills, the group's others
-//     stay as they would with no reader at all.
+//     target every block while anything reads the control's reading, see
+//     ZMultiParameter::UpdateMeter): that meter alone fills, the group's
+//     others stay as they would with no reader at all.
 // An open editor reads every group; the audio thread passes that with the
 // block. The audio thread asks once a block. A mark starts a new window of
 // kUnreadSeconds of audio for its kind; a window that passes without a mark

@@ -21,6 +21,8 @@
 //                      settings."
 //   ApplyHostVisibility  the base's selection, then multiparameter i shown
 //                      to the host while i < "publicmulti"
+//   HiddenMacroValuesRead  false: nothing but the editor reads a hidden
+//                      macro control's value
 //
 // The editor: PrepareEditor (below) starts the module's GUI with the
 // descriptor's colours; the window itself is the editor library's
@@ -107,6 +109,9 @@ class CustomPlugin : public ZKIT1Plugin {
   void DefineParameters() override;
   void CreateSubObjects() override;
   void ApplyHostVisibility() override;
+  // False: the state holds only the public macro controls' values (the
+  // host's rows) and the embedded graph links no control to another's.
+  bool HiddenMacroValuesRead() const override { return false; }
   // The base's initialisation, then the embedded processing graph
   // (ZProductGraph.h).
   void Initialize() override;

@@ -8,6 +8,7 @@
 bool AnyAbsAtLeast(const float* x, int32_t n, float threshold);
 void NegateInPlace(float* x, int32_t n);
 void Scale(float* dst, const float* src, int32_t n, float gain);
+void SquareRoot(float* dst, const float* src, int32_t n);
 void AddInPlace(float* dst, const float* src, int32_t n);
 void ExchangeScaled(float* run, const float* src, float* out, int32_t n, float gain, bool negate);
 void FractionalPart(float* dst, const float* src, int32_t n);

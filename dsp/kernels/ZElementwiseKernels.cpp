@@ -15,6 +15,7 @@ ZKERNEL_SLOT(BitwiseOrPair, sse::BitwiseOrPair, avx2::BitwiseOrPair, avx2::Bitwi
 ZKERNEL_SLOT(MaxAbsPair, sse::MaxAbsPair, avx2::MaxAbsPair, avx2::MaxAbsPair);
 ZKERNEL_SLOT(NegateInPlace, sse::NegateInPlace, avx2::NegateInPlace, avx512::NegateInPlace);
 ZKERNEL_SLOT(Scale, sse::Scale, avx2::Scale, avx512::Scale);
+ZKERNEL_SLOT(SquareRoot, sse::SquareRoot, avx2::SquareRoot, avx512::SquareRoot);
 ZKERNEL_SLOT(AddInPlace, sse::AddInPlace, avx2::AddInPlace, avx512::AddInPlace);
 ZKERNEL_SLOT(ExchangeScaled, sse::ExchangeScaled, avx2::ExchangeScaled, avx512::ExchangeScaled);
 ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);

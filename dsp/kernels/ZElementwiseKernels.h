@@ -54,6 +54,13 @@ extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;
 // the vector library's SSE pass takes about 30.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> Scale;
 
+// dst[i] = the correctly rounded square root of src[i]: the bits of
+// zvec::Sqrt (the processor's square root, a negative argument's default
+// NaN), in the table's vector width; dst may be src. Cost: n square roots;
+// at 32 elements about 20 instructions in the AVX2 build, where the vector
+// library's SSE pass takes about 60.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n)> SquareRoot;
+
 // dst[i] = dst[i] + src[i]: the values of zvec::Add(src, dst, n) (any NaN
 // for a NaN), in the table's vector width. Cost: n additions; at 32
 // elements about 17 instructions in the AVX2 build, where the vector

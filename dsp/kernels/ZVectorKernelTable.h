@@ -54,7 +54,8 @@
 //   182      AlphaBlendRow (the software drawer's blits) ZPixelBlendKernel.h
 //   183-184  SplitFftForwardTwo, SplitFftInverseTwo     ZSplitFftKernels.h
 //            (the oversampler's transforms two at once)
-// (184 ZKernelSlots in all).
+//   185      SquareRoot (the level detectors' roots)     ZElementwiseKernels.h
+// (185 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -271,6 +272,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::AlphaBlendRow);
   f(zkernel::SplitFftForwardTwo);
   f(zkernel::SplitFftInverseTwo);
+  f(zkernel::SquareRoot);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -195,8 +195,8 @@ void ZAutoLevel::ProcessBasicPlugin(float* const* inputs, float* const* outputs,
       const float hi = static_cast<float>(std::pow(10.0, range / 20.0));
       // g = sqrt(K) / sqrt(P), limited to the range.
       float* g = p;
-      zvec::Sqrt(k, n);
-      zvec::Sqrt(p, n);
+      zkernel::SquareRoot(k, k, n);
+      zkernel::SquareRoot(p, p, n);
       zvec::Divide(k, p, g, n);
       zvec::ThresholdBelow(lo, g, n);
       zvec::ThresholdAbove(hi, g, n);

@@ -8,6 +8,7 @@
 #include "modules/common/ZVoiceBlockFields.h"
 #include "modules/common/ZWetDryValue.h"
 #include "dsp/ZDspConstants.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "params/ZUnitValues.h"
 #include "plugin/ZBlockScratch.h"
 #include "plugin/ZConstantGainPass.h"
@@ -165,6 +166,29 @@ bool ZSignalBlender::FindRestingGains(int32_t count, uint32_t moves) {
   return true;
 }
 
+// The second input's pass adds its rounded products to the first's (the
+// first input's copy where its gain is 1, x * 1 being x): the weighted sum
+// forms the same rounded sum, in one kernel call a channel instead of two.
+// Not where the second input is muted, merged by another mode or at a gain
+// its pass leaves out, nor where an output is one of its blocks or the
+// other channel's first input (the passes, taken one after the other, would
+// have written over it before it was read).
+bool ZSignalBlender::MixFirstTwoResting(const float* const* inputs, float* const* outputs, int32_t n, int32_t count,
+                                        bool merging) {
+  if (count < 2) return false;
+  ZSignalBlenderInput& second = *Inputs[1];
+  const float* const* source = inputs + BusChannelStride;
+  const float g = restingGains_[1];
+  if (second.Mute.IsOn() || (merging && second.Mode.Get() != ZSignalMerger::kMix && 1 < MergerCount()) ||
+      !(std::fabs(g) >= zdsp::kTiny))
+    return false;
+  if (outputs[0] == source[0] || outputs[0] == source[1] || outputs[1] == source[0] || outputs[1] == source[1] ||
+      outputs[0] == inputs[1] || outputs[1] == inputs[0])
+    return false;
+  for (int32_t c = 0; c < 2; ++c) zkernel::WeightedSum(outputs[c], inputs[c], source[c], n, restingGains_[0], g);
+  return true;
+}
+
 // A stereo block whose inputs all rest (most blocks) takes each input's
 // kept gain straight to the pass ApplyGainAndPan would take: that call
 // would find the same gain and write nothing, so the block is the same,
@@ -179,15 +203,18 @@ void ZSignalBlender::ProcessBasicPlugin(float* const* inputs, float* const* outp
   }
   const uint32_t moves = ProcessingMovesBeforeReads();
   const bool rest = ChannelCount == 2 && n > 0 && (InputsRest(count, moves) || FindRestingGains(count, moves));
+  const bool merging = !VoiceInstance && ChannelCount <= kMaxChannels;
   ZSignalBlenderInput& first = *Inputs[0];
+  int32_t k = 1;
   if (first.Mute.IsOn())
     ClearChannels(outputs, n);
+  else if (rest && MixFirstTwoResting(inputs, outputs, n, count, merging))
+    k = 2;
   else if (rest)
     zplugin::ConstantGainPass(inputs, outputs, n, 2, restingGains_[0], false);
   else
     ApplyGainAndPan(DefinedVolume(first), first.Panorama, inputs, outputs, n, 1.0, 0.0, false);
-  const bool merging = !VoiceInstance && ChannelCount <= kMaxChannels;
-  for (int32_t k = 1; k < count; ++k) {
+  for (; k < count; ++k) {
     ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k)];
     if (in.Mute.IsOn()) continue;
     const float* const* source = inputs + k * BusChannelStride;

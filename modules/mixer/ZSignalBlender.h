@@ -101,6 +101,10 @@ class ZSignalBlender : public ZAudioPlugin {
     return restingKept_ && restingMoves_ == moves && restingCount_ == count;
   }
   bool FindRestingGains(int32_t count, uint32_t moves);
+  // At rest, the first two inputs' passes as one weighted sum a channel
+  // where the second is a plain mix that adds and no output is one of its
+  // blocks: whether it took them.
+  bool MixFirstTwoResting(const float* const* inputs, float* const* outputs, int32_t n, int32_t count, bool merging);
 
   std::vector<std::unique_ptr<ZSignalBlenderInput>> Inputs;
   std::vector<std::unique_ptr<ZSignalMerger>> Mergers;

@@ -45,7 +45,10 @@
 //                            movements, releases a trigger; whether the
 //                            sub-blocks need ProcessBlock
 //   UpdateMeter              Meter mode: Value shows the first enabled
-//                            link's target within the link's Value..MaxValue
+//                            link's target within the link's Value..MaxValue,
+//                            where anything reads the reading (ReadingRead:
+//                            the host's row, an open editor, the plug-in's
+//                            HiddenMacroValuesRead)
 //   ProcessBlock(n)          moves the switch position or the glide, applies
 //   Randomize(small)         a new random value (small: within +-0.1),
 //                            applied at once (user-interface thread)
@@ -186,6 +189,7 @@ class ZMultiParameter : public ZParameterGroup,
     }
   }
   bool PrepareSwitchBlock();
+  bool ReadingRead() const;
   void UpdateMeter();
   void ProcessBlock(int32_t samples);
 

@@ -44,10 +44,23 @@ bool ZMultiParameter::AtRest() const {
   }
 }
 
+// A reading is read by an open editor, by the host where the value is one
+// of its rows, and by whatever the plug-in says reads a hidden control's
+// value (its save, a follower). With none of them the control keeps what it
+// showed and marks nothing: the meter it follows is then one nobody reads,
+// which stops filling as such a meter does. Cost: a flag, the shared
+// editor flag and one virtual call.
+bool ZMultiParameter::ReadingRead() const {
+  if (Value.HasHostFlag(ZParameterBase::kHostVisible)) return true;
+  const ZAudioPlugin& plugin = Plugin();
+  if (plugin.SharedState != nullptr && plugin.SharedState->editorOpen.load(std::memory_order_relaxed)) return true;
+  return plugin.HiddenMacroValuesRead();
+}
+
 // Cost: one target read and a division; the target's row marked followed
 // (a meter's row keeps that meter filling) a few loads.
 void ZMultiParameter::UpdateMeter() {
-  if (Mode != kMeter || Hold) return;
+  if (Mode != kMeter || Hold || !ReadingRead()) return;
   ZParameterLink* link = nullptr;
   for (const auto& candidate : Links())
     if (candidate->ParameterEnabled) {

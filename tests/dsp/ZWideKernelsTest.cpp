@@ -139,6 +139,18 @@ const Case kElementwiseCases[] = {
        return 0;
      },
      true, true},
+    {"SquareRoot, negatives and the special values too", 2, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::SquareRoot, t)(x[1], x[0], n);
+       return 0;
+     },
+     true, true},
+    {"SquareRoot in place", 1, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::SquareRoot, t)(x[0], x[0], n);
+       return 0;
+     },
+     true, true},
     {"AddInPlace", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::AddInPlace, t)(x[1], x[0], n);

@@ -136,6 +136,38 @@ TEST(SideProportion, KeptGainsFollowEveryMove) {
   }
 }
 
+// A block at rest is each main sample's rounded product with the main gain
+// plus each side sample's with the side gain, rounded, whether the outputs
+// are blocks of their own or the main inputs themselves.
+TEST(SideProportion, TheRestingMixIsTheRoundedSumOfBothProducts) {
+  constexpr int32_t kN = 37;
+  float s = 0.0f, m = 0.0f;
+  ZSideProportion::ComputeGains(ZSideProportion::kLinear, 0.3, s, m);
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "outputs over the main inputs" : "outputs of their own");
+    Fixture f(kN);
+    f.Mode(ZSideProportion::kLinear);
+    Jump(f.module->Ratio, 0.3);
+    const std::vector<float> main[2] = {testsupport::Sine(kN, 700.0, kRate, 0.9),
+                                        testsupport::Sine(kN, 1100.0, kRate, 0.6)};
+    const std::vector<float> side[2] = {testsupport::Sine(kN, 300.0, kRate, 0.7),
+                                        testsupport::Sine(kN, 1900.0, kRate, 0.8)};
+    for (int32_t block = 0; block < 3; ++block) {
+      for (int32_t c = 0; c < 2; ++c) {
+        f.in.Set(c, main[c], 0);
+        f.in.Set(c, side[c], 1);
+      }
+      float* const* outputs = inPlace ? f.in.Pointers() : f.out.Pointers();
+      f.module->ProcessBasicPlugin(f.in.Pointers(), outputs, kN);
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < kN; ++i) {
+          const float expected = main[c][static_cast<size_t>(i)] * m + side[c][static_cast<size_t>(i)] * s;
+          ASSERT_EQ(outputs[c][i], expected) << "block " << block << " channel " << c << " sample " << i;
+        }
+    }
+  }
+}
+
 TEST(SideProportion, EndsOfTheRatioAndAMissingSideChain) {
   for (int32_t mode = 0; mode < 8; ++mode) {
     Fixture f(256);

@@ -216,6 +216,39 @@ TEST(SignalBlender, KeptGainsFollowEveryMove) {
     }
 }
 
+// At rest each output sample is the rounded sum of the inputs' rounded
+// products with their gains, added in input order, whether the outputs are
+// blocks of their own or the first input's, and with the second input
+// muted too.
+TEST(SignalBlender, TheRestingMixIsTheRoundedSumInInputOrder) {
+  const std::vector<float> a = Sine(kN, 300.0, kRate, 0.4), b = Sine(kN, 700.0, kRate, 0.3),
+                           c = Sine(kN, 1100.0, kRate, 0.2);
+  for (const bool inPlace : {false, true})
+    for (const bool secondMuted : {false, true}) {
+      SCOPED_TRACE(std::string(inPlace ? "outputs over input 1" : "outputs of their own") +
+                   (secondMuted ? ", input 2 muted" : ""));
+      Fixture f(3);
+      Jump(f.Input(2).Volume, std::sqrt(0.5));
+      f.Input(2).Mute.SetNormalized(secondMuted ? 1.0 : 0.0);
+      const float gainB = secondMuted ? 0.0f : 0.5f;
+      for (int32_t block = 0; block < 2; ++block) {
+        for (int32_t ch = 0; ch < 2; ++ch) {
+          f.Feed(1, ch, a);
+          f.Feed(2, ch, b);
+          f.Feed(3, ch, c);
+        }
+        float* const* outputs = inPlace ? f.in->Pointers() : f.out->Pointers();
+        f.module->ProcessBasicPlugin(f.in->Pointers(), outputs, kN);
+        for (int32_t ch = 0; ch < 2; ++ch)
+          for (int32_t i = 0; i < kN; ++i) {
+            const size_t s = static_cast<size_t>(i);
+            const float first = secondMuted ? a[s] : a[s] + b[s] * gainB;
+            ASSERT_EQ(outputs[ch][i], first + c[s]) << "block " << block << " channel " << ch << " sample " << i;
+          }
+      }
+    }
+}
+
 TEST(SignalBlender, PanoramaActsOnlyOnTwoChannels) {
   const std::vector<float> a = Sine(kN, 440.0, kRate, 0.5);
   for (const int32_t channels : {1, 2}) {

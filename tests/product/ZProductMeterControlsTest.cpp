@@ -1,12 +1,16 @@
 // The product's two meter controls follow the levels of the input and
-// output slots however long the audio runs: a macro control that follows a
-// meter is one of its readers, so that meter never pauses.
+// output slots however long the audio runs while an editor shows them: a
+// macro control that follows a meter is one of its readers, so that meter
+// never pauses. The host sees neither control and the state holds neither,
+// so with no editor open nothing reads them: they take no reading, and the
+// slot meters they followed, which nothing else reads, fall silent.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "ZProductFixture.h"
+#include "plugin/modular/ZModuleSlot.h"
 #include "tests/support/ZSignal.h"
 
 namespace product_meter_controls_test {
@@ -34,6 +38,7 @@ TEST_F(ProductMeterControlsTest, TheMeterControlsFollowTheLevelsLongAfterTheStar
   plugin->HostSampleRate = kRate;
   plugin->HostChannelCount = 2;
   plugin->Setup();
+  plugin->SetEditorOpen(true);
   ZMultiParameter* meters[2] = {&Macro(12), &Macro(13)};
   ASSERT_EQ(meters[0]->Mode, ZMultiParameter::kMeter);
   ASSERT_EQ(meters[1]->Mode, ZMultiParameter::kMeter);
@@ -48,6 +53,40 @@ TEST_F(ProductMeterControlsTest, TheMeterControlsFollowTheLevelsLongAfterTheStar
     EXPECT_GT(loud[i], 0.1) << i;
     EXPECT_GT(quiet[i], 0.0) << i;
     EXPECT_LT(quiet[i], loud[i]) << i;
+  }
+}
+
+// Closing the editor leaves each control at its last reading through a
+// stretch far quieter (longer than the unread window), while the slot
+// meters it followed fall to silence; the editor's next block brings the
+// readings back.
+TEST_F(ProductMeterControlsTest, WithNoEditorOpenTheMeterControlsTakeNoReadings) {
+  plugin->HostSampleRate = kRate;
+  plugin->HostChannelCount = 2;
+  plugin->Setup();
+  ZMultiParameter* meters[2] = {&Macro(12), &Macro(13)};
+  ZGainParameter* followed[2] = {&plugin->FindProcessor(ZString("In")).MeterIn,
+                                 &plugin->FindProcessor(ZString("Out")).MeterOut};
+  plugin->SetEditorOpen(true);
+  Play(*plugin, 1.0, 0.5);
+  double shown[2];
+  for (int32_t i = 0; i < 2; ++i) {
+    shown[i] = meters[i]->Value.Processing();
+    ASSERT_GT(shown[i], 0.1) << i;
+  }
+
+  plugin->SetEditorOpen(false);
+  Play(*plugin, 2.0, 0.02);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(meters[i]->Value.Processing(), shown[i]) << i << ": no reading taken";
+    EXPECT_EQ(followed[i]->Part().Value(), followed[i]->Part().Min()) << i << ": the followed meter fell silent";
+  }
+
+  plugin->SetEditorOpen(true);
+  Play(*plugin, 2.0 * kBlock / kRate, 0.02);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_GT(meters[i]->Value.Processing(), 0.0) << i;
+    EXPECT_LT(meters[i]->Value.Processing(), shown[i]) << i << ": the quiet level read again";
   }
 }
 

@@ -30,6 +30,7 @@ inline __m512 Sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
 inline __m512 Mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
 inline __m512 Min(__m512 a, __m512 b) { return _mm512_min_ps(a, b); }
 inline __m512 Max(__m512 a, __m512 b) { return _mm512_max_ps(a, b); }
+inline __m512 Sqrt(__m512 a) { return _mm512_sqrt_ps(a); }
 inline __m512 Floor(__m512 a) { return _mm512_roundscale_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
 inline __m512 FlipSign(__m512 a) {
   return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_set1_epi32(INT32_MIN)));

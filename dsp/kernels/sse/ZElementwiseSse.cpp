@@ -8,6 +8,7 @@
 
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
+#include "platform/vector/ZVectorMath.h"
 #include "platform/vector/ZVectorStats.h"
 
 namespace zkernel::sse {
@@ -102,6 +103,8 @@ void NegateInPlace(float* x, int32_t n) {
 void Scale(float* dst, const float* src, int32_t n, float gain) { zvec::MultiplyConstant(src, gain, dst, n); }
 
 void AddInPlace(float* dst, const float* src, int32_t n) { zvec::Add(src, dst, n); }
+
+void SquareRoot(float* dst, const float* src, int32_t n) { zvec::Sqrt(src, dst, n); }
 
 // Float moves for the run's samples (bits kept, a signalling NaN too); the
 // block's product as zvec::MultiplyConstant forms it, then the sign flip.

@@ -15,6 +15,10 @@ void Scale(float* dst, const float* src, int32_t n, float gain) {
   Map(dst, n, [gain](auto s) { return Mul(s, Splat(s, gain)); }, src);
 }
 
+void SquareRoot(float* dst, const float* src, int32_t n) {
+  Map(dst, n, [](auto s) { return Sqrt(s); }, src);
+}
+
 void AddInPlace(float* dst, const float* src, int32_t n) {
   Map(dst, n, [](auto d, auto s) { return Add(d, s); }, static_cast<const float*>(dst), src);
 }

@@ -353,14 +353,18 @@ void RunCascadeBlocks(const Access& at, int32_t n, const float* in, float* out, 
   alignas(32) double data[kCascadeChunk];
   for (int32_t done = 0; done < blockCount;) {
     const int32_t chunk = blockCount - done < kCascadeChunk ? blockCount - done : kCascadeChunk;
-    zvec::Convert(in + done, data, chunk);
+    // The conversions at this build's width (the chunk is a multiple of
+    // four): the same exact widening and rounding as the library's pass,
+    // which runs two lanes a step and took about 75 instructions each way
+    // for a 32-sample block.
+    for (int32_t i = 0; i < chunk; i += 4) StoreFilterGroup(data + i, LoadFilterGroup(in + done + i));
     SplitIntoFilterWaves<kPairWaveSize>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
       RunPairWaveOn<G>(at, first, data, chunk);
     });
     SplitIntoFilterWaves<kSectionWaveSize>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
       RunSectionWaveOn<G>(at, first, data, chunk);
     });
-    zvec::Convert(data, out + done, chunk);
+    for (int32_t i = 0; i < chunk; i += 4) StoreFilterGroup(out + done + i, LoadFilterGroup(data + i));
     done += chunk;
   }
   if (blockCount < count) samples(at, n, in + blockCount, out + blockCount, count - blockCount, combine);

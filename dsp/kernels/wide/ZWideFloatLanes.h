@@ -29,6 +29,11 @@ inline float Min(float a, float b) { return a < b ? a : b; }
 inline __m256 Max(__m256 a, __m256 b) { return _mm256_max_ps(a, b); }
 inline __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
 inline float Max(float a, float b) { return a > b ? a : b; }
+// The correctly rounded square root (a negative argument gives the
+// default NaN) at every width.
+inline __m256 Sqrt(__m256 a) { return _mm256_sqrt_ps(a); }
+inline __m128 Sqrt(__m128 a) { return _mm_sqrt_ps(a); }
+inline float Sqrt(float a) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(a))); }
 inline __m256 Floor(__m256 a) { return _mm256_floor_ps(a); }
 inline __m128 Floor(__m128 a) { return _mm_floor_ps(a); }
 inline float Floor(float a) { return floorf(a); }
