@@ -5,6 +5,7 @@
 // nothing and waits for no lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -81,6 +82,18 @@ TEST(ZMIDIRealTime, TenThousandMessagesWithAStateSaverAllocateAndWaitForNothing)
     }
   });
 
+  // The blocks start once the saver has saved, and go on past the minute
+  // until it has saved again: on a busy machine the minute of blocks may
+  // take less time than the saver's first save.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (saves.load() == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  const int32_t savesBefore = saves.load();
+  if (savesBefore == 0) {
+    stop = true;
+    saver.join();
+    FAIL() << "the saver saved nothing";
+  }
+
   constexpr int32_t kBlocks = static_cast<int32_t>(60 * kRate / kBlock);
   constexpr int32_t kMessages = 10000;
   uint64_t seed = 0x5DEECE66Dull;
@@ -94,9 +107,9 @@ TEST(ZMIDIRealTime, TenThousandMessagesWithAStateSaverAllocateAndWaitForNothing)
     std::vector<Message> messages;
     messages.reserve(8);
     int32_t sent = 0;
-    for (int32_t b = 0; b < kBlocks; ++b) {
+    for (int32_t b = 0; b < kBlocks || saves.load() == savesBefore; ++b) {
       messages.clear();
-      const int32_t due = static_cast<int32_t>(static_cast<int64_t>(kMessages) * (b + 1) / kBlocks);
+      const int32_t due = static_cast<int32_t>(static_cast<int64_t>(kMessages) * std::min(b + 1, kBlocks) / kBlocks);
       while (sent < due) messages.push_back(Any(seed, static_cast<int32_t>(Next(seed) % kBlock))), ++sent;
       const ZAllocationScope scope;
       const std::vector<float>& out = rig.Block(messages);
@@ -112,7 +125,7 @@ TEST(ZMIDIRealTime, TenThousandMessagesWithAStateSaverAllocateAndWaitForNothing)
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(waits.waits, 0) << "longest " << waits.longestNanoseconds << " ns";
   EXPECT_TRUE(finite);
-  EXPECT_GT(saves.load(), 0);
+  EXPECT_GT(saves.load(), savesBefore);
 }
 
 }  // namespace zmidi_real_time_test
