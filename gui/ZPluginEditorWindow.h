@@ -40,6 +40,13 @@
 //                       one shown in another thread's own call is still
 //                       open or unwinding (its opener may be this window's
 //                       code), once it has [deleted at once]
+//   DetachFromPlugin    before the plug-in goes, while it is still there:
+//                       the window lets go of it (off the GUI's tick, its
+//                       ties to the plug-in's objects undone), so that a
+//                       frame still nested in it (a menu or dialog shown
+//                       in another thread's own call) unwinds into a
+//                       window that reaches no plug-in, and its deletion
+//                       later touches none [nothing]
 //
 // A host's view of the window (the format adapters reach the editor only
 // through these; sizes in window pixels)
@@ -130,6 +137,7 @@ class ZPluginEditorWindow {
   virtual void EndModalWindows() {}
   virtual void ForsakeModalWindows() {}
   virtual void KeepUntilModalsUnwound(std::unique_ptr<ZPluginEditorWindow> window) { window.reset(); }
+  virtual void DetachFromPlugin() {}
 
   // --- a host's view
   virtual bool EmbedInHost(uint64_t parent) { return (void)parent, false; }

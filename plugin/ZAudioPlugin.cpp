@@ -262,7 +262,16 @@ void ZAudioPlugin::DestroyPluginWindow() noexcept {
       ZLockRefGuard guard(GUILock);
       DestroyEditorContents();
     }
-    EditorWindow.reset();
+    // A menu or dialog shown in another thread's own call may still be
+    // nested in the editor past the teardown's bounded wait for it: the
+    // editor lets go of this plug-in now, and goes once that frame has
+    // left (at once when none is under way), never while it may return
+    // into it.
+    if (EditorWindow) {
+      EditorWindow->DetachFromPlugin();
+      ZPluginEditorWindow& editor = *EditorWindow;
+      editor.KeepUntilModalsUnwound(std::move(EditorWindow));
+    }
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPlugin::DestroyPluginWindow");

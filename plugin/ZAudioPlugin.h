@@ -23,7 +23,10 @@
 //   EnsureOversampler     makes (and configures) the oversampler
 //   DestroyPluginWindow   undo and redo controls forgotten, the editor's
 //                         open menus and dialogs ended (EndModalWindows),
-//                         editor contents and window destroyed; never throws
+//                         editor contents destroyed, the window detached
+//                         from the plug-in and released (at once, or once
+//                         a frame nested in it on another thread has
+//                         left: KeepUntilModalsUnwound); never throws
 //   Setup                 the processing lock, then the plug-in lock, then
 //                         Setup_Locked; while a set-up is held (below) the
 //                         request is recorded and runs once at the release

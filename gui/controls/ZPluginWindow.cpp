@@ -55,7 +55,7 @@ bool ZPluginWindow::HostTakesKeyboard(const ZString& hostName) {
 }
 
 void ZPluginWindow::ReportSize(int32_t width, int32_t height) {
-  if (width != reported_.cx || height != reported_.cy) {
+  if (plugin_ != nullptr && (width != reported_.cx || height != reported_.cy)) {
     if (ZAudioPluginInterface* host = plugin_->HostInterface()) host->ChangeEditorSize(width, height);
   }
   reported_ = ZSize{width, height};
@@ -107,6 +107,11 @@ void ZPluginWindow::KeepUntilModalsUnwound(std::unique_ptr<ZPluginEditorWindow> 
   // Shared only to fit a copyable release; nothing else holds it.
   std::shared_ptr<ZPluginEditorWindow> kept(std::move(window));
   system->ReleaseAfterUnwinds(*this, [kept]() mutable { kept.reset(); });
+}
+
+void ZPluginWindow::DetachFromPlugin() {
+  if (ZWindows* gui = ZWindows::Instance()) gui->Tick.DisconnectReceiver(this);
+  plugin_ = nullptr;
 }
 
 void ZPluginWindow::ReleaseHostParent() {

@@ -20,6 +20,8 @@
 //                 re-parented into it; keys to the focused control (else
 //                 the window); the parameter under a point from the
 //                 deepest control taking input there
+//   DetachFromPlugin  off the tick; the window keeps no plug-in (Plugin()
+//                 must not be asked again), and sizes go to no host
 //   ReportSize    a size that differs from the one reported last goes to
 //                 the host (ChangeEditorSize) when there is one; it is
 //                 recorded in every case. The layout calls it with the
@@ -60,6 +62,7 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void EndModalWindows() override;
   void ForsakeModalWindows() override;
   void KeepUntilModalsUnwound(std::unique_ptr<ZPluginEditorWindow> window) override;
+  void DetachFromPlugin() override;
   void UnregisterWindow() override { ZControl::UnregisterWindow(); }
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }

@@ -92,6 +92,11 @@ class ZPluginEditor : public ZPluginWindow {
   ~ZPluginEditor() override;
 
   CustomPlugin& Plugin() const { return *plugin_; }
+  // Before the plug-in goes (ZPluginEditorWindow::DetachFromPlugin): the
+  // macro controls forget the panel's controls, the group switches and
+  // the presets fields let go of the plug-in, then the window's own ties.
+  // The editor's end then touches no plug-in.
+  void DetachFromPlugin() override;
 
   // --- the window
   void LoadBackground(const ZString& name, ZImageRegistry* registry);
@@ -291,6 +296,8 @@ class ZPluginEditor : public ZPluginWindow {
   // parameter) randomizes its links.
   void OnTriggerClicked(ZControlNotice* notice);
   void DisconnectGroupSwitches();
+  // The presets fields in the control's tree let go of the plug-in.
+  static void ForgetPluginIn(const ZControl& control);
   // Each placed macro template as its macro control switches it, and the
   // macro controls' lists of them (BindControls after each build).
   std::vector<std::unique_ptr<ZEditorStateControl>> stateControls_;

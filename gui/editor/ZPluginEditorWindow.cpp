@@ -8,6 +8,7 @@
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/ZPresetNameControl.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "params/multi/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
@@ -29,10 +30,28 @@ ZPluginEditor::ZPluginEditor(ZControl* parent, const ZString& name, CustomPlugin
 
 ZPluginEditor::~ZPluginEditor() {
   // The macro controls hold the panel's controls: they forget them before
-  // the children go.
+  // the children go. A detached editor did so while its plug-in was there.
+  if (plugin_ != nullptr) {
+    for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
+    DisconnectGroupSwitches();
+  }
+  placements_.clear();
+}
+
+void ZPluginEditor::DetachFromPlugin() {
+  if (plugin_ == nullptr) return;
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
   DisconnectGroupSwitches();
-  placements_.clear();
+  ForgetPluginIn(*this);
+  plugin_ = nullptr;
+  ZPluginWindow::DetachFromPlugin();
+}
+
+void ZPluginEditor::ForgetPluginIn(const ZControl& control) {
+  for (ZControl* child : control.Children()) {
+    if (auto* field = dynamic_cast<ZPresetNameControl*>(child)) field->ForgetPlugin();
+    ForgetPluginIn(*child);
+  }
 }
 
 void ZPluginEditor::LoadBackground(const ZString& name, ZImageRegistry* registry) {

@@ -36,7 +36,9 @@ ZPresetNameControl::ZPresetNameControl(ZControl* parent, const ZString& name, Cu
   ZPresetFolderWindowMaker::Install(&preset_name_control::FolderWindows());
 }
 
-ZPresetNameControl::~ZPresetNameControl() { plugin_->ClosePresetFolderWindow(); }
+ZPresetNameControl::~ZPresetNameControl() {
+  if (plugin_ != nullptr) plugin_->ClosePresetFolderWindow();
+}
 
 void ZPresetNameControl::ReadTemplate(ZDataNode& element, ZImageRegistry* registry) {
   ZButtonTemplate::ReadTemplate(element, registry);
@@ -44,6 +46,7 @@ void ZPresetNameControl::ReadTemplate(ZDataNode& element, ZImageRegistry* regist
 }
 
 ZString ZPresetNameControl::ShownText() const {
+  if (plugin_ == nullptr) return ZString();
   ZDataDocument& document = plugin_->Document();
   ZString text;
   try {
@@ -74,6 +77,7 @@ void ZPresetNameControl::PaintContent(ZControlDrawer& drawer) {
 
 void ZPresetNameControl::OnClick(ZPoint point) {
   ZButtonTemplate::OnClick(point);
+  if (plugin_ == nullptr) return;
   const uint8_t modifiers = ZControl::GetKeyModifiers();
   if (!PresetID.IsEmpty() && (modifiers & preset_name_control::kAlt) != 0) {
     plugin_->RandomizePresetMacros(PresetID, (modifiers & preset_name_control::kCtrl) != 0);

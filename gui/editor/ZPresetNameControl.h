@@ -10,6 +10,9 @@
 //                 folder window of the ID, or closes the one that is open
 //                 (CustomPlugin::TogglePresetFolderWindow); the window is
 //                 closed and deleted when the field goes with its editor
+//   ForgetPlugin  the editor lets go of its plug-in: the field then shows
+//                 nothing, a click does nothing, and its end closes no
+//                 window (the plug-in closed it already)
 //
 // User-interface thread.
 #pragma once
@@ -30,6 +33,7 @@ class ZPresetNameControl final : public ZButtonTemplate {
   void OnClick(ZPoint point) override;
   // What the field shows now.
   ZString ShownText() const;
+  void ForgetPlugin() { plugin_ = nullptr; }
 
   ZString PresetID;
 
