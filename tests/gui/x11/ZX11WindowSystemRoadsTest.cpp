@@ -27,6 +27,7 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZTestGate.h"
 
 namespace x11_window_system_roads_test {
 namespace {
@@ -34,42 +35,9 @@ namespace {
 // The message that holds the road taking it.
 constexpr uint32_t kHoldMessage = 0x8123;
 
-// Where a road waits with the lock left until the test opens it.
-class Gate {
- public:
-  void Wait() {
-    std::unique_lock<std::mutex> guard(lock_);
-    inside_ = true;
-    changed_.notify_all();
-    changed_.wait(guard, [this] { return open_; });
-    passed_ = true;
-  }
-  // Whether the road held here went on.
-  bool Passed() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return passed_;
-  }
-  void AwaitInside() {
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return inside_; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> guard(lock_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  bool inside_ = false;
-  bool open_ = false;
-  bool passed_ = false;
-};
-
 class GatedSystem : public ZX11WindowSystem {
  public:
-  GatedSystem(Gate& gate, std::atomic<int32_t>& freed) : gate_(gate), freed_(freed) {}
+  GatedSystem(testsupport::Gate& gate, std::atomic<int32_t>& freed) : gate_(gate), freed_(freed) {}
   ~GatedSystem() override { freed_.fetch_add(1); }
 
  protected:
@@ -83,7 +51,7 @@ class GatedSystem : public ZX11WindowSystem {
   }
 
  private:
-  Gate& gate_;
+  testsupport::Gate& gate_;
   std::atomic<int32_t>& freed_;
 };
 
@@ -118,7 +86,7 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Gate gate;
+    testsupport::Gate gate;
     std::atomic<int32_t> freed{0};
     auto* system = new GatedSystem(gate, freed);
     system->Init(scope.Gui());
@@ -203,7 +171,7 @@ TEST_F(X11WindowSystemRoadsTest, AReleasedSystemIsFreedByTheLastRoadToLeaveItNev
 // open again): that window runs, nothing recorded for the last work
 // cancels it.
 TEST_F(X11WindowSystemRoadsTest, ATeardownCancelsARunningFibersRunOnceItIsBackAndNothingOfItsNextWork) {
-  Gate gate;
+  testsupport::Gate gate;
   std::atomic<int32_t> freed{0};
   GatedSystem system(gate, freed);
   system.Init(scope.Gui());
@@ -273,7 +241,7 @@ class Counted : public ZControl {
 // Holds the road whose loop takes its expiry, as the held message does.
 class GatedTimer : public ZTimerTarget {
  public:
-  explicit GatedTimer(Gate& gate) : gate_(gate) {}
+  explicit GatedTimer(testsupport::Gate& gate) : gate_(gate) {}
   void OnTimer() override {
     timer.Stop();
     thread = std::this_thread::get_id();
@@ -291,7 +259,7 @@ class GatedTimer : public ZTimerTarget {
   bool queueThereOnReturn = false;
 
  private:
-  Gate& gate_;
+  testsupport::Gate& gate_;
 };
 
 // A modal window shown (ShowModal) on a program's own thread: off any
@@ -343,7 +311,7 @@ class X11NestedFrameTest : public ::testing::Test {
   // The test is the host's user-interface thread.
   ZUserInterfaceGuard ui_;
   std::unique_ptr<testsupport::GuiModuleScope> scope;
-  Gate gate;
+  testsupport::Gate gate;
   std::atomic<int32_t> systemFreed{0};
   std::atomic<int32_t> windowsGone{0};
   std::atomic<int32_t> result{-1};

@@ -19,6 +19,7 @@
 #include "gui/windows/ZWindows.h"
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
+#include "tests/support/ZTestGate.h"
 // The X11 system last: Xlib's Status macro would rename the value parts' Status().
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -28,32 +29,6 @@ namespace {
 // The message that holds the loop taking it.
 constexpr uint32_t kHoldMessage = 0x8124;
 
-// Where the held loop waits with the lock left until the test opens it.
-class Gate {
- public:
-  void Wait() {
-    std::unique_lock<std::mutex> guard(lock_);
-    inside_ = true;
-    changed_.notify_all();
-    changed_.wait(guard, [this] { return open_; });
-  }
-  void AwaitInside() {
-    std::unique_lock<std::mutex> guard(lock_);
-    changed_.wait(guard, [this] { return inside_; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> guard(lock_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  bool inside_ = false;
-  bool open_ = false;
-};
-
 // The display's window system, its hold message held at the gate, its
 // times on the test's clock; counts its end.
 std::atomic<int64_t> gClockMs{1000000};
@@ -61,7 +36,7 @@ int64_t MovedClock() { return gClockMs.load(); }
 
 class GatedSystem final : public ZX11WindowSystem {
  public:
-  GatedSystem(Gate& gate, std::atomic<int32_t>& freed) : gate_(gate), freed_(freed) { UseClock(&MovedClock); }
+  GatedSystem(testsupport::Gate& gate, std::atomic<int32_t>& freed) : gate_(gate), freed_(freed) { UseClock(&MovedClock); }
   ~GatedSystem() override { freed_.fetch_add(1); }
 
  protected:
@@ -75,7 +50,7 @@ class GatedSystem final : public ZX11WindowSystem {
   }
 
  private:
-  Gate& gate_;
+  testsupport::Gate& gate_;
   std::atomic<int32_t>& freed_;
 };
 
@@ -103,7 +78,7 @@ class CountedEditor final : public ZPluginEditor {
 TEST(EditorNestedFrameLife, TheInstanceEndsPastTheBoundAndTheEditorGoesOnlyOnceTheNestedDialogHasLeft) {
   // The test is the host's user-interface thread.
   ZUserInterfaceGuard ui;
-  Gate gate;
+  testsupport::Gate gate;
   std::atomic<int32_t> systemFreed{0};
   std::atomic<int32_t> editorGone{0};
   std::atomic<int32_t> result{-1};
