@@ -73,11 +73,7 @@ class ZSwitchParameter : public ZParameter {
   uint8_t Default() const { return default_; }
   void SetDefault(uint8_t d) { default_ = d; }
   bool IsChanged() const { return changed_; }
-  bool TakeChanged() {
-    const bool was = changed_;
-    changed_ = false;
-    return was;
-  }
+  bool TakeChanged() { return changed_.Take(); }
   void AdoptExtra(std::unique_ptr<ZOwnedObject> extra) { extra_ = std::move(extra); }
   ZOwnedObject* Extra() const { return extra_.get(); }
   uint8_t SwitchOptions() const { return switchOptions_; }
@@ -90,7 +86,8 @@ class ZSwitchParameter : public ZParameter {
  private:
   uint8_t storage_ = 0;
   uint8_t* value_ = &storage_;
-  bool changed_ = false;
+  // As the value byte: any road that sets the switch writes it.
+  ZSharedFlag changed_ = false;
   std::unique_ptr<ZOwnedObject> extra_;
   uint8_t default_ = 0;
   uint8_t switchOptions_ = 0;

@@ -44,11 +44,13 @@
 //                         (icons, formatted text) hands those out
 //
 // The changed flag is set by the writing operations and read and cleared by
-// the editor and the audio side (TakeChanged).
+// the editor and the audio side (TakeChanged); both sides write a value that
+// is a macro's target, so each access to it is whole (ZSharedFlag).
 #pragma once
 
 #include <cstdint>
 
+#include "core/ZSharedValue.h"
 #include "gui/ZControlContent.h"
 #include "params/ZValueBase.h"
 
@@ -100,11 +102,7 @@ class ZValuePart : public ZValueBase {
   bool IsChanged() const { return changed_; }
   void SetChanged() { changed_ = true; }
   // Reads and clears the changed flag.
-  bool TakeChanged() {
-    const bool was = changed_;
-    changed_ = false;
-    return was;
-  }
+  bool TakeChanged() { return changed_.Take(); }
 
   // min(max(x, 0), 1).
   static double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
@@ -113,5 +111,8 @@ class ZValuePart : public ZValueBase {
   // The menu position of entry i of c entries.
   static double ItemPosition(int32_t i, int32_t c) { return c < 2 ? 0.0 : static_cast<double>(i) / (c - 1); }
 
-  bool changed_ = true;
+  // Written by every road that writes the value (an edit under the
+  // user-interface lock, a macro's motion on the audio thread): whole
+  // accesses.
+  ZSharedFlag changed_ = true;
 };

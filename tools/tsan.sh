@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the test programs of the events, the plug-in object, the modular
-# host, the adapters, the modulators, MIDI learn, the arpeggiator, the
-# product, the tuner's feed, the envelope graph, the background waveforms,
-# the equalizer's and analyzer's displays, the X11 window system's loops
-# and roads and the editor's menus and dialogs in a host under
-# ThreadSanitizer (build-tsan,
+# host, the adapters, the macro controls, the modulators, MIDI learn, the
+# arpeggiator, the product, the tuner's feed, the envelope graph, the
+# background waveforms, the equalizer's and analyzer's displays, the X11
+# window system's loops and roads and the editor's menus and dialogs in a
+# host under ThreadSanitizer (build-tsan,
 # nothing else of the tree) and runs their threaded tests (the headless GUI
 # programs whole); any report fails the run. The programs run in three lanes
 # side by side (the headless GUI programs wait for ticks much of their run),
@@ -26,7 +26,7 @@ export SOLMERION_REQUIRE_PACKAGES=1
 # Tests that time a change against real-time blocks stay out: the
 # sanitizer slows the blocks, not the clock.
 # One build of the programs, so their files compile side by side.
-SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests hosts_modal_tests gui_binding_wm_tests gui_x11_tests" "$here/tools/build.sh" "$dir" \
+SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests multiparams_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests hosts_modal_tests gui_binding_wm_tests gui_x11_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 [ -z "$build_only" ] || exit 0
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
@@ -58,6 +58,7 @@ lane_threads() {
   run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*:ZParameterRampBusyLock.*:ZParameterRamp.PendingHostValuesPostedWhileTheSetGrowsAreNotLost:ZEditBesideHostValue.*:ZAudioPluginInterface.AfterALoadTheTimerTakesTheProcessingLockOnlyToMoveTheDelayLines'
   run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:HostEditsKept.SavesRightAfterAnEditLeaveEveryPlayingBlockProcessed:HostEditsKept.EditsOffTheAudioThreadLeaveEveryRealTimeBlockProcessed:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks:HostEditsKept.EveryVst3EditBesideTheTickReadsBackAndSavesAsSet:HostEditsKept.EveryVst2EditBesideTheTickReadsBackAndSavesAsSet:Vst2AdapterTest.AValueThatMetABusyTableReachesItsRowAtATickWithoutABlock:Vst2AdapterTest.ATickWithNothingWaitingLeavesTheTableFree:NewestValueWins.*:SaveKeepsTheSound.*'
   run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
+  run "$here/$dir/tests/multiparams_tests" --gtest_filter='ZMultiParameterThreads.*'
   run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched:ZRoomOffer.*'
   run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
   run "$here/$dir/tests/analysis_display_tests" --gtest_filter='ZEqDisplayThreads.*:ZSonogram.FramesFromAnotherThread*:ZSonogram.TenSeconds*'

@@ -1095,7 +1095,11 @@ class HostRandomInput : public HostModalWindows {
     };
     // As a user closes a menu or dialog: Escape (the innermost modal
     // window's key), or a click outside, the host's thread answering
-    // throughout; only the last tries get the whole bound.
+    // throughout. A try counts once the module has taken it: its
+    // connection holds nothing the server sent before (a loop whose window
+    // the try ended is unlisted in the step that took it), so the count of
+    // loops read then is exact; a click waits until the window system takes
+    // clicks again (one just after a pop-up hid is swallowed, no try).
     const auto close = [&]() {
       recorder.Add("closing our windows");
       for (int attempt = 0; attempt < 6; ++attempt) {
@@ -1103,9 +1107,10 @@ class HostRandomInput : public HostModalWindows {
           Key(XK_Escape);
         else
           Click(width + 20, height + 20, 1);
+        if (!WaitFor([&] { return probe->syncConnection() == 0; }))
+          return fail("the module never took its input while closing");
         if (!loop->Answers()) return fail("the host's user-interface thread never came back while closing");
-        if (WaitFor([&] { return probe->modalLoops() == 0; }, attempt < 4 ? std::chrono::milliseconds(300) : kHang))
-          return true;
+        if (probe->modalLoops() == 0) return true;
       }
       return fail("a menu or dialog of ours never closed");
     };

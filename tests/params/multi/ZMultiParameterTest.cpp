@@ -3,8 +3,10 @@
 // moved by the plug-in's own block preparation.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/ZLock.h"
@@ -722,6 +724,43 @@ TEST(ZMultiParameterRanges, TheBlockOf24) {
   EXPECT_TRUE(macro.UpdateRangeParameters());
   EXPECT_EQ(macro.RangeParameters, nullptr);
   EXPECT_FALSE(macro.UpdateRangeParameters());
+}
+
+// A macro control that moves another one's value from the audio thread (a
+// chain of macros: the first one's processing value changed in a block)
+// while the editor nudges that value by key on its own thread: both roads
+// write the chained value part, neither waits for the other, every access
+// to it is whole (ThreadSanitizer reads the pair, tools/tsan.sh), and the
+// newest write stands.
+TEST(ZMultiParameterThreads, AChainedMacroTakesTheAudioThreadsAndTheEditorsWritesAtOnce) {
+  ZMacroPlugin plugin;
+  ZMultiParameter& source = plugin.Macro(0);
+  ZMultiParameter& chained = plugin.Macro(1);
+  plugin.Link(source, chained.Value);
+  ZMultiParameterValue& value = chained.Value.MultiValue();
+  constexpr int32_t kRounds = 4000;
+  std::atomic<bool> editing{true};
+  std::atomic<int32_t> blocks{0};
+  std::thread audio([&] {
+    for (int32_t i = 0; editing.load() || i < 2; ++i) {
+      source.Value.SetProcessingNormalized(i % 2 == 0 ? 0.25 : 0.75);
+      blocks.fetch_add(1);
+    }
+  });
+  while (blocks.load() == 0) std::this_thread::yield();
+  for (int32_t i = 0; i < kRounds; ++i) {
+    value.StepFine(i % 2 == 0 ? 4 : -4);
+    if (i % 16 == 0) value.TakeChanged();
+  }
+  editing.store(false);
+  audio.join();
+  EXPECT_GE(value.Value(), value.Min());
+  EXPECT_LE(value.Value(), value.Max());
+  EXPECT_TRUE(value.TakeChanged()) << "the last write marks the value";
+  EXPECT_FALSE(value.IsChanged());
+  source.Value.SetProcessingNormalized(0.5);
+  EXPECT_NEAR(chained.Value.GetNormalized(), 0.5, 1e-12) << "the newest write stands";
+  EXPECT_TRUE(value.IsChanged());
 }
 
 }  // namespace
