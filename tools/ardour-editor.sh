@@ -104,21 +104,31 @@ run_format() {
   [ -n "$ours" ] || { x shot "$main" "$work/$kind-mixer.png"; fail "$kind: no editor window of ours"; return; }
   sleep 1
   x shot "$ours" "$work/$kind-editor.png"
+  # Ardour's plug-in window sometimes gives its plug-in area a few rows
+  # more than the editor asked for (600 x 606 seen with the LXVST module
+  # under openbox), and the embedded window takes that size: what the
+  # editor drew in its own 600 x 600 is compared, the host's extra rows not.
+  local ox oy ow oh top
+  read -r ox oy ow oh <<<"$(x place "$ours")"
+  local shown="$work/$kind-editor.png"
+  if [ "$ow" = 600 ] && [ "${oh:-0}" -gt 600 ] && [ "$oh" -le 610 ]; then
+    echo "Ardour laid our window out at $ow x $oh: its top 600 rows are compared"
+    shown="$work/$kind-editor-600.png"
+    python3 "$here/png-top-left.py" "$work/$kind-editor.png" "$shown" 600 600 || fail "$kind: the picture could not be cut"
+  fi
   echo "Ardour's resident memory: $((${rss_before:-0} / 1024)) MB before the editor, $(($(awk '/VmRSS/ {print $2}' \
     "/proc/$ardour_pid/status" 2>/dev/null || echo 0) / 1024)) MB with it open"
   # The input and output meters show the live level (Ardour processes
   # silence; the golden's host processed nothing), so they are left out.
   local compared
-  compared="$(x compare "$work/$kind-editor.png" "$golden" 2 "$work/$kind-editor-marks.png" 66,84,18,210 516,84,18,210)" ||
+  compared="$(x compare "$shown" "$golden" 2 "$work/$kind-editor-marks.png" 66,84,18,210 516,84,18,210)" ||
     fail "$kind: the editor differs from the golden"
   echo "editor against the golden: $compared"
   # Width's knob: centre (150, 431) of the 600 x 600 panel.
-  local ox oy ow oh top
-  read -r ox oy ow oh <<<"$(x place "$ours")"
   top="$(x top "$ours")"
   echo "our window: ${ow} x ${oh} at ($ox, $oy), in Ardour's $top"
   case "$top" in *" ardour"*) ;; *) fail "$kind: our window is not inside Ardour's" ;; esac
-  [ "$ow" = 600 ] && [ "$oh" = 600 ] || fail "$kind: the editor is not 600 x 600"
+  [ "$ow" = 600 ] && [ "${oh:-0}" -ge 600 ] && [ "$oh" -le 610 ] || fail "$kind: the editor is not 600 x 600"
   x drag $((ox + 150)) $((oy + 431)) 0 -100 20
   sleep 1
   x shot "$ours" "$work/$kind-editor-dragged.png"
