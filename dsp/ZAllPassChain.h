@@ -1,7 +1,7 @@
 // A long chain of second-order all-pass sections over one channel (the
 // stereo spreader's cascade), run as a wavefront: section j works on
 // sample t - j while section j + 1 works on sample t - j - 1, up to twelve
-// sections in one loop at two to a vector (SSE2), twenty-four at four
+// sections in one loop at two to a vector (SSE2), thirty-two at four
 // (AVX2) or forty at eight (AVX-512), so that the sections' recursions
 // overlap instead of waiting for each other.
 //
@@ -19,10 +19,10 @@
 // records, so a chain may switch between the two roads between blocks.
 //
 // Cost, 32 sections over a 512-sample block here: about 14-19 us in the SSE2
-// build (three quarters of the general cascade's time), about 7.5-9.5 us in
-// the AVX2 build and 6.1-6.6 us in the AVX-512 build (over a 32-sample
-// block 1.0-1.1 and 0.65-0.75 us); a 256-sample chunk is converted to double
-// once and back once.
+// build (three quarters of the general cascade's time), about 4.2-4.4 us in
+// the AVX2 build and 3.1 us in the AVX-512 build (over a 32-sample block
+// 0.47-0.50 and 0.31 us; an AMD EPYC, one core); a 256-sample chunk is
+// converted to double once and back once.
 // The SSE2 build fills and drains each wave in scalar steps, the wide builds
 // in vectors (which keeps 32-sample blocks cheap).
 #pragma once

@@ -36,24 +36,42 @@ inline __m256d ShiftedIn(__m256d a, __m256d b) {
 // vectors run highest first, each reading its neighbour's output of the
 // step before; the last section's output goes back into data behind the
 // first section's read.
+//
+// Only the last outputs (y1) stay in registers, which the rotates read
+// twice a step; the older histories and the coefficients are read as
+// operands from the stack beside the chunk, where nothing on a step's
+// recursion waits for them. Sixteen registers hold neither four terms of
+// eight vectors nor, with the temporaries, of four: left to the compiler,
+// a wave of 32 sections spilled and reloaded about a hundred vectors a
+// steady step (161 instructions), one of 16 about thirty (73); this way a
+// step of 32 sections takes 119 and one of 16 about 60. Each older term
+// has two slots that trade places every step instead of moving: at step t
+// slot t & 1 holds x2 and y2 and slot (t + 1) & 1 holds x1 and y1, and a
+// steady step writes its new x and y over the two it leaves behind. A
+// vector left out of a step (see below) does not trade its slots, so it
+// is left out in pairs of steps: the 4r filling steps before its first,
+// and the draining steps after its last, which has the parity of m.
 template <int32_t R, int32_t... K>
 void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, K...>) {
   constexpr int32_t G = 4 * R;
-  __m256d x1[R], x2[R], y1[R], y2[R], index[R];
-  ((x1[K] = _mm256_load_pd(w.x1 + 4 * K), x2[K] = _mm256_load_pd(w.x2 + 4 * K), y1[K] = _mm256_load_pd(w.y1 + 4 * K),
-    y2[K] = _mm256_load_pd(w.y2 + 4 * K), index[K] = _mm256_set_pd(4 * K + 3, 4 * K + 2, 4 * K + 1, 4 * K)),
-   ...);
-  // The coefficients stay in memory, read as operands: the histories take
-  // the registers. They are read from a copy on the stack beside the chunk,
-  // a vector move each, rather than from the chain's own arrays, whose
-  // addresses may match the chunk's stores in their low bits (the AVX-512
-  // build's wave ran about a fifth slower so).
+  struct alignas(32) Slot {
+    double x[G];
+    double y[G];
+  };
+  // The coefficients are read from a copy on the stack rather than from
+  // the chain's own arrays, whose addresses may match the chunk's stores in
+  // their low bits (the AVX-512 build's wave ran about a fifth slower so).
   alignas(32) double b0[G], b1[G];
-  ((_mm256_store_pd(b0 + 4 * K, _mm256_load_pd(w.b0 + 4 * K)),
-    _mm256_store_pd(b1 + 4 * K, _mm256_load_pd(w.b1 + 4 * K))),
+  Slot slots[2];
+  __m256d y1[R];
+  ((y1[K] = _mm256_load_pd(w.y1 + 4 * K), _mm256_store_pd(b0 + 4 * K, _mm256_load_pd(w.b0 + 4 * K)),
+    _mm256_store_pd(b1 + 4 * K, _mm256_load_pd(w.b1 + 4 * K)),
+    _mm256_store_pd(slots[0].x + 4 * K, _mm256_load_pd(w.x2 + 4 * K)),
+    _mm256_store_pd(slots[0].y + 4 * K, _mm256_load_pd(w.y2 + 4 * K)),
+    _mm256_store_pd(slots[1].x + 4 * K, _mm256_load_pd(w.x1 + 4 * K)), _mm256_store_pd(slots[1].y + 4 * K, y1[K])),
    ...);
   // Vector r's input at step t (past: the step lies beyond the chunk's
-  // last sample) and its output for that input.
+  // last sample).
   auto input = [&]<int32_t r>(int32_t t, bool past) __attribute__((always_inline)) {
     if constexpr (r == 0) {
       return ShiftedIn(past ? _mm256_setzero_pd() : _mm256_broadcast_sd(data + t), y1[0]);
@@ -61,37 +79,58 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
       return ShiftedIn(y1[r - 1], y1[r]);
     }
   };
-  auto output = [&]<int32_t r>(__m256d x) __attribute__((always_inline)) {
-    return ChainLimit(
-        _mm256_add_pd(_mm256_add_pd(x2[r], _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1[r], y1[r]))),
-                      _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2[r]))));
+  // Vector r's step on the slots (older: x2 and y2; newer: x1 and y1), all
+  // its sections kept (mask 0xF), some by an immediate mask, or by a mask
+  // vector (kMask -1).
+  auto step = [&]<int32_t r, int32_t kMask>(const __m256d x, Slot& older, Slot& newer, __m256d on)
+                  __attribute__((always_inline)) {
+    // x2 and the first term are read first, so that the new x, stored over
+    // x2 at once, is not held past the rest of the step.
+    const __m256d x1 = _mm256_load_pd(newer.x + 4 * r);
+    const __m256d x2 = _mm256_load_pd(older.x + 4 * r);
+    const __m256d y2 = _mm256_load_pd(older.y + 4 * r);
+    const __m256d first = _mm256_add_pd(x2, _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1, y1[r])));
+    if constexpr (kMask == 0xF) _mm256_store_pd(older.x + 4 * r, x);
+    const __m256d y = ChainLimit(_mm256_add_pd(first, _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2))));
+    if constexpr (kMask == 0xF) {
+      _mm256_store_pd(older.y + 4 * r, y);
+      y1[r] = y;
+    } else {
+      const auto blend = [&](__m256d a, __m256d b) __attribute__((always_inline)) {
+        if constexpr (kMask < 0) {
+          return _mm256_blendv_pd(a, b, on);
+        } else {
+          return _mm256_blend_pd(a, b, kMask);
+        }
+      };
+      _mm256_store_pd(older.x + 4 * r, blend(x1, x));
+      _mm256_store_pd(newer.x + 4 * r, blend(x2, x1));
+      _mm256_store_pd(newer.y + 4 * r, blend(y2, y1[r]));
+      y1[r] = blend(y1[r], y);
+      _mm256_store_pd(older.y + 4 * r, y1[r]);
+    }
   };
-  auto step = [&]<int32_t k, bool kGuarded>(int32_t t, __m256d upper, __m256d lower) __attribute__((always_inline)) {
+  // A step of the general guard, for a chunk shorter than the wave.
+  auto guarded = [&]<int32_t k>(int32_t t, __m256d upper, __m256d lower) __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
     // A vector none of whose sections keeps this step (the top ones while
     // the wave fills, the bottom ones while it drains) is left out: the
-    // blends would drop all its results, and its neighbour reads its
-    // histories, which stay as they were either way.
-    if (kGuarded && (t < 4 * r || t - m + 1 > 4 * r + 3)) return;
-    const __m256d x = input.template operator()<r>(t, kGuarded && t >= m);
-    const __m256d y = output.template operator()<r>(x);
-    if constexpr (kGuarded) {
-      // Section j keeps its step when t - m + 1 <= j <= t.
-      const __m256d on =
-          _mm256_and_pd(_mm256_cmp_pd(index[r], upper, _CMP_LE_OQ), _mm256_cmp_pd(index[r], lower, _CMP_GE_OQ));
-      x2[r] = _mm256_blendv_pd(x2[r], x1[r], on);
-      x1[r] = _mm256_blendv_pd(x1[r], x, on);
-      y2[r] = _mm256_blendv_pd(y2[r], y1[r], on);
-      y1[r] = _mm256_blendv_pd(y1[r], y, on);
-    } else {
-      x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
-    }
+    // blends would drop all its results, and its neighbour reads only its
+    // last outputs, which stay as they were either way.
+    if (t < 4 * r || t - m + 1 > 4 * r + 3) return;
+    // Section j keeps its step when t - m + 1 <= j <= t.
+    const __m256d index = _mm256_set_pd(4 * r + 3, 4 * r + 2, 4 * r + 1, 4 * r);
+    const __m256d on = _mm256_and_pd(_mm256_cmp_pd(index, upper, _CMP_LE_OQ), _mm256_cmp_pd(index, lower, _CMP_GE_OQ));
+    step.template operator()<r, -1>(input.template operator()<r>(t, t >= m), slots[t & 1], slots[(t + 1) & 1], on);
   };
-  auto run = [&]<bool kGuarded>(int32_t t) __attribute__((always_inline)) {
-    const __m256d upper = _mm256_set1_pd(static_cast<double>(t));
-    const __m256d lower = _mm256_set1_pd(static_cast<double>(t - m + 1));
-    (step.template operator()<K, kGuarded>(t, upper, lower), ...);
-    if (!kGuarded || t >= G - 1) _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
+  // A steady step.
+  auto steady = [&](int32_t t) __attribute__((always_inline)) {
+    Slot& older = slots[t & 1];
+    Slot& newer = slots[(t + 1) & 1];
+    ((step.template operator()<R - 1 - K, 0xF>(input.template operator()<R - 1 - K>(t, false), older, newer,
+                                                _mm256_setzero_pd())),
+     ...);
+    _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
   };
   // A filling step t = T or a draining step t = m + T of a chunk of at
   // least G - 1 samples, its guards known here: the filling keeps sections
@@ -102,7 +141,9 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
   // without its compares, blends of whole vectors and branches. This is
   // most of a short block's cost: at 32 samples 38 of a 20-section wave's
   // 51 steps fill or drain (about 2.9 k of 9 k instructions saved a call).
-  auto edge = [&]<int32_t k, int32_t T, bool kDrain>() __attribute__((always_inline)) {
+  // The draining steps' slots follow m's parity: older and newer are the
+  // slots of an even T.
+  auto edge = [&]<int32_t k, int32_t T, bool kDrain>(Slot& older, Slot& newer) __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
     constexpr int32_t low = kDrain ? T + 1 : 0, high = kDrain ? G - 1 : T;
     if constexpr (4 * r <= high && 4 * r + 3 >= low) {
@@ -112,36 +153,41 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
         return lanes;
       }();
       const __m256d x = input.template operator()<r>(T, kDrain);
-      const __m256d y = output.template operator()<r>(x);
-      if constexpr (mask == 0xF) {
-        x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
+      if constexpr (T % 2 == 0) {
+        step.template operator()<r, mask>(x, older, newer, _mm256_setzero_pd());
       } else {
-        x2[r] = _mm256_blend_pd(x2[r], x1[r], mask);
-        x1[r] = _mm256_blend_pd(x1[r], x, mask);
-        y2[r] = _mm256_blend_pd(y2[r], y1[r], mask);
-        y1[r] = _mm256_blend_pd(y1[r], y, mask);
+        step.template operator()<r, mask>(x, newer, older, _mm256_setzero_pd());
       }
     }
   };
   // The draining steps write back the chunk's last G - 1 samples.
   double* const tail = data + (m - (G - 1));
-  auto edgeStep = [&]<int32_t T, bool kDrain>() __attribute__((always_inline)) {
-    (edge.template operator()<K, T, kDrain>(), ...);
+  auto edgeStep = [&]<int32_t T, bool kDrain>(Slot& older, Slot& newer) __attribute__((always_inline)) {
+    (edge.template operator()<K, T, kDrain>(older, newer), ...);
     if constexpr (kDrain) _mm_storeh_pd(tail + T, _mm256_extractf128_pd(y1[R - 1], 1));
   };
-  auto edges = [&]<bool kDrain, int32_t... T>(std::integer_sequence<int32_t, T...>) __attribute__((always_inline)) {
-    (edgeStep.template operator()<T, kDrain>(), ...);
-  };
+  auto edges = [&]<bool kDrain, int32_t... T>(Slot& older, Slot& newer, std::integer_sequence<int32_t, T...>)
+                   __attribute__((always_inline)) { (edgeStep.template operator()<T, kDrain>(older, newer), ...); };
   if (m >= G - 1) {
-    edges.template operator()<false>(std::make_integer_sequence<int32_t, G - 1>{});
-    for (int32_t t = G - 1; t < m; ++t) run.template operator()<false>(t);
-    edges.template operator()<true>(std::make_integer_sequence<int32_t, G - 1>{});
+    edges.template operator()<false>(slots[0], slots[1], std::make_integer_sequence<int32_t, G - 1>{});
+    for (int32_t t = G - 1; t < m; ++t) steady(t);
+    edges.template operator()<true>(slots[m & 1], slots[(m + 1) & 1], std::make_integer_sequence<int32_t, G - 1>{});
   } else {
     // A chunk shorter than the wave has no steady step.
-    for (int32_t t = 0; t <= m + G - 2; ++t) run.template operator()<true>(t);
+    for (int32_t t = 0; t <= m + G - 2; ++t) {
+      const __m256d upper = _mm256_set1_pd(static_cast<double>(t));
+      const __m256d lower = _mm256_set1_pd(static_cast<double>(t - m + 1));
+      (guarded.template operator()<K>(t, upper, lower), ...);
+      if (t >= G - 1) _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
+    }
   }
-  ((_mm256_store_pd(w.x1 + 4 * K, x1[K]), _mm256_store_pd(w.x2 + 4 * K, x2[K]), _mm256_store_pd(w.y1 + 4 * K, y1[K]),
-    _mm256_store_pd(w.y2 + 4 * K, y2[K])),
+  // Every vector's last step had the parity of m: slot m & 1 holds x1 and
+  // y1, the other x2 and y2.
+  const Slot& newer = slots[m & 1];
+  const Slot& older = slots[(m + 1) & 1];
+  ((_mm256_store_pd(w.x1 + 4 * K, _mm256_load_pd(newer.x + 4 * K)),
+    _mm256_store_pd(w.x2 + 4 * K, _mm256_load_pd(older.x + 4 * K)), _mm256_store_pd(w.y1 + 4 * K, y1[K]),
+    _mm256_store_pd(w.y2 + 4 * K, _mm256_load_pd(older.y + 4 * K))),
    ...);
 }
 
@@ -151,21 +197,22 @@ void RunVectorWave(Wave& w, double* data, int32_t m) {
 }
 
 // A step's recursion (the rotate, subtract, multiply, two adds, the limit)
-// waits about twenty cycles for the step before, so a wave of one or two
-// vectors leaves the units idle: the spreader's default twenty sections ran
-// as 16 + 4 at about 6.5 us a 512-sample block, as one wave of 20 at about
-// 5.2 us (0.59 against 0.52 us at 32 samples), although its histories no
-// longer all fit the sixteen registers. Past 24 the spills cost more than
-// the overlap gains: 32 runs as two waves of 16 (7.4 us against 8.1 as
-// 24 + 8).
+// waits about fifteen cycles for the step before, so a wave of one or two
+// vectors leaves the units idle: the wider the wave, the more sections share
+// those cycles, up to what the sixteen registers take. With only the last
+// outputs held (above), 32 sections run as one wave: over a 512-sample block
+// about 4.3 us against 6.6 as two of 16 (over 32 samples 0.47-0.49 against
+// 0.54-0.58); the spreader's default twenty as one wave of 20, 3.7 us (16 + 4
+// took about 6.5); 48 as 32 + 16, 7.5 us against 8.0-8.4 as 24 + 24.
 int32_t WaveSize(int32_t left) {
-  if (left >= 32) return 16;
+  if (left >= 32) return 32;
   if (left >= 20) return left >= 24 ? 24 : 20;
   return left >= 16 ? 16 : left >= 12 ? 12 : left >= 8 ? 8 : left >= 4 ? 4 : left;
 }
 
 void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   switch (g) {
+    case 32: RunVectorWave<32>(w, data, m); break;
     case 24: RunVectorWave<24>(w, data, m); break;
     case 20: RunVectorWave<20>(w, data, m); break;
     case 16: RunVectorWave<16>(w, data, m); break;
