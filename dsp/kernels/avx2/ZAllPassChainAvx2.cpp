@@ -223,11 +223,28 @@ void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   }
 }
 
+// A chunk between float and double four values to a vector (the frame's
+// scalar loops, which the compiler leaves scalar at this optimisation
+// level, take six instructions a value each way): exact one way, rounded
+// by the same rounding mode as the scalar conversion the other way.
+struct VectorConversions {
+  static void ToDoubles(const float* in, double* out, int32_t m) {
+    int32_t i = 0;
+    for (; i + 4 <= m; i += 4) _mm256_store_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(in + i)));
+    for (; i < m; ++i) out[i] = static_cast<double>(in[i]);
+  }
+  static void ToFloats(const double* in, float* out, int32_t m) {
+    int32_t i = 0;
+    for (; i + 4 <= m; i += 4) _mm_storeu_ps(out + i, _mm256_cvtpd_ps(_mm256_load_pd(in + i)));
+    for (; i < m; ++i) out[i] = static_cast<float>(in[i]);
+  }
+};
+
 }  // namespace
 
 void ProcessAllPassChain(const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChainHistory& history,
                          const float* in, float* out, int32_t n) {
-  RunChain(design, history, in, out, n);
+  RunChain<VectorConversions>(design, history, in, out, n);
 }
 
 }  // namespace zkernel::avx2
