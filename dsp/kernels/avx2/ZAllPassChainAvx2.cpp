@@ -45,12 +45,12 @@ inline __m256d ShiftedIn(__m256d a, __m256d b) {
 // a wave of 32 sections spilled and reloaded about a hundred vectors a
 // steady step (161 instructions), one of 16 about thirty (73); this way a
 // step of 32 sections takes 119 and one of 16 about 60. Each older term
-// has two slots that trade places every step instead of moving: at step t
-// slot t & 1 holds x2 and y2 and slot (t + 1) & 1 holds x1 and y1, and a
-// steady step writes its new x and y over the two it leaves behind. A
-// vector left out of a step (see below) does not trade its slots, so it
-// is left out in pairs of steps: the 4r filling steps before its first,
-// and the draining steps after its last, which has the parity of m.
+// has two slots that trade places with every step a section keeps instead
+// of moving: at such a step t slot t & 1 holds its x2 and y2 and slot
+// (t + 1) & 1 its x1 and y1, and the step writes the new x and y over the
+// two it leaves behind. A section that does not keep a step, and a vector
+// left out of one (see below), leave both slots as they are: a masked step
+// takes three blends more than a steady one.
 template <int32_t R, int32_t... K>
 void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, K...>) {
   constexpr int32_t G = 4 * R;
@@ -64,12 +64,20 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
   alignas(32) double b0[G], b1[G];
   Slot slots[2];
   __m256d y1[R];
-  ((y1[K] = _mm256_load_pd(w.y1 + 4 * K), _mm256_store_pd(b0 + 4 * K, _mm256_load_pd(w.b0 + 4 * K)),
-    _mm256_store_pd(b1 + 4 * K, _mm256_load_pd(w.b1 + 4 * K)),
-    _mm256_store_pd(slots[0].x + 4 * K, _mm256_load_pd(w.x2 + 4 * K)),
-    _mm256_store_pd(slots[0].y + 4 * K, _mm256_load_pd(w.y2 + 4 * K)),
-    _mm256_store_pd(slots[1].x + 4 * K, _mm256_load_pd(w.x1 + 4 * K)), _mm256_store_pd(slots[1].y + 4 * K, y1[K])),
-   ...);
+  // Lane l of every vector (section 4r + l) first keeps a step of its
+  // parity: the odd lanes start with their two slots the other way round.
+  auto load = [&]<int32_t r>() __attribute__((always_inline)) {
+    y1[r] = _mm256_load_pd(w.y1 + 4 * r);
+    const __m256d x1 = _mm256_load_pd(w.x1 + 4 * r), x2 = _mm256_load_pd(w.x2 + 4 * r);
+    const __m256d y2 = _mm256_load_pd(w.y2 + 4 * r);
+    _mm256_store_pd(b0 + 4 * r, _mm256_load_pd(w.b0 + 4 * r));
+    _mm256_store_pd(b1 + 4 * r, _mm256_load_pd(w.b1 + 4 * r));
+    _mm256_store_pd(slots[0].x + 4 * r, _mm256_blend_pd(x2, x1, 0xA));
+    _mm256_store_pd(slots[0].y + 4 * r, _mm256_blend_pd(y2, y1[r], 0xA));
+    _mm256_store_pd(slots[1].x + 4 * r, _mm256_blend_pd(x1, x2, 0xA));
+    _mm256_store_pd(slots[1].y + 4 * r, _mm256_blend_pd(y1[r], y2, 0xA));
+  };
+  (load.template operator()<K>(), ...);
   // Vector r's input at step t (past: the step lies beyond the chunk's
   // last sample).
   auto input = [&]<int32_t r>(int32_t t, bool past) __attribute__((always_inline)) {
@@ -103,11 +111,11 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
           return _mm256_blend_pd(a, b, kMask);
         }
       };
-      _mm256_store_pd(older.x + 4 * r, blend(x1, x));
-      _mm256_store_pd(newer.x + 4 * r, blend(x2, x1));
-      _mm256_store_pd(newer.y + 4 * r, blend(y2, y1[r]));
+      // A section that does not keep the step leaves its slots as they
+      // are: they trade places only with its own steps.
+      _mm256_store_pd(older.x + 4 * r, blend(x2, x));
+      _mm256_store_pd(older.y + 4 * r, blend(y2, y));
       y1[r] = blend(y1[r], y);
-      _mm256_store_pd(older.y + 4 * r, y1[r]);
     }
   };
   // A step of the general guard, for a chunk shorter than the wave.
@@ -181,13 +189,15 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
       if (t >= G - 1) _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
     }
   }
-  // Every vector's last step had the parity of m: slot m & 1 holds x1 and
-  // y1, the other x2 and y2.
-  const Slot& newer = slots[m & 1];
-  const Slot& older = slots[(m + 1) & 1];
-  ((_mm256_store_pd(w.x1 + 4 * K, _mm256_load_pd(newer.x + 4 * K)),
-    _mm256_store_pd(w.x2 + 4 * K, _mm256_load_pd(older.x + 4 * K)), _mm256_store_pd(w.y1 + 4 * K, y1[K]),
-    _mm256_store_pd(w.y2 + 4 * K, _mm256_load_pd(older.y + 4 * K))),
+  // Section 4r + l kept the steps 4r + l .. m - 1 + 4r + l, the last one of
+  // m's parity in the odd lanes: slot m & 1 holds their x1 and y1, the
+  // other slot the even lanes'.
+  const Slot& odd = slots[m & 1];
+  const Slot& even = slots[(m + 1) & 1];
+  ((_mm256_store_pd(w.x1 + 4 * K, _mm256_blend_pd(_mm256_load_pd(even.x + 4 * K), _mm256_load_pd(odd.x + 4 * K), 0xA)),
+    _mm256_store_pd(w.x2 + 4 * K, _mm256_blend_pd(_mm256_load_pd(odd.x + 4 * K), _mm256_load_pd(even.x + 4 * K), 0xA)),
+    _mm256_store_pd(w.y1 + 4 * K, y1[K]),
+    _mm256_store_pd(w.y2 + 4 * K, _mm256_blend_pd(_mm256_load_pd(odd.y + 4 * K), _mm256_load_pd(even.y + 4 * K), 0xA))),
    ...);
 }
 
