@@ -100,7 +100,9 @@ struct SectionBlock {
   }
 
   // x[n..n+3] in, y[n..n+3] out.
-  __m256d Step(__m256d in) {
+  __m256d Step(__m256d in) { return Step(in, x, y); }
+  // The same on a history held by the caller (a wave's, in registers).
+  __m256d Step(__m256d in, __m256d& x, __m256d& y) const {
     const __m256d older2 = _mm256_permute2f128_pd(x, in, 0x21);  // x[n-2 .. n+1]
     const __m256d older1 = _mm256_shuffle_pd(older2, in, 0x5);    // x[n-1 .. n+2]
     const __m256d b0 = _mm256_broadcast_sd(&coefficients->b0);
@@ -117,7 +119,6 @@ struct SectionBlock {
     y = LimitSectionLanes(acc);
     return y;
   }
-  __m256d Last() const { return y; }
 
   void ToSample(SectionSample& one, const ZFilterSection& s) const {
     one.b0 = s.b0, one.b1 = s.b1, one.b2 = s.b2, one.a1 = s.p1, one.a2 = s.p2;
@@ -142,7 +143,8 @@ struct PairBlock {
     y = _mm256_set_pd(state[4], state[5], state[6], state[7]);
   }
 
-  __m256d Step(__m256d in) {
+  __m256d Step(__m256d in) { return Step(in, x, y); }
+  __m256d Step(__m256d in, __m256d& x, __m256d& y) const {
     __m256d acc = _mm256_mul_pd(c[4], FilterLane0(in));
     acc = _mm256_fmadd_pd(c[5], FilterLane1(in), acc);
     acc = _mm256_fmadd_pd(c[6], FilterLane2(in), acc);
@@ -159,7 +161,6 @@ struct PairBlock {
     y = acc;
     return y;
   }
-  __m256d Last() const { return y; }
 
   void Store(double* state) const {
     for (int32_t k = 0; k < 4; ++k) {
@@ -221,34 +222,54 @@ void RunSectionBlocks(ZFilterSection& s, ZFilterSectionState& state, const In* i
 // j - 1 finished on the step before (the stages run highest first within a
 // step). The G recursions of a step are independent, so their latencies
 // overlap. Every stage computes exactly what it computes alone, so the
-// result is bit for bit the stages run one after another.
-template <int32_t G, bool kGuarded, typename Lane, int32_t... J>
-__attribute__((always_inline)) inline void FilterWaveStep(Lane* lanes, double* data, int32_t groups, int32_t t,
+// result is bit for bit the stages run one after another. A step runs the
+// stages Low..High (a filling or draining step of a run of at least G - 1
+// groups, known here), or where kGuarded those with a group in range.
+template <int32_t G, bool kGuarded, int32_t Low, int32_t High, typename Lane, int32_t... J>
+__attribute__((always_inline)) inline void FilterWaveStep(const Lane* lanes, __m256d* x, __m256d* y, double* data,
+                                                    int32_t groups, int32_t t,
                                                     std::integer_sequence<int32_t, J...>) {
   auto stage = [&]<int32_t j>() __attribute__((always_inline)) {
-    const int32_t u = t - j;
-    if (kGuarded && (u < 0 || u >= groups)) return;
-    if constexpr (j == 0) {
-      lanes[0].Step(LoadFilterGroup(data + 4 * u));
-    } else {
-      lanes[j].Step(lanes[j - 1].Last());
+    if constexpr (j >= Low && j <= High) {
+      const int32_t u = t - j;
+      if (kGuarded && (u < 0 || u >= groups)) return;
+      if constexpr (j == 0) {
+        lanes[0].Step(LoadFilterGroup(data + 4 * u), x[0], y[0]);
+      } else {
+        lanes[j].Step(y[j - 1], x[j], y[j]);
+      }
+      if constexpr (j == G - 1) StoreFilterGroup(data + 4 * u, y[j]);
     }
-    if constexpr (j == G - 1) StoreFilterGroup(data + 4 * u, lanes[j].Last());
   };
   (stage.template operator()<G - 1 - J>(), ...);
 }
 
+// The histories are held here, apart from the lanes' constants: in a local
+// copy of the lanes the AVX2 build's register allocation kept a wave of two
+// sections' histories on the stack, each step's recursion waiting on a
+// store and a reload (about 40 % of the AVX-512 build's time again at 32
+// samples). The filling and draining steps of a run of at least G - 1
+// groups are written out with their stages known, so that the only loop
+// is the steady one.
 template <int32_t G, typename Lane>
-void RunFilterWave(Lane* source, double* data, int32_t groups) {
-  Lane lanes[G];
-  for (int32_t j = 0; j < G; ++j) lanes[j] = source[j];
+void RunFilterWave(Lane* lanes, double* data, int32_t groups) {
+  __m256d x[G], y[G];
+  for (int32_t j = 0; j < G; ++j) x[j] = lanes[j].x, y[j] = lanes[j].y;
   constexpr auto order = std::make_integer_sequence<int32_t, G>{};
-  const int32_t total = groups + G - 1;
-  int32_t t = 0;
-  for (; t < (G - 1 < groups ? G - 1 : groups); ++t) FilterWaveStep<G, true>(lanes, data, groups, t, order);
-  for (; t < groups; ++t) FilterWaveStep<G, false>(lanes, data, groups, t, order);
-  for (; t < total; ++t) FilterWaveStep<G, true>(lanes, data, groups, t, order);
-  for (int32_t j = 0; j < G; ++j) source[j] = lanes[j];
+  if (groups >= G - 1) {
+    [&]<int32_t... T>(std::integer_sequence<int32_t, T...>) __attribute__((always_inline)) {
+      (FilterWaveStep<G, false, 0, T>(lanes, x, y, data, groups, T, order), ...);
+    }(std::make_integer_sequence<int32_t, G - 1>{});
+    for (int32_t t = G - 1; t < groups; ++t) FilterWaveStep<G, false, 0, G - 1>(lanes, x, y, data, groups, t, order);
+    [&]<int32_t... T>(std::integer_sequence<int32_t, T...>) __attribute__((always_inline)) {
+      (FilterWaveStep<G, false, T + 1, G - 1>(lanes, x, y, data, groups, groups + T, order), ...);
+    }(std::make_integer_sequence<int32_t, G - 1>{});
+  } else {
+    for (int32_t t = 0; t < groups + G - 1; ++t) {
+      FilterWaveStep<G, true, 0, G - 1>(lanes, x, y, data, groups, t, order);
+    }
+  }
+  for (int32_t j = 0; j < G; ++j) lanes[j].x = x[j], lanes[j].y = y[j];
 }
 
 // Stages per wavefront. A section's step is long (the feed-forward
