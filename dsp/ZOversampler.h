@@ -106,6 +106,7 @@ class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannel
   // One ZResampler per channel (surplus ones deleted), each reset and sized
   // for host blocks of up to maxBlock samples. Allocates: set-up only.
   void SetChannelCount(int32_t channels, int32_t maxBlock) override;
+  ZOversamplerChannels* Channels() override { return this; }
 
   // --- ZOversamplerChannels (audio thread): the channel's buffers after
   // Upsample (withInput) or UpsampleSilence; Downsample replacing.

@@ -199,7 +199,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   } else {
     // The set-up refuses a factor for which it has no oversampler; one
     // without the channel road leaves the dry signal rather than noise.
-    auto* road = dynamic_cast<ZOversamplerChannels*>(Oversampler.get());
+    ZOversamplerChannels* road = Oversampler ? Oversampler->Channels() : nullptr;
     if (road == nullptr) {
       PassThrough(ins, outputs, n);
     } else {
