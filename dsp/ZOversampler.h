@@ -49,7 +49,7 @@ struct ZResampler {
   ZAlignedArray<float> downBuffer;
 };
 
-class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannels {
+class ZOversampler final : public ZOversamplerChannels {
  public:
   static constexpr int32_t kSections = ZResampler::kSections;
   static constexpr double kWindowAttenuationDb = 170.0;
@@ -106,7 +106,6 @@ class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannel
   // One ZResampler per channel (surplus ones deleted), each reset and sized
   // for host blocks of up to maxBlock samples. Allocates: set-up only.
   void SetChannelCount(int32_t channels, int32_t maxBlock) override;
-  ZOversamplerChannels* Channels() override { return this; }
 
   // --- ZOversamplerChannels (audio thread): the channel's buffers after
   // Upsample (withInput) or UpsampleSilence; Downsample replacing.
