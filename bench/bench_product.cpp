@@ -61,6 +61,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -438,11 +439,12 @@ BENCHMARK(BM_ProductAgainstBaseline)->ArgName("block")->Arg(kBlocks[0])->Arg(kBl
     ->Unit(benchmark::kMillisecond);
 
 // The product oversampled (the "Oversampling" choice 1 to 3: 2x to 8x;
-// default macros, 512-sample blocks) against the baseline bundle
-// (SOLMERION_BENCH_BASELINE), for a change of the oversampler that may move
-// its output within float rounding: 10 s of the feed's noise and tones
-// through both, the RMS of the difference relative to the baseline's output
-// in dB and the peak difference printed. Skipped without the variable.
+// default macros) against the baseline bundle (SOLMERION_BENCH_BASELINE),
+// for a change of the oversampler that may move its output within float
+// rounding: 10 s of the feed's noise and tones through both in blocks of
+// 256, 512, 1024 and 4096, the RMS of the difference relative to the
+// baseline's output in dB and the peak difference printed for each, the
+// counters the largest. Skipped without the variable.
 void BM_ProductOversampledAgainstBaseline(benchmark::State& state) {
   const char* base = std::getenv("SOLMERION_BENCH_BASELINE");
   if (base == nullptr || *base == '\0') {
@@ -450,35 +452,52 @@ void BM_ProductOversampledAgainstBaseline(benchmark::State& state) {
     return;
   }
   const auto choice = static_cast<int>(state.range(0));
-  ProductRun product, baseline;
-  if (!product.Start(kBlock, StateText(choice, {}))) {
-    state.SkipWithError(product.error.c_str());
-    return;
-  }
-  if (!baseline.Start(kBlock, StateText(choice, {}), base)) {
-    state.SkipWithError(baseline.error.c_str());
-    return;
-  }
-  const int32_t blocks = (10 * static_cast<int32_t>(kRate) + kBlock - 1) / kBlock;
-  double difference = 0.0, reference = 0.0, peak = 0.0;
-  for (auto _ : state) {
-    for (int32_t b = 0; b < blocks; ++b) {
-      product.Process(), baseline.Process();
-      for (size_t c = 0; c < 2; ++c)
-        for (int32_t i = 0; i < kBlock; ++i) {
-          const double y = baseline.buffers.out[c][static_cast<size_t>(i)];
-          const double d = product.buffers.out[c][static_cast<size_t>(i)] - y;
-          difference += d * d;
-          reference += y * y;
-          peak = std::max(peak, std::fabs(d));
-        }
+  // 256: one filter block a host block; 512: one pair; 1024 and 4096: the
+  // road in pieces of a pair once the filters are steady.
+  constexpr int32_t kSizes[] = {256, kBlock, 1024, 4096};
+  std::vector<std::unique_ptr<ProductRun>> products, baselines;
+  for (const int32_t block : kSizes) {
+    products.push_back(std::make_unique<ProductRun>());
+    baselines.push_back(std::make_unique<ProductRun>());
+    if (!products.back()->Start(block, StateText(choice, {}))) {
+      state.SkipWithError(products.back()->error.c_str());
+      return;
+    }
+    if (!baselines.back()->Start(block, StateText(choice, {}), base)) {
+      state.SkipWithError(baselines.back()->error.c_str());
+      return;
     }
   }
-  const double db = difference > 0.0 ? 10.0 * std::log10(difference / reference) : -400.0;
-  state.counters["residual dB"] = db;
-  state.counters["peak difference"] = peak;
-  std::printf("\nOversampled %dx against the baseline, 10 s: RMS residual %.1f dB relative to the output, peak "
-              "difference %.3g\n", 1 << choice, db, peak);
+  double difference[std::size(kSizes)] = {}, reference[std::size(kSizes)] = {}, peak[std::size(kSizes)] = {};
+  for (auto _ : state) {
+    for (size_t k = 0; k < std::size(kSizes); ++k) {
+      const int32_t block = kSizes[k];
+      ProductRun& product = *products[k];
+      ProductRun& baseline = *baselines[k];
+      const int32_t blocks = (10 * static_cast<int32_t>(kRate) + block - 1) / block;
+      for (int32_t b = 0; b < blocks; ++b) {
+        product.Process(), baseline.Process();
+        for (size_t c = 0; c < 2; ++c)
+          for (int32_t i = 0; i < block; ++i) {
+            const double y = baseline.buffers.out[c][static_cast<size_t>(i)];
+            const double d = product.buffers.out[c][static_cast<size_t>(i)] - y;
+            difference[k] += d * d;
+            reference[k] += y * y;
+            peak[k] = std::max(peak[k], std::fabs(d));
+          }
+      }
+    }
+  }
+  double worstDb = -400.0, worstPeak = 0.0;
+  for (size_t k = 0; k < std::size(kSizes); ++k) {
+    const double db = difference[k] > 0.0 ? 10.0 * std::log10(difference[k] / reference[k]) : -400.0;
+    worstDb = std::max(worstDb, db);
+    worstPeak = std::max(worstPeak, peak[k]);
+    std::printf("\nOversampled %dx against the baseline, 10 s in %d-sample blocks: RMS residual %.1f dB relative to "
+                "the output, peak difference %.3g\n", 1 << choice, kSizes[k], db, peak[k]);
+  }
+  state.counters["residual dB"] = worstDb;
+  state.counters["peak difference"] = worstPeak;
 }
 BENCHMARK(BM_ProductOversampledAgainstBaseline)->ArgName("oversampling")->Arg(1)->Arg(2)->Arg(3)->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -49,7 +49,7 @@ struct ZResampler {
   ZAlignedArray<float> downBuffer;
 };
 
-class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannels {
+class ZOversampler final : public ZOversamplerChannels {
  public:
   static constexpr int32_t kSections = ZResampler::kSections;
   static constexpr double kWindowAttenuationDb = 170.0;

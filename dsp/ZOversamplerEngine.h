@@ -8,12 +8,16 @@
 //   SetChannelCount  one channel state per processed channel, each
 //                    initialised for the current configuration and sized
 //                    for host blocks of up to maxBlock samples
+//   Channels         the channel road below where the engine is one
+//                    (ZOversamplerChannels, which answers itself), else
+//                    null: one virtual call a block in place of a cross-cast
 //
 // Configured on the user-interface thread under the plug-in lock.
 //
-// ZOversamplerChannels: the per-channel road of the processing chain, which
-// an oversampler offers beside the engine (the chain looks for it on the
-// engine object); a state is one of the SetChannelCount channels.
+// ZOversamplerChannels: an engine with the per-channel road of the
+// processing chain (the chain asks the engine for it, Channels); a state is
+// one of the SetChannelCount channels. Offering the road is deriving from it,
+// so no engine offers one that the chain does not find.
 //   Upsample(state, input, n, withInput)  with withInput: N x n high-rate
 //                    samples of input (null: zeros) into the state's
 //                    high-rate input buffer; in any case the state's
@@ -30,6 +34,8 @@
 
 #include <cstdint>
 
+class ZOversamplerChannels;
+
 class ZOversamplerEngine {
  public:
   virtual ~ZOversamplerEngine() = default;
@@ -37,10 +43,13 @@ class ZOversamplerEngine {
   virtual int32_t GetLatency() const = 0;
   virtual int32_t GetTail() const = 0;
   virtual void SetChannelCount(int32_t channels, int32_t maxBlock) = 0;
+  virtual ZOversamplerChannels* Channels() { return nullptr; }
 };
 
-class ZOversamplerChannels {
+class ZOversamplerChannels : public ZOversamplerEngine {
  public:
+  ZOversamplerChannels* Channels() final { return this; }
+
   struct Buffers {
     float* input;
     float* output;
@@ -59,5 +68,4 @@ class ZOversamplerChannels {
 
  protected:
   ZOversamplerChannels() = default;
-  ~ZOversamplerChannels() = default;
 };

@@ -199,12 +199,17 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   } else {
     // The set-up refuses a factor for which it has no oversampler; one
     // without the channel road leaves the dry signal rather than noise.
-    auto* road = dynamic_cast<ZOversamplerChannels*>(Oversampler.get());
+    ZOversamplerChannels* road = Oversampler ? Oversampler->Channels() : nullptr;
     if (road == nullptr) {
       PassThrough(ins, outputs, n);
     } else {
-      float* highIn[zplugin::kMaxSlots] = {};
-      float* highOut[zplugin::kMaxSlots] = {};
+      // The block loop reads the slots of the layout's buses (stride * hi,
+      // within the slot limit above): those are cleared, not all 256 of
+      // each array (about 500 instructions a block).
+      float* highIn[zplugin::kMaxSlots];
+      float* highOut[zplugin::kMaxSlots];
+      std::fill_n(highIn, stride * hi, nullptr);
+      std::fill_n(highOut, stride * hi, nullptr);
       // Channels two at a time (a stereo pair's filters may run together),
       // the last of an odd count alone; a channel's state is its place in
       // the buses' handled channels.
