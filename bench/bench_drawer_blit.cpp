@@ -2,7 +2,11 @@
 // pixels (a8r8g8b8, the same word layout), every image made outside the
 // timed loops:
 //   - BitBlt AlphaBlend of a 512 x 512 translucent source beside
-//     pixman_image_composite32 OVER of its premultiplied copy;
+//     pixman_image_composite32 OVER of its premultiplied copy; the
+//     source's opacities are spread evenly over 0-255 (0.4 % of pixels
+//     transparent, 0.4 % opaque, 6 % of the eight-pixel steps holding
+//     either, none all transparent or all opaque), so neither side's
+//     skipping of transparent or opaque runs comes into the figure;
 //   - BitBlt Copy beside pixman SRC: both write the same 1 MiB between
 //     the same two bitmaps of one width, each by its own quickest road,
 //     the drawer one move of the whole rows (in the C library's moves of

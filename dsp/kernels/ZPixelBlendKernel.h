@@ -25,7 +25,14 @@ namespace zkernel {
 //   Cost: four 16-bit multiplies a pixel's four channels, about 8.5
 //   instructions a pixel in the SSE build (the opacities of a step's two
 //   groups formed in one register), half that in the AVX2 build; no
-//   allocation.
+//   allocation. The SSE row is bound by its vector operations (about 43
+//   a step of eight pixels, on a core that runs four a cycle and renames
+//   register copies away), not by its instruction count: built with VEX
+//   encodings (a fifth fewer instructions) it ran no faster. A byte-pair
+//   multiply-add (SSSE3) is a tenth faster where no pixel is at an end,
+//   but its byte weights cannot carry the end weights of 256, and the
+//   branch to this road for the steps that hold one cost the tenth back
+//   on a picture of mixed opacities.
 extern ZKernelSlot<void(uint32_t*, const uint32_t*, int32_t, uint32_t)> AlphaBlendRow;
 
 }  // namespace zkernel
