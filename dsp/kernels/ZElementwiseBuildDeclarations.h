@@ -25,6 +25,8 @@ void AddMultipliedIntoPair(float* out1, float* out2, const float* a, const float
 void MultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB);
+void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,
+                     int32_t n, float gainA, float gainB);
 void MixInto(float* dst, const float* src, int32_t n, float keep, float gain);
 void MixIntoWeighted(float* dst, const float* src, int32_t n, const float* keep, const float* weight);
 void InterpolateArrays(float* dst, const float* a, const float* b, int32_t n, const float* t);

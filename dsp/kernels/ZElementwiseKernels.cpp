@@ -32,6 +32,7 @@ ZKERNEL_SLOT(AddMultipliedIntoPair, sse::AddMultipliedIntoPair, avx2::AddMultipl
 ZKERNEL_SLOT(MultiplyScaled, sse::MultiplyScaled, avx2::MultiplyScaled, avx512::MultiplyScaled);
 ZKERNEL_SLOT(AddMultipliedScaled, sse::AddMultipliedScaled, avx2::AddMultipliedScaled, avx512::AddMultipliedScaled);
 ZKERNEL_SLOT(WeightedSum, sse::WeightedSum, avx2::WeightedSum, avx512::WeightedSum);
+ZKERNEL_SLOT(WeightedSumPair, sse::WeightedSumPair, avx2::WeightedSumPair, avx512::WeightedSumPair);
 ZKERNEL_SLOT(MixInto, sse::MixInto, avx2::MixInto, avx512::MixInto);
 ZKERNEL_SLOT(MixIntoWeighted, sse::MixIntoWeighted, avx2::MixIntoWeighted, avx512::MixIntoWeighted);
 ZKERNEL_SLOT(InterpolateArrays, sse::InterpolateArrays, avx2::InterpolateArrays, avx512::InterpolateArrays);

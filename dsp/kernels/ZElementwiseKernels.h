@@ -131,6 +131,15 @@ extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, f
 extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB)>
     WeightedSum;
 
+// WeightedSum on two channels in one call: out1[i] = a1[i] * gainA +
+// b1[i] * gainB and out2[i] = a2[i] * gainA + b2[i] * gainB, each output
+// the bits WeightedSum gives it. Each element's four loads precede its two
+// stores, so an output may be any of the four sources. Cost: as two
+// WeightedSum calls less one call's set-up.
+extern ZKernelSlot<void(float* out1, float* out2, const float* a1, const float* b1, const float* a2,
+                        const float* b2, int32_t n, float gainA, float gainB)>
+    WeightedSumPair;
+
 // dst[i] = dst[i] * keep + src[i] * gain. Cost: 2n multiplies and n adds.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float keep, float gain)> MixInto;
 

@@ -510,6 +510,40 @@ TEST(ElementwiseKernelsTest, PairKernelsWriteTheSameProductTwice) {
   }
 }
 
+// The two-channel weighted sum: each output the bits of the same build's
+// WeightedSum on its own channel, with each output its own array, in place
+// of its channel's a or b, or in place of the other channel's a (the four
+// loads of an element come before its stores).
+TEST(ElementwiseKernelsTest, WeightedSumPairIsWeightedSumOnEachChannel) {
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::WeightedSumPair, tier);
+    const auto one = kerneltest::Build(zkernel::WeightedSum, tier);
+    for (const int32_t n : kLengths) {
+      for (int where = 0; where < 4; ++where) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " where=" << where);
+        std::vector<std::vector<float>> values;
+        for (int k = 0; k < 4; ++k) values.push_back(Random<float>(n, 70 + k, -3.0f, 3.0f));
+        std::vector<float> expected1(values[0]), expected2(values[2]);
+        one(expected1.data(), values[0].data(), values[1].data(), n, 0.7f, -1.3f);
+        one(expected2.data(), values[2].data(), values[3].data(), n, 0.7f, -1.3f);
+        std::vector<Guarded<float>> s;  // a1, b1, a2, b2
+        for (int k = 0; k < 4; ++k) s.emplace_back(n, values[static_cast<size_t>(k)]);
+        Guarded<float> own1(n, 9.0f), own2(n, 9.0f);
+        float* out1 = where == 0 ? own1.data() : where == 1 ? s[0].data() : where == 2 ? s[1].data() : s[2].data();
+        float* out2 = where == 0 ? own2.data() : where == 1 ? s[2].data() : where == 2 ? s[3].data() : s[0].data();
+        pair(out1, out2, s[0].data(), s[1].data(), s[2].data(), s[3].data(), n, 0.7f, -1.3f);
+        for (const auto& g : s) EXPECT_TRUE(g.Intact());
+        EXPECT_TRUE(own1.Intact() && own2.Intact());
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          EXPECT_EQ(Bits(out1[i]), Bits(expected1[i])) << "i=" << i;
+          EXPECT_EQ(Bits(out2[i]), Bits(expected2[i])) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
 // Complex values interleaved as (re, im): n counts values, 2n floats.
 TEST(ElementwiseKernelsTest, MultiplyConjugate) {
   const float a1[2] = {1.0f, 2.0f};

@@ -295,6 +295,24 @@ void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float ga
       [gainA, gainB](float x, float y) { return x * gainA + y * gainB; }, a, b);
 }
 
+void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,
+                     int32_t n, float gainA, float gainB) {
+  const __m128 ga = _mm_set1_ps(gainA);
+  const __m128 gb = _mm_set1_ps(gainB);
+  int32_t i = 0;
+  for (; i <= n - 4; i += 4) {
+    const __m128 x1 = _mm_loadu_ps(a1 + i), y1 = _mm_loadu_ps(b1 + i);
+    const __m128 x2 = _mm_loadu_ps(a2 + i), y2 = _mm_loadu_ps(b2 + i);
+    _mm_storeu_ps(out1 + i, _mm_add_ps(_mm_mul_ps(x1, ga), _mm_mul_ps(y1, gb)));
+    _mm_storeu_ps(out2 + i, _mm_add_ps(_mm_mul_ps(x2, ga), _mm_mul_ps(y2, gb)));
+  }
+  for (; i < n; ++i) {
+    const float x1 = a1[i], y1 = b1[i], x2 = a2[i], y2 = b2[i];
+    out1[i] = x1 * gainA + y1 * gainB;
+    out2[i] = x2 * gainA + y2 * gainB;
+  }
+}
+
 void MixInto(float* dst, const float* src, int32_t n, float keep, float gain) {
   const __m128 k = _mm_set1_ps(keep);
   const __m128 g = _mm_set1_ps(gain);

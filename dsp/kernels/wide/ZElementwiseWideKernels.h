@@ -109,6 +109,19 @@ void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float ga
       b);
 }
 
+void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,
+                     int32_t n, float gainA, float gainB) {
+  const auto sum = [gainA, gainB](auto x, auto y) { return Add(Mul(x, Splat(x, gainA)), Mul(y, Splat(y, gainB))); };
+  // Both sums formed before either store, so that each load can be a
+  // multiply's operand.
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V s1 = sum(LoadAs<V>(a1 + i), LoadAs<V>(b1 + i));
+    const V s2 = sum(LoadAs<V>(a2 + i), LoadAs<V>(b2 + i));
+    Store(out1 + i, s1);
+    Store(out2 + i, s2);
+  });
+}
+
 void MixInto(float* dst, const float* src, int32_t n, float keep, float gain) {
   Map(
       dst, n, [keep, gain](auto d, auto s) { return Add(Mul(d, Splat(d, keep)), Mul(s, Splat(s, gain))); },
