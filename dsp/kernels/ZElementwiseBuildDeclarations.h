@@ -11,6 +11,8 @@ void Scale(float* dst, const float* src, int32_t n, float gain);
 void SquareRoot(float* dst, const float* src, int32_t n);
 void AddInPlace(float* dst, const float* src, int32_t n);
 void ExchangeScaled(float* run, const float* src, float* out, int32_t n, float gain, bool negate);
+void ExchangeScaledPair(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                        int32_t n, float gain, bool negate1, bool negate2);
 void FractionalPart(float* dst, const float* src, int32_t n);
 void SubtractFromConstant(float* dst, const float* src, int32_t n, float c);
 void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi);

@@ -78,6 +78,14 @@ extern ZKernelSlot<void(float* dst, const float* src, int32_t n)> AddInPlace;
 extern ZKernelSlot<void(float* run, const float* src, float* out, int32_t n, float gain, bool negate)>
     ExchangeScaled;
 
+// ExchangeScaled on two channels in one call (a stereo trim's two delayed
+// taps), each with its own sign flip: each run and output the bits
+// ExchangeScaled gives them. The six arrays are distinct, but src1 may be
+// src2. Cost: as two ExchangeScaled calls less one call's set-up.
+extern ZKernelSlot<void(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                        int32_t n, float gain, bool negate1, bool negate2)>
+    ExchangeScaledPair;
+
 // dst[i] = src[i] - floor(src[i]), floor toward minus infinity: -0.25 gives
 // 0.75. A negative value too small to leave a float step below 1 gives 1.
 // Cost: n library floor calls and subtractions.

@@ -57,7 +57,8 @@
 //   185      SquareRoot (the level detectors' roots)     ZElementwiseKernels.h
 //   186      WeightedSumPair (the mixers' resting stereo ZElementwiseKernels.h
 //            sums)
-// (186 ZKernelSlots in all).
+//   187      ExchangeScaledPair (a stereo trim's taps)   ZElementwiseKernels.h
+// (187 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -276,6 +277,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::SplitFftInverseTwo);
   f(zkernel::SquareRoot);
   f(zkernel::WeightedSumPair);
+  f(zkernel::ExchangeScaledPair);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

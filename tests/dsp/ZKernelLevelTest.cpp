@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 187 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 186 are kernel slots.
-  EXPECT_EQ(slots.size(), 186u);
-  EXPECT_EQ(atDispatcher, 186);
+  // 188 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 187 are kernel slots.
+  EXPECT_EQ(slots.size(), 187u);
+  EXPECT_EQ(atDispatcher, 187);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140
