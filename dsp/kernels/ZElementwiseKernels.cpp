@@ -19,6 +19,7 @@ ZKERNEL_SLOT(SquareRoot, sse::SquareRoot, avx2::SquareRoot, avx512::SquareRoot);
 ZKERNEL_SLOT(AddInPlace, sse::AddInPlace, avx2::AddInPlace, avx512::AddInPlace);
 ZKERNEL_SLOT(ExchangeScaled, sse::ExchangeScaled, avx2::ExchangeScaled, avx512::ExchangeScaled);
 ZKERNEL_SLOT(ExchangeScaledPair, sse::ExchangeScaledPair, avx2::ExchangeScaledPair, avx512::ExchangeScaledPair);
+ZKERNEL_SLOT(AddScaledPair, sse::AddScaledPair, avx2::AddScaledPair, avx512::AddScaledPair);
 ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);
 ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);
 ZKERNEL_SLOT(ClampRange, sse::ClampRange, avx2::ClampRange, avx512::ClampRange);

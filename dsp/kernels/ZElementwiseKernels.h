@@ -102,6 +102,15 @@ extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float lo, float
 // Cost: n multiplies and adds, no allocation.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> AddScaled;
 
+// AddScaled on two channels in one call: dst1[i] += src1[i] * gain and
+// dst2[i] += src2[i] * gain, each output the bits AddScaled gives it. Each
+// element's loads precede its stores, so a source may be its own output
+// but not the other channel's (there the two calls in turn would read the
+// first one's sum), and the outputs are distinct. Cost: as two AddScaled
+// calls less one call's set-up.
+extern ZKernelSlot<void(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain)>
+    AddScaledPair;
+
 // dst[i] = (src[i] + offset) * scale. Cost: n adds and multiplies.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float offset, float scale)> OffsetThenScale;
 

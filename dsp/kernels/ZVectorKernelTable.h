@@ -58,7 +58,8 @@
 //   186      WeightedSumPair (the mixers' resting stereo ZElementwiseKernels.h
 //            sums)
 //   187      ExchangeScaledPair (a stereo trim's taps)   ZElementwiseKernels.h
-// (187 ZKernelSlots in all).
+//   188      AddScaledPair (the mixers' further inputs)  ZElementwiseKernels.h
+// (188 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -278,6 +279,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::SquareRoot);
   f(zkernel::WeightedSumPair);
   f(zkernel::ExchangeScaledPair);
+  f(zkernel::AddScaledPair);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -190,6 +190,19 @@ bool ZSignalBlender::MixFirstTwoResting(const float* const* inputs, float* const
   return true;
 }
 
+// ConstantGainPass's accumulating pass, both channels in one kernel call
+// where no source is the other channel's output (the pass, a channel after
+// the other, would read the first channel's sum there): the same products
+// and sums.
+[[gnu::always_inline]] inline void ZSignalBlender::AddResting(const float* const* source, float* const* outputs,
+                                                                int32_t n, float gain) {
+  if (source[1] == outputs[0] || outputs[0] == outputs[1]) {
+    zplugin::ConstantGainPass(source, outputs, n, 2, gain, true);
+    return;
+  }
+  if (std::fabs(gain) >= zdsp::kTiny) zkernel::AddScaledPair(outputs[0], outputs[1], source[0], source[1], n, gain);
+}
+
 // A stereo block whose inputs all rest (most blocks) takes each input's
 // kept gain straight to the pass ApplyGainAndPan would take: that call
 // would find the same gain and write nothing, so the block is the same,
@@ -222,7 +235,7 @@ void ZSignalBlender::ProcessBasicPlugin(float* const* inputs, float* const* outp
     if (merging && in.Mode.Get() != ZSignalMerger::kMix && k < MergerCount())
       MergeInput(k, source, outputs, n);
     else if (rest)
-      zplugin::ConstantGainPass(source, outputs, n, 2, restingGains_[static_cast<size_t>(k)], true);
+      AddResting(source, outputs, n, restingGains_[static_cast<size_t>(k)]);
     else
       ApplyGainAndPan(DefinedVolume(in), in.Panorama, source, outputs, n, 1.0, 0.0, true);
   }

@@ -589,6 +589,39 @@ TEST(ElementwiseKernelsTest, WeightedSumPairIsWeightedSumOnEachChannel) {
   }
 }
 
+// The two-channel scaled sum: each output the bits of the same build's
+// AddScaled on its own channel, each source its own array, its own output
+// or (for the first channel) the other channel's source.
+TEST(ElementwiseKernelsTest, AddScaledPairIsAddScaledOnEachChannel) {
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::AddScaledPair, tier);
+    const auto one = kerneltest::Build(zkernel::AddScaled, tier);
+    for (const int32_t n : kLengths) {
+      for (int where = 0; where < 3; ++where) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " where=" << where);
+        std::vector<std::vector<float>> v;  // dst1, dst2, src1, src2
+        for (int k = 0; k < 4; ++k) v.push_back(Random<float>(n, 90 + k, -3.0f, 3.0f));
+        std::vector<float> expected1(v[0]), expected2(v[1]);
+        const float* reference1 = where == 0 ? v[2].data() : where == 1 ? expected1.data() : v[3].data();
+        const float* reference2 = where == 1 ? expected2.data() : v[3].data();
+        one(expected1.data(), reference1, n, -0.37f);
+        one(expected2.data(), reference2, n, -0.37f);
+        std::vector<Guarded<float>> g;
+        for (int k = 0; k < 4; ++k) g.emplace_back(n, v[static_cast<size_t>(k)]);
+        const float* src1 = where == 0 ? g[2].data() : where == 1 ? g[0].data() : g[3].data();
+        const float* src2 = where == 1 ? g[1].data() : g[3].data();
+        pair(g[0].data(), g[1].data(), src1, src2, n, -0.37f);
+        for (const auto& a : g) EXPECT_TRUE(a.Intact());
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          EXPECT_EQ(Bits(g[0][i]), Bits(expected1[static_cast<size_t>(i)])) << "i=" << i;
+          EXPECT_EQ(Bits(g[1][i]), Bits(expected2[static_cast<size_t>(i)])) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
 // Complex values interleaved as (re, im): n counts values, 2n floats.
 TEST(ElementwiseKernelsTest, MultiplyConjugate) {
   const float a1[2] = {1.0f, 2.0f};

@@ -221,6 +221,23 @@ void AddScaled(float* dst, const float* src, int32_t n, float gain) {
       [gain](float d, float s) { return d + s * gain; }, static_cast<const float*>(dst), src);
 }
 
+void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain) {
+  const __m128 g = _mm_set1_ps(gain);
+  int32_t i = 0;
+  for (; i <= n - 4; i += 4) {
+    const __m128 s1 = _mm_add_ps(_mm_loadu_ps(dst1 + i), _mm_mul_ps(_mm_loadu_ps(src1 + i), g));
+    const __m128 s2 = _mm_add_ps(_mm_loadu_ps(dst2 + i), _mm_mul_ps(_mm_loadu_ps(src2 + i), g));
+    _mm_storeu_ps(dst1 + i, s1);
+    _mm_storeu_ps(dst2 + i, s2);
+  }
+  for (; i < n; ++i) {
+    const float s1 = dst1[i] + src1[i] * gain;
+    const float s2 = dst2[i] + src2[i] * gain;
+    dst1[i] = s1;
+    dst2[i] = s2;
+  }
+}
+
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale) {
   const __m128 o = _mm_set1_ps(offset);
   const __m128 s = _mm_set1_ps(scale);

@@ -91,6 +91,18 @@ void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   Map(dst, n, [gain](auto d, auto s) { return Add(d, Mul(s, Splat(s, gain))); }, static_cast<const float*>(dst), src);
 }
 
+void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain) {
+  const auto sum = [gain](auto d, auto s) { return Add(d, Mul(s, Splat(s, gain))); };
+  // Both sums formed before either store, so that each load can be an
+  // operand.
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V s1 = sum(LoadAs<V>(dst1 + i), LoadAs<V>(src1 + i));
+    const V s2 = sum(LoadAs<V>(dst2 + i), LoadAs<V>(src2 + i));
+    Store(dst1 + i, s1);
+    Store(dst2 + i, s2);
+  });
+}
+
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale) {
   Map(dst, n, [offset, scale](auto x) { return Mul(Add(x, Splat(x, offset)), Splat(x, scale)); }, src);
 }
