@@ -370,15 +370,19 @@ void ZWaveshaper::ProcessChannels(WaveshaperChannelState* states, const float* c
   for (int32_t c = 0; c < channels; ++c) {
     const float* in = inputs[c];
     float* out = outputs[c];
+    // At unity gain the renderer reads the input itself (it writes no
+    // sample before reading it, so apart or in place it gives the same
+    // bits): no copy first.
+    const float* source = out;
     if (count > 0) {
       if (std::fabs(gainStep) >= 1e-10) {
         zkernel::MultiplyByRamp(out, in, count, gainStart, gainStep);
       } else if (std::fabs(gainStart - 1.0) >= 1e-10) {
         zkernel::Scale(out, in, count, static_cast<float>(gainStart));
-      } else if (in != out) {
-        zvec::Copy(in, out, count);
+      } else {
+        source = in;
       }
     }
-    renderBlock(this, states + c, out, out, count);
+    renderBlock(this, states + c, source, out, count);
   }
 }

@@ -11,10 +11,13 @@ void Scale(float* dst, const float* src, int32_t n, float gain);
 void SquareRoot(float* dst, const float* src, int32_t n);
 void AddInPlace(float* dst, const float* src, int32_t n);
 void ExchangeScaled(float* run, const float* src, float* out, int32_t n, float gain, bool negate);
+void ExchangeScaledPair(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                        int32_t n, float gain, bool negate1, bool negate2);
 void FractionalPart(float* dst, const float* src, int32_t n);
 void SubtractFromConstant(float* dst, const float* src, int32_t n, float c);
 void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi);
 void AddScaled(float* dst, const float* src, int32_t n, float gain);
+void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain);
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale);
 void OffsetScaleClamp(float* dst, const float* src, int32_t n, float offset, float scale, float lo, float hi);
 void ScaleAndOffset(float* dst, const float* src, int32_t n, float scale, float offset);
@@ -25,6 +28,8 @@ void AddMultipliedIntoPair(float* out1, float* out2, const float* a, const float
 void MultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB);
+void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,
+                     int32_t n, float gainA, float gainB);
 void MixInto(float* dst, const float* src, int32_t n, float keep, float gain);
 void MixIntoWeighted(float* dst, const float* src, int32_t n, const float* keep, const float* weight);
 void InterpolateArrays(float* dst, const float* a, const float* b, int32_t n, const float* t);

@@ -18,6 +18,8 @@ ZKERNEL_SLOT(Scale, sse::Scale, avx2::Scale, avx512::Scale);
 ZKERNEL_SLOT(SquareRoot, sse::SquareRoot, avx2::SquareRoot, avx512::SquareRoot);
 ZKERNEL_SLOT(AddInPlace, sse::AddInPlace, avx2::AddInPlace, avx512::AddInPlace);
 ZKERNEL_SLOT(ExchangeScaled, sse::ExchangeScaled, avx2::ExchangeScaled, avx512::ExchangeScaled);
+ZKERNEL_SLOT(ExchangeScaledPair, sse::ExchangeScaledPair, avx2::ExchangeScaledPair, avx512::ExchangeScaledPair);
+ZKERNEL_SLOT(AddScaledPair, sse::AddScaledPair, avx2::AddScaledPair, avx512::AddScaledPair);
 ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);
 ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);
 ZKERNEL_SLOT(ClampRange, sse::ClampRange, avx2::ClampRange, avx512::ClampRange);
@@ -32,6 +34,7 @@ ZKERNEL_SLOT(AddMultipliedIntoPair, sse::AddMultipliedIntoPair, avx2::AddMultipl
 ZKERNEL_SLOT(MultiplyScaled, sse::MultiplyScaled, avx2::MultiplyScaled, avx512::MultiplyScaled);
 ZKERNEL_SLOT(AddMultipliedScaled, sse::AddMultipliedScaled, avx2::AddMultipliedScaled, avx512::AddMultipliedScaled);
 ZKERNEL_SLOT(WeightedSum, sse::WeightedSum, avx2::WeightedSum, avx512::WeightedSum);
+ZKERNEL_SLOT(WeightedSumPair, sse::WeightedSumPair, avx2::WeightedSumPair, avx512::WeightedSumPair);
 ZKERNEL_SLOT(MixInto, sse::MixInto, avx2::MixInto, avx512::MixInto);
 ZKERNEL_SLOT(MixIntoWeighted, sse::MixIntoWeighted, avx2::MixIntoWeighted, avx512::MixIntoWeighted);
 ZKERNEL_SLOT(InterpolateArrays, sse::InterpolateArrays, avx2::InterpolateArrays, avx512::InterpolateArrays);

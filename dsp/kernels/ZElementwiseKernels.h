@@ -78,6 +78,14 @@ extern ZKernelSlot<void(float* dst, const float* src, int32_t n)> AddInPlace;
 extern ZKernelSlot<void(float* run, const float* src, float* out, int32_t n, float gain, bool negate)>
     ExchangeScaled;
 
+// ExchangeScaled on two channels in one call (a stereo trim's two delayed
+// taps), each with its own sign flip: each run and output the bits
+// ExchangeScaled gives them. The six arrays are distinct, but src1 may be
+// src2. Cost: as two ExchangeScaled calls less one call's set-up.
+extern ZKernelSlot<void(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                        int32_t n, float gain, bool negate1, bool negate2)>
+    ExchangeScaledPair;
+
 // dst[i] = src[i] - floor(src[i]), floor toward minus infinity: -0.25 gives
 // 0.75. A negative value too small to leave a float step below 1 gives 1.
 // Cost: n library floor calls and subtractions.
@@ -93,6 +101,15 @@ extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float lo, float
 // dst[i] = dst[i] + src[i] * gain. src may be dst (gain 1 doubles it).
 // Cost: n multiplies and adds, no allocation.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> AddScaled;
+
+// AddScaled on two channels in one call: dst1[i] += src1[i] * gain and
+// dst2[i] += src2[i] * gain, each output the bits AddScaled gives it. Each
+// element's loads precede its stores, so a source may be its own output
+// but not the other channel's (there the two calls in turn would read the
+// first one's sum), and the outputs are distinct. Cost: as two AddScaled
+// calls less one call's set-up.
+extern ZKernelSlot<void(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain)>
+    AddScaledPair;
 
 // dst[i] = (src[i] + offset) * scale. Cost: n adds and multiplies.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float offset, float scale)> OffsetThenScale;
@@ -130,6 +147,15 @@ extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, f
 // dst[i] = a[i] * gainA + b[i] * gainB. Cost: 2n multiplies and n adds.
 extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB)>
     WeightedSum;
+
+// WeightedSum on two channels in one call: out1[i] = a1[i] * gainA +
+// b1[i] * gainB and out2[i] = a2[i] * gainA + b2[i] * gainB, each output
+// the bits WeightedSum gives it. Each element's four loads precede its two
+// stores, so an output may be any of the four sources. Cost: as two
+// WeightedSum calls less one call's set-up.
+extern ZKernelSlot<void(float* out1, float* out2, const float* a1, const float* b1, const float* a2,
+                        const float* b2, int32_t n, float gainA, float gainB)>
+    WeightedSumPair;
 
 // dst[i] = dst[i] * keep + src[i] * gain. Cost: 2n multiplies and n adds.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float keep, float gain)> MixInto;

@@ -55,7 +55,11 @@
 //   183-184  SplitFftForwardTwo, SplitFftInverseTwo     ZSplitFftKernels.h
 //            (the oversampler's transforms two at once)
 //   185      SquareRoot (the level detectors' roots)     ZElementwiseKernels.h
-// (185 ZKernelSlots in all).
+//   186      WeightedSumPair (the mixers' resting stereo ZElementwiseKernels.h
+//            sums)
+//   187      ExchangeScaledPair (a stereo trim's taps)   ZElementwiseKernels.h
+//   188      AddScaledPair (the mixers' further inputs)  ZElementwiseKernels.h
+// (188 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -273,6 +277,9 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::SplitFftForwardTwo);
   f(zkernel::SplitFftInverseTwo);
   f(zkernel::SquareRoot);
+  f(zkernel::WeightedSumPair);
+  f(zkernel::ExchangeScaledPair);
+  f(zkernel::AddScaledPair);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

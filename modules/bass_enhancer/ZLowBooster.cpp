@@ -446,21 +446,23 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       mixChannel(x, work);
     }
   }
-  if (channels > 0) zkernel::Scale(bassSum, bassSum, n, static_cast<float>(1.0 / channels));
-
   // The Bass stage runs in wetSum and Sub2 in work, which holds the first
   // division; the Sub stage runs in work too when Sub2 is off, else in
-  // bassSum (the mean low band is spent by then).
+  // bassSum (the mean low band is spent by then). With the Bass stage
+  // alone, the mean goes straight to wetSum, where its copy would go.
   const bool bass = BassEnabled.IsOn();
   const bool sub = SubEnabled.IsOn();
   const bool sub2 = Sub2Enabled.IsOn();
+  const bool bassAlone = bass && !sub && !sub2;
+  const bool meanToWet = bassAlone && channels > 0;
+  if (channels > 0) zkernel::Scale(meanToWet ? wetSum : bassSum, bassSum, n, static_cast<float>(1.0 / channels));
   const ZWetRamp doubled{wet.changed, 2.0 * wet.start, 2.0 * wet.delta};
   const ZBassStageInput bassInput{BassLevel.Processing(), wet, BassSaturation.Processing(),
                                   BassToneFactor.Of(BassTone.Processing() * kLn2) * CrossoverFrequency};
   const double f1 = SubToneFactor.Of(SubTone.Processing() * kLn2) * CrossoverFrequency;
   const ZBassStageInput subInput{SubLevel.Processing(), doubled, SubSaturation.Processing(), f1};
   float* const subBlock = sub2 ? bassSum : work;
-  if (bass) zvec::Copy(bassSum, wetSum, n);
+  if (bass && !meanToWet) zvec::Copy(bassSum, wetSum, n);
   if (sub || sub2) {
     SubDivider.Process(bassSum, work, n, rate, f1);
     if (sub && sub2) zvec::Copy(work, bassSum, n);
@@ -485,8 +487,7 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
     Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
     zkernel::AddInPlace(wetSum, work, n);
   }
-  const bool highPassed = bass && !sub && !sub2;
-  if (WetHighPassActive && !highPassed)
+  if (WetHighPassActive && !bassAlone)
     zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
 
   ApplyGainInPlace(HighBand, outputs, n, 1.0);

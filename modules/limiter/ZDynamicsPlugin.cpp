@@ -246,7 +246,6 @@ bool ZDynamicsPlugin::TakeLookAheadRoom() {
 void ZDynamicsPlugin::ResetForSetup() {
   ZAudioPlugin::ResetForSetup();
   Engine.SetSideChainSampleRate(ProcessingRate());
-  Engine.keepLevel = true;
   Engine.keepGain = true;
   Engine.updateLock = nullptr;
   // The look-ahead lines' storage for the look-ahead the settings ask for
@@ -349,6 +348,12 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
                               bool meters) {
   const int32_t k = std::min({ChannelCount, state.ChannelCount(), kMaxChannels});
   if (n <= 0 || k <= 0) return;
+  // The detector's levels are kept for the level meter only where a block
+  // feeds it: asked here with the feed's own test (the feed asks again, so
+  // a meter that starts being read meanwhile starts at the next block). A
+  // voice's, or a level meter no slot fills, costs no copy of the levels.
+  const bool feedsLevel = meters && ReportsLevelDetector && ParentPlugin != nullptr && ParentPlugin->TakesLevelFeed(this);
+  Engine.keepLevel = feedsLevel;
   Engine.Process(inputs, outputs, nullptr, n, k, state.pointers.data());
 
   const double d = Saturation.Processing();
@@ -406,7 +411,7 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
   if (!meters) return;
   const int32_t m = std::max(1, std::min(Engine.gainChannels, k));
   const float* buffers[kMaxChannels];
-  if (ReportsLevelDetector) {
+  if (feedsLevel) {
     for (int32_t c = 0; c < k; ++c) buffers[c] = state.pointers[static_cast<size_t>(c % m)]->detector.levelBuffer.Data();
     FeedLevelMeter(this, buffers, n, k);
   }

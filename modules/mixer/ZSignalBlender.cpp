@@ -168,7 +168,8 @@ bool ZSignalBlender::FindRestingGains(int32_t count, uint32_t moves) {
 
 // The second input's pass adds its rounded products to the first's (the
 // first input's copy where its gain is 1, x * 1 being x): the weighted sum
-// forms the same rounded sum, in one kernel call a channel instead of two.
+// forms the same rounded sum, both channels in one kernel call instead of
+// two calls a channel.
 // Not where the second input is muted, merged by another mode or at a gain
 // its pass leaves out, nor where an output is one of its blocks or the
 // other channel's first input (the passes, taken one after the other, would
@@ -185,8 +186,21 @@ bool ZSignalBlender::MixFirstTwoResting(const float* const* inputs, float* const
   if (outputs[0] == source[0] || outputs[0] == source[1] || outputs[1] == source[0] || outputs[1] == source[1] ||
       outputs[0] == inputs[1] || outputs[1] == inputs[0])
     return false;
-  for (int32_t c = 0; c < 2; ++c) zkernel::WeightedSum(outputs[c], inputs[c], source[c], n, restingGains_[0], g);
+  zkernel::WeightedSumPair(outputs[0], outputs[1], inputs[0], source[0], inputs[1], source[1], n, restingGains_[0], g);
   return true;
+}
+
+// ConstantGainPass's accumulating pass, both channels in one kernel call
+// where no source is the other channel's output (the pass, a channel after
+// the other, would read the first channel's sum there): the same products
+// and sums.
+[[gnu::always_inline]] inline void ZSignalBlender::AddResting(const float* const* source, float* const* outputs,
+                                                                int32_t n, float gain) {
+  if (source[1] == outputs[0] || outputs[0] == outputs[1]) {
+    zplugin::ConstantGainPass(source, outputs, n, 2, gain, true);
+    return;
+  }
+  if (std::fabs(gain) >= zdsp::kTiny) zkernel::AddScaledPair(outputs[0], outputs[1], source[0], source[1], n, gain);
 }
 
 // A stereo block whose inputs all rest (most blocks) takes each input's
@@ -221,7 +235,7 @@ void ZSignalBlender::ProcessBasicPlugin(float* const* inputs, float* const* outp
     if (merging && in.Mode.Get() != ZSignalMerger::kMix && k < MergerCount())
       MergeInput(k, source, outputs, n);
     else if (rest)
-      zplugin::ConstantGainPass(source, outputs, n, 2, restingGains_[static_cast<size_t>(k)], true);
+      AddResting(source, outputs, n, restingGains_[static_cast<size_t>(k)]);
     else
       ApplyGainAndPan(DefinedVolume(in), in.Panorama, source, outputs, n, 1.0, 0.0, true);
   }

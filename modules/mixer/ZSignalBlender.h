@@ -105,6 +105,8 @@ class ZSignalBlender : public ZAudioPlugin {
   // where the second is a plain mix that adds and no output is one of its
   // blocks: whether it took them.
   bool MixFirstTwoResting(const float* const* inputs, float* const* outputs, int32_t n, int32_t count, bool merging);
+  // A further resting input added to the stereo outputs at its kept gain.
+  static void AddResting(const float* const* source, float* const* outputs, int32_t n, float gain);
 
   std::vector<std::unique_ptr<ZSignalBlenderInput>> Inputs;
   std::vector<std::unique_ptr<ZSignalMerger>> Mergers;

@@ -351,6 +351,10 @@ void ZDriveStage::ProcessCore(ZDriveStageVoiceState& state, const float* const* 
     const int32_t k = std::min(kGroup, channels - first);
     const float* const* in = inputs + first;
     float* const* out = outputs + first;
+    // What the shaper reads: the compressed block, or else the input
+    // itself (the shaper's pass writes the output from it, so a copy
+    // before it would be written over: two calls a stereo block fewer).
+    const float* const* shaped = in;
     if (compander) {
       for (int32_t c = 0; c < k; ++c) {
         float* g = scratch[c];
@@ -358,14 +362,15 @@ void ZDriveStage::ProcessCore(ZDriveStageVoiceState& state, const float* const* 
         Compander.ComputeGain(*state.detectors[static_cast<size_t>(first + c)], g, n);
         zvec::Multiply(in[c], g, out[c], n);
       }
-    } else {
+      shaped = out;
+    } else if (!shape) {
       for (int32_t c = 0; c < k; ++c)
         if (in[c] != out[c]) zvec::Copy(in[c], out[c], n);
     }
     if (displayBound_)
-      for (int32_t c = 0; c < k; ++c) largest = std::max(largest, static_cast<double>(zvec::MaxAbs(out[c], n)));
+      for (int32_t c = 0; c < k; ++c) largest = std::max(largest, static_cast<double>(zvec::MaxAbs(shaped[c], n)));
     if (shape) {
-      state.waveshaper.ProcessChannels(&state.shaperStates[static_cast<size_t>(first)], out, out, n, k, ramped,
+      state.waveshaper.ProcessChannels(&state.shaperStates[static_cast<size_t>(first)], shaped, out, n, k, ramped,
                                        wet.start, wet.step, gain.start, gain.step, even.start, even.step);
       if (clip)
         for (int32_t c = 0; c < k; ++c) zkernel::ClampRange(out[c], out[c], n, -1.0f, 1.0f);

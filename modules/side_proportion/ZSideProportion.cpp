@@ -151,13 +151,13 @@ void ZSideProportion::ProcessBasicPlugin(float* const* inputs, float* const* out
 // Where no output is a side block or the other channel's input, one
 // weighted sum a channel: the same rounded product of each input and each
 // side sample and their rounded sum as the gain pass followed by the
-// side's (x * 1 is x, so a unity gain's copy gives the same sum), in two
-// kernel calls a block instead of four.
+// side's (x * 1 is x, so a unity gain's copy gives the same sum), both
+// channels in one kernel call a block instead of four.
 void ZSideProportion::MixResting(const float* const* inputs, const float* const* side, float* const* outputs,
                                  int32_t n) {
   if (outputs[0] != side[0] && outputs[0] != side[1] && outputs[1] != side[0] && outputs[1] != side[1] &&
       outputs[0] != inputs[1] && outputs[1] != inputs[0]) {
-    for (int32_t c = 0; c < 2; ++c) zkernel::WeightedSum(outputs[c], inputs[c], side[c], n, restMain_, lawSide_);
+    zkernel::WeightedSumPair(outputs[0], outputs[1], inputs[0], side[0], inputs[1], side[1], n, restMain_, lawSide_);
     return;
   }
   zplugin::ConstantGainPass(inputs, outputs, n, 2, restMain_, false);

@@ -31,7 +31,7 @@ bool DesignHighPass(ZFilterSection& section, double sampleRate, double minFreque
 
 // s = the mean of the channels, summed in channel order (the first two
 // straight into s: the same sum as a copy and an add, one pass fewer).
-void Mid(float* const* channels, int32_t channelCount, float* s, int32_t n) {
+void Mid(const float* const* channels, int32_t channelCount, float* s, int32_t n) {
   if (channelCount > 1)
     zvec::Add(channels[0], channels[1], s, n);
   else
@@ -41,9 +41,11 @@ void Mid(float* const* channels, int32_t channelCount, float* s, int32_t n) {
 }
 
 // The steps the generators share after their decorrelation: high-pass,
-// saturation, spread, and the signal into the channels.
-void Finish(float* s, float* const* channels, int32_t n, int32_t channelCount, ZFilterSection& highPass,
-            bool highPassActive, ZFilterSectionState& highPassState, ZWaveshaper& shaper,
+// saturation, spread, and the signal added to the even channels' sources
+// and taken from the odd ones' into the channels (sources, the channels
+// themselves or blocks no channel is written over before it is read).
+void Finish(float* s, const float* const* sources, float* const* channels, int32_t n, int32_t channelCount,
+            ZFilterSection& highPass, bool highPassActive, ZFilterSectionState& highPassState, ZWaveshaper& shaper,
             WaveshaperChannelState& shaperState, ZBlockRamp spread, ZBlockRamp saturation) {
   if (highPassActive) zkernel::ProcessFilterSectionFloat(&highPass, &highPassState, s, s, n);
   shaper.ProcessRamped(&shaperState, s, s, n, saturation.start, saturation.step);
@@ -53,9 +55,9 @@ void Finish(float* s, float* const* channels, int32_t n, int32_t channelCount, Z
     zkernel::Scale(s, s, n, spread.start);
   for (int32_t c = 0; c < channelCount; ++c) {
     if ((c & 1) == 0)
-      zkernel::AddInPlace(channels[c], s, n);
+      sources[c] == channels[c] ? zkernel::AddInPlace(channels[c], s, n) : zvec::Add(sources[c], s, channels[c], n);
     else
-      zvec::Subtract(s, channels[c], n);
+      zvec::Subtract(sources[c], s, channels[c], n);
   }
 }
 
@@ -85,12 +87,12 @@ bool ZSpectralGenerator::Setup(double sampleRate, int32_t bandCount, double minF
   return HighPassActive;
 }
 
-void ZSpectralGenerator::Process(ZSpectralGeneratorState& state, float* const* channels, int32_t n,
-                                 int32_t channelCount, ZBlockRamp spread, ZBlockRamp saturation) {
+void ZSpectralGenerator::Process(ZSpectralGeneratorState& state, const float* const* sources, float* const* channels,
+                                 int32_t n, int32_t channelCount, ZBlockRamp spread, ZBlockRamp saturation) {
   if (n <= 0 || channelCount <= 0) return;
   ZBlockScratch<1> scratch(n);
   float* s = scratch[0];
-  Mid(channels, channelCount, s, n);
+  Mid(sources, channelCount, s, n);
   // The all-pass chain's own wavefront, two multiplies a section and
   // sample: about 0.7 ns per sample and section in the AVX2 build, 1.0 in
   // the SSE2 build (dsp/ZAllPassChain.h). Any other design (none today)
@@ -108,7 +110,7 @@ void ZSpectralGenerator::Process(ZSpectralGeneratorState& state, float* const* c
     }
     zkernel::ProcessFilterCascade(Sections, state.Sections, BandCount, s, s, n, false);
   }
-  Finish(s, channels, n, channelCount, HighPass, HighPassActive, state.HighPass, Shaper, state.Shaper,
+  Finish(s, sources, channels, n, channelCount, HighPass, HighPassActive, state.HighPass, Shaper, state.Shaper,
          spread, saturation);
 }
 
@@ -143,6 +145,6 @@ void ZDelayGenerator::Process(ZDelayGeneratorState& state, float* const* channel
     else
       zkernel::AddScaled(s, t, n, -depth.start);
   }
-  Finish(s, channels, n, channelCount, HighPass, HighPassActive, state.HighPass, Shaper, state.Shaper,
+  Finish(s, channels, channels, n, channelCount, HighPass, HighPassActive, state.HighPass, Shaper, state.Shaper,
          spread, saturation);
 }

@@ -64,8 +64,16 @@ class ZSpectralGenerator {
   // minFrequency - 1e-10 > 20 Hz. The band count is limited to 1..100.
   // Returns whether the high-pass is on.
   bool Setup(double sampleRate, int32_t bandCount, double minFrequency, double focus, double q);
+  // The channels formed from the sources (the channels themselves, or
+  // blocks none of them is: the sources are read before any channel is
+  // written, and each channel's only before its own is).
+  void Process(ZSpectralGeneratorState& state, const float* const* sources, float* const* channels, int32_t n,
+               int32_t channelCount, ZBlockRamp spread, ZBlockRamp saturation);
+  // In place.
   void Process(ZSpectralGeneratorState& state, float* const* channels, int32_t n, int32_t channelCount,
-               ZBlockRamp spread, ZBlockRamp saturation);
+               ZBlockRamp spread, ZBlockRamp saturation) {
+    Process(state, channels, channels, n, channelCount, spread, saturation);
+  }
 
   // The exponent of the band position for a focus.
   static double FocusExponent(double focus) { return std::exp2(-3.0 * focus); }

@@ -145,12 +145,17 @@ void ZStereoScopePlugin::ResetProcessing() {
 // with acquire) stays, they still rest there and the call is skipped.
 void ZStereoScopePlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   const uint32_t moves = ProcessingMovesBeforeReads();
-  CopyChannels(inputs, outputs, n);
-  if (SpectralEnabled.IsOn()) {
+  // The spectral generator forms a stereo pair's outputs from the inputs
+  // themselves (the same sums as from their copies) where neither input is
+  // the other channel's output: no copy first.
+  const bool spectral = SpectralEnabled.IsOn();
+  const bool formed = spectral && ChannelCount == 2 && inputs[0] != outputs[1] && inputs[1] != outputs[0];
+  if (!formed) CopyChannels(inputs, outputs, n);
+  if (spectral) {
     ZBlockRamp spread = spectralSpread_.Take(SpectralSpread.Processing(), n);
     if (SpectralInvert.IsOn()) spread.Negate();
     const ZBlockRamp saturation = spectralSaturation_.Take(SpectralSaturation.Processing(), n);
-    Spectral.Process(SpectralState, outputs, n, ChannelCount, spread, saturation);
+    Spectral.Process(SpectralState, formed ? inputs : outputs, outputs, n, ChannelCount, spread, saturation);
   }
   if (CombEnabled.IsOn()) {
     ZBlockRamp spread = combSpread_.Take(CombSpread.Processing(), n);

@@ -14,11 +14,15 @@ void ZAttackShaper::BuildDetectorPowers(const float* const* sources, float* cons
     return;
   }
   if (link > 0.99999) {
-    // One shared buffer: the mean of the squares.
-    float* shared = powers[0];
-    zvec::Square(sources[0], shared, n);
-    for (int32_t c = 1; c < channels; ++c) zvec::AddProduct(sources[c], sources[c], shared, n);
-    zkernel::Scale(shared, shared, n, static_cast<float>(1.0 / channels));
+    // One shared buffer: the mean of the squares, the first channel's
+    // square plus each further one's in order, then the scale, in one
+    // kernel call where three passes took about 200 instructions a block.
+    // The kernel adds a pair's squares second-first, so a pair goes in
+    // swapped (the sum's first operand decides which NaN a sum of two
+    // keeps).
+    const float scale = static_cast<float>(1.0 / channels);
+    const float* const swapped[2] = {sources[1], sources[0]};
+    zkernel::SumOfSquaresScaled(powers[0], channels == 2 ? swapped : sources, channels, n, scale);
     return;
   }
   // The weights add up to 2 across the channels.

@@ -82,15 +82,24 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
 // its delayed samples, and the block is formed in the run in their place
 // (ZDelayLine::TakeRun), in one kernel call (zkernel::ExchangeScaled) that
 // takes the bits of the pass, the inversion and the swap (about 40
-// instructions a channel in place of three calls' 110); a block that wraps
-// the ring is formed in the output and delayed there.
+// instructions a channel in place of three calls' 110), both channels in
+// one call (zkernel::ExchangeScaledPair) where both have their runs (each
+// line's run depends on that line alone, so both are taken first); a block
+// that wraps the ring is formed in the output and delayed there.
 [[gnu::always_inline]] inline void ZTrimTool::PlainTapPass(const float* const* inputs, float* const* outputs,
                                                            int32_t n, float volume, int32_t lines) {
   const bool swap = On(kSwapLeftRight);
   const bool invert[2] = {On(kInvertLeft), On(kInvertRight)};
+  float* const runs[2] = {lines > 0 ? delays_[0].TakeRun(n) : nullptr, lines > 1 ? delays_[1].TakeRun(n) : nullptr};
+  const int32_t from0 = swap ? 1 : 0;
+  if (runs[0] != nullptr && runs[1] != nullptr) {
+    zkernel::ExchangeScaledPair(runs[0], runs[1], inputs[from0], inputs[1 - from0], outputs[0], outputs[1], n, volume,
+                                invert[from0], invert[1 - from0]);
+    return;
+  }
   for (int32_t c = 0; c < 2; ++c) {
     const int32_t from = swap ? 1 - c : c;
-    if (float* run = c < lines ? delays_[c].TakeRun(n) : nullptr) {
+    if (float* run = runs[c]) {
       zkernel::ExchangeScaled(run, inputs[from], outputs[c], n, volume, invert[from]);
       continue;
     }

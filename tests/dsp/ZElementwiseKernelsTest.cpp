@@ -391,6 +391,51 @@ TEST(ElementwiseKernelsTest, ExchangeScaledIsTheProductThenTheSignFlip) {
   }
 }
 
+// The two-channel exchange: each channel's run and output the bits the same
+// build's ExchangeScaled gives them, each with its own sign flip, at a gain
+// and at unity, with two sources or one for both; signalling NaNs and the
+// other specials in the sources and the rings.
+TEST(ElementwiseKernelsTest, ExchangeScaledPairIsExchangeScaledOnEachChannel) {
+  const uint32_t signallingBits = 0x7f812345u;
+  float signalling;
+  std::memcpy(&signalling, &signallingBits, sizeof signalling);
+  const float specials[] = {signalling, std::nanf(""), -0.0f, 0.0f, std::numeric_limits<float>::infinity(), 1e-40f};
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::ExchangeScaledPair, tier);
+    const auto one = kerneltest::Build(zkernel::ExchangeScaled, tier);
+    for (const int32_t n : kLengths) {
+      std::vector<std::vector<float>> v;  // src1, src2, run1, run2
+      for (int k = 0; k < 4; ++k) {
+        v.push_back(Random<float>(n, 80u + static_cast<uint32_t>(k), -2.0f, 2.0f));
+        for (int32_t i = k; i < n; i += 5) v.back()[static_cast<size_t>(i)] = specials[(i / 5 + k) % 6];
+      }
+      for (const float gain : {0.70710677f, 1.0f})
+        for (const int negates : {0, 1, 2, 3})
+          for (const bool shared : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " gain=" << gain
+                                            << " negates=" << negates << (shared ? " one source" : ""));
+            const bool negate1 = (negates & 1) != 0, negate2 = (negates & 2) != 0;
+            const std::vector<float>& src2 = shared ? v[0] : v[1];
+            std::vector<float> run1(v[2]), run2(v[3]), out1(v[0].size()), out2(v[0].size());
+            one(run1.data(), v[0].data(), out1.data(), n, gain, negate1);
+            one(run2.data(), src2.data(), out2.data(), n, gain, negate2);
+            Guarded<float> s1(n, v[0]), s2(n, src2), r1(n, v[2]), r2(n, v[3]), o1(n), o2(n);
+            pair(r1.data(), r2.data(), s1.data(), shared ? s1.data() : s2.data(), o1.data(), o2.data(), n, gain,
+                 negate1, negate2);
+            EXPECT_TRUE(s1.Intact() && s2.Intact() && r1.Intact() && r2.Intact() && o1.Intact() && o2.Intact());
+            for (int32_t i = 0; i < std::max(n, 0); ++i) {
+              const size_t k = static_cast<size_t>(i);
+              EXPECT_EQ(Bits(o1[i]), Bits(out1[k])) << "i=" << i;
+              EXPECT_EQ(Bits(o2[i]), Bits(out2[k])) << "i=" << i;
+              EXPECT_EQ(Bits(r1[i]), Bits(run1[k])) << "i=" << i;
+              EXPECT_EQ(Bits(r2[i]), Bits(run2[k])) << "i=" << i;
+            }
+          }
+    }
+  }
+}
+
 TEST(ElementwiseKernelsTest, FractionalPartFloorsTowardMinusInfinity) {
   const std::vector<float> in = {2.75f, -0.25f, -3.0f, 0.0f, -0.0f, 7.5f, -7.5f, 1e-3f, -1e-3f};
   const std::vector<float> expected = {0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 1e-3f, 1.0f - 1e-3f};
@@ -504,6 +549,73 @@ TEST(ElementwiseKernelsTest, PairKernelsWriteTheSameProductTwice) {
             ExpectResult(tier, c.accumulates ? init2[i] + product : product, o2[i], i);
           }
           EXPECT_EQ(gb.Values(), b);
+        }
+      }
+    }
+  }
+}
+
+// The two-channel weighted sum: each output the bits of the same build's
+// WeightedSum on its own channel, with each output its own array, in place
+// of its channel's a or b, or in place of the other channel's a (the four
+// loads of an element come before its stores).
+TEST(ElementwiseKernelsTest, WeightedSumPairIsWeightedSumOnEachChannel) {
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::WeightedSumPair, tier);
+    const auto one = kerneltest::Build(zkernel::WeightedSum, tier);
+    for (const int32_t n : kLengths) {
+      for (int where = 0; where < 4; ++where) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " where=" << where);
+        std::vector<std::vector<float>> values;
+        for (int k = 0; k < 4; ++k) values.push_back(Random<float>(n, 70 + k, -3.0f, 3.0f));
+        std::vector<float> expected1(values[0]), expected2(values[2]);
+        one(expected1.data(), values[0].data(), values[1].data(), n, 0.7f, -1.3f);
+        one(expected2.data(), values[2].data(), values[3].data(), n, 0.7f, -1.3f);
+        std::vector<Guarded<float>> s;  // a1, b1, a2, b2
+        for (int k = 0; k < 4; ++k) s.emplace_back(n, values[static_cast<size_t>(k)]);
+        Guarded<float> own1(n, 9.0f), own2(n, 9.0f);
+        float* out1 = where == 0 ? own1.data() : where == 1 ? s[0].data() : where == 2 ? s[1].data() : s[2].data();
+        float* out2 = where == 0 ? own2.data() : where == 1 ? s[2].data() : where == 2 ? s[3].data() : s[0].data();
+        pair(out1, out2, s[0].data(), s[1].data(), s[2].data(), s[3].data(), n, 0.7f, -1.3f);
+        for (const auto& g : s) EXPECT_TRUE(g.Intact());
+        EXPECT_TRUE(own1.Intact() && own2.Intact());
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          EXPECT_EQ(Bits(out1[i]), Bits(expected1[i])) << "i=" << i;
+          EXPECT_EQ(Bits(out2[i]), Bits(expected2[i])) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
+// The two-channel scaled sum: each output the bits of the same build's
+// AddScaled on its own channel, each source its own array, its own output
+// or (for the first channel) the other channel's source.
+TEST(ElementwiseKernelsTest, AddScaledPairIsAddScaledOnEachChannel) {
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::AddScaledPair, tier);
+    const auto one = kerneltest::Build(zkernel::AddScaled, tier);
+    for (const int32_t n : kLengths) {
+      for (int where = 0; where < 3; ++where) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " where=" << where);
+        std::vector<std::vector<float>> v;  // dst1, dst2, src1, src2
+        for (int k = 0; k < 4; ++k) v.push_back(Random<float>(n, 90 + k, -3.0f, 3.0f));
+        std::vector<float> expected1(v[0]), expected2(v[1]);
+        const float* reference1 = where == 0 ? v[2].data() : where == 1 ? expected1.data() : v[3].data();
+        const float* reference2 = where == 1 ? expected2.data() : v[3].data();
+        one(expected1.data(), reference1, n, -0.37f);
+        one(expected2.data(), reference2, n, -0.37f);
+        std::vector<Guarded<float>> g;
+        for (int k = 0; k < 4; ++k) g.emplace_back(n, v[static_cast<size_t>(k)]);
+        const float* src1 = where == 0 ? g[2].data() : where == 1 ? g[0].data() : g[3].data();
+        const float* src2 = where == 1 ? g[1].data() : g[3].data();
+        pair(g[0].data(), g[1].data(), src1, src2, n, -0.37f);
+        for (const auto& a : g) EXPECT_TRUE(a.Intact());
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          EXPECT_EQ(Bits(g[0][i]), Bits(expected1[static_cast<size_t>(i)])) << "i=" << i;
+          EXPECT_EQ(Bits(g[1][i]), Bits(expected2[static_cast<size_t>(i)])) << "i=" << i;
         }
       }
     }

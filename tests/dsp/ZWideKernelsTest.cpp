@@ -168,6 +168,19 @@ const Case kElementwiseCases[] = {
        return 0;
      },
      true, true},
+    {"ExchangeScaledPair, a gain and one sign flip", 6, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::ExchangeScaledPair, t)(x[2], x[3], x[0], x[1], x[4], x[5], n, 0.70710677f, false,
+                                                         true);
+       return 0;
+     },
+     true, true},
+    {"ExchangeScaledPair, unity", 6, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::ExchangeScaledPair, t)(x[2], x[3], x[0], x[1], x[4], x[5], n, 1.0f, true, false);
+       return 0;
+     },
+     true, true},
     {"FractionalPart", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::FractionalPart, t)(x[1], x[0], n);
@@ -292,6 +305,16 @@ const Case kMixCases[] = {
     {"AddMultipliedScaled, a is b", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::AddMultipliedScaled, t)(x[1], x[0], x[0], n, 0.25f);
+       return 0;
+     }},
+    {"WeightedSumPair, each output in place of its a", 4, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::WeightedSumPair, t)(x[0], x[2], x[0], x[1], x[2], x[3], n, 0.3f, -0.7f);
+       return 0;
+     }},
+    {"AddScaledPair", 4, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::AddScaledPair, t)(x[2], x[3], x[0], x[1], n, -0.37f);
        return 0;
      }},
     {"WeightedSum, dst is a", 2, 1,

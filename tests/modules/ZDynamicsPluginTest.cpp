@@ -4,6 +4,7 @@
 // channel counts and silence, and the gain-reduction meter's arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -221,6 +222,41 @@ TEST(Limiter, BandWidthTexts) {
   EXPECT_EQ(ZDynamicsPlugin::BandWidthText(1.0, false), ZString("0.05"));
   EXPECT_NEAR(ZDynamicsPlugin::ParseBandWidth(ZString("0.05"), false), 1.0, 1e-12);
   EXPECT_NEAR(ZDynamicsPlugin::ParseBandWidth(ZString("50"), true), 0.5, 1e-12);
+}
+
+// A container whose slot meter takes the level feed or not, as a modular
+// host's slot does while its level detector meter is read or unread.
+class LevelFeedParent : public ZAudioPlugin {
+ public:
+  LevelFeedParent() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()}) {}
+  bool TakesLevelFeed(const ZAudioPlugin*) const override { return takes; }
+  void FeedLevelMeter(ZAudioPlugin*, const float* const* levels, int32_t samples, int32_t channels) override {
+    ++feeds;
+    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, testsupport::PeakAbs(levels[c], samples));
+  }
+  bool takes = true;
+  int32_t feeds = 0;
+  double peak = 0.0;
+};
+
+// The detector's levels reach a level meter that takes them on every
+// block, and a meter that does not costs no copy of them.
+TEST(LimiterMeter, TheDetectorLevelsAreKeptOnlyForALevelMeterThatTakesThem) {
+  for (const bool takes : {true, false}) {
+    LevelFeedParent parent;
+    parent.takes = takes;
+    Fixture f(&parent);
+    Jump(f.module->Threshold1, 0.5);
+    f.Reset();
+    // A mark where the levels would be kept: copied over only when kept.
+    auto& levels = f.module->OwnState.pointers[0]->detector.levelBuffer;
+    std::fill_n(levels.Data(), levels.Count(), -1.0f);
+    f.Run(testsupport::Sine(kBlock * 4, 300.0, kRate, 1.0));
+    EXPECT_EQ(parent.feeds, takes ? 4 : 0) << takes;
+    EXPECT_EQ(parent.peak > 0.5, takes) << parent.peak;
+    ASSERT_GE(levels.Count(), kBlock);
+    EXPECT_EQ(levels[kBlock - 1] == -1.0f, !takes) << levels[kBlock - 1];
+  }
 }
 
 // A time graph as an editor would attach one: it asks for data while

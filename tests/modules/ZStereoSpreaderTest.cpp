@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,45 @@ TEST(StereoSpreader, PooledAndStackScratchGiveTheSameOutput) {
   }
   for (int32_t c = 0; c < 2; ++c)
     EXPECT_LT(testsupport::MaxAbsDifference(outputs[0][c].data(), outputs[1][c].data(), 1025), 1e-6);
+}
+
+// The spectral generator forms its channels from sources apart from them
+// with the very bits it gives them in place, over blocks that carry its
+// state on and for an odd channel count (a last channel the signal is
+// added to); the sources are left as they were.
+TEST(StereoSpreader, TheSpectralGeneratorFormsTheSameBitsFromSourcesApart) {
+  for (const int32_t channels : {2, 3}) {
+    auto inPlace = std::make_unique<ZSpectralGenerator>();
+    auto apart = std::make_unique<ZSpectralGenerator>();
+    auto inPlaceState = std::make_unique<ZSpectralGeneratorState>();
+    auto apartState = std::make_unique<ZSpectralGeneratorState>();
+    inPlace->Setup(48000.0, 32, 200.0, 0.5, 1.0);
+    apart->Setup(48000.0, 32, 200.0, 0.5, 1.0);
+    std::vector<std::vector<float>> sources, formed, kept;
+    for (int32_t c = 0; c < channels; ++c) {
+      sources.push_back(testsupport::Noise(4 * 128, 20 + static_cast<uint32_t>(c), 0.5));
+      formed.emplace_back(sources.back().size(), 9.0f);
+    }
+    kept = sources;
+    for (int32_t b = 0; b < 4; ++b) {
+      float* own[3];
+      const float* from[3];
+      float* to[3];
+      for (int32_t c = 0; c < channels; ++c) {
+        own[c] = kept[static_cast<size_t>(c)].data() + 128 * b;
+        from[c] = sources[static_cast<size_t>(c)].data() + 128 * b;
+        to[c] = formed[static_cast<size_t>(c)].data() + 128 * b;
+      }
+      const ZBlockRamp spread{0.5f, 0.01f}, saturation{0.3f, 0.0f};
+      inPlace->Process(*inPlaceState, own, 128, channels, spread, saturation);
+      apart->Process(*apartState, from, to, 128, channels, spread, saturation);
+    }
+    for (int32_t c = 0; c < channels; ++c) {
+      const auto k = static_cast<size_t>(c);
+      EXPECT_EQ(std::memcmp(formed[k].data(), kept[k].data(), formed[k].size() * sizeof(float)), 0) << channels << c;
+      EXPECT_EQ(sources[k], testsupport::Noise(4 * 128, 20 + static_cast<uint32_t>(c), 0.5)) << channels << c;
+    }
+  }
 }
 
 // The spectral generator's sections keep their histories in the all-pass

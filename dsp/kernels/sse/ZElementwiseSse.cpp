@@ -139,6 +139,53 @@ void ExchangeScaled(float* run, const float* src, float* out, int32_t n, float g
            : ExchangeScaledAs<false, false>(run, src, out, n, gain);
 }
 
+template <bool kScale, bool kNegate1, bool kNegate2>
+void ExchangeScaledPairAs(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                          int32_t n, float gain) {
+  const __m128 sign = SignMask();
+  const __m128 g = _mm_set1_ps(gain);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 delayed1 = _mm_loadu_ps(run1 + i), delayed2 = _mm_loadu_ps(run2 + i);
+    __m128 x1 = _mm_loadu_ps(src1 + i), x2 = _mm_loadu_ps(src2 + i);
+    if constexpr (kScale) {
+      x1 = _mm_mul_ps(x1, g);
+      x2 = _mm_mul_ps(x2, g);
+    }
+    if constexpr (kNegate1) x1 = _mm_xor_ps(x1, sign);
+    if constexpr (kNegate2) x2 = _mm_xor_ps(x2, sign);
+    _mm_storeu_ps(out1 + i, delayed1);
+    _mm_storeu_ps(run1 + i, x1);
+    _mm_storeu_ps(out2 + i, delayed2);
+    _mm_storeu_ps(run2 + i, x2);
+  }
+  for (; i < n; ++i) {
+    const float delayed1 = run1[i], delayed2 = run2[i];
+    float x1 = src1[i], x2 = src2[i];
+    if constexpr (kScale) {
+      x1 = x1 * gain;
+      x2 = x2 * gain;
+    }
+    if constexpr (kNegate1) x1 = FlipSign(x1);
+    if constexpr (kNegate2) x2 = FlipSign(x2);
+    out1[i] = delayed1;
+    run1[i] = x1;
+    out2[i] = delayed2;
+    run2[i] = x2;
+  }
+}
+
+void ExchangeScaledPair(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                        int32_t n, float gain, bool negate1, bool negate2) {
+  using Form = void (*)(float*, float*, const float*, const float*, float*, float*, int32_t, float);
+  static constexpr Form kForms[8] = {
+      ExchangeScaledPairAs<false, false, false>, ExchangeScaledPairAs<false, false, true>,
+      ExchangeScaledPairAs<false, true, false>,  ExchangeScaledPairAs<false, true, true>,
+      ExchangeScaledPairAs<true, false, false>,  ExchangeScaledPairAs<true, false, true>,
+      ExchangeScaledPairAs<true, true, false>,   ExchangeScaledPairAs<true, true, true>};
+  kForms[(gain != 1.0f ? 4 : 0) + (negate1 ? 2 : 0) + (negate2 ? 1 : 0)](run1, run2, src1, src2, out1, out2, n, gain);
+}
+
 void FractionalPart(float* dst, const float* src, int32_t n) {
   // floor has no SSE2 instruction; the library call per element sets the
   // pace, four at a time.
@@ -172,6 +219,23 @@ void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   Map(
       dst, n, [g](__m128 d, __m128 s) { return _mm_add_ps(d, _mm_mul_ps(s, g)); },
       [gain](float d, float s) { return d + s * gain; }, static_cast<const float*>(dst), src);
+}
+
+void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain) {
+  const __m128 g = _mm_set1_ps(gain);
+  int32_t i = 0;
+  for (; i <= n - 4; i += 4) {
+    const __m128 s1 = _mm_add_ps(_mm_loadu_ps(dst1 + i), _mm_mul_ps(_mm_loadu_ps(src1 + i), g));
+    const __m128 s2 = _mm_add_ps(_mm_loadu_ps(dst2 + i), _mm_mul_ps(_mm_loadu_ps(src2 + i), g));
+    _mm_storeu_ps(dst1 + i, s1);
+    _mm_storeu_ps(dst2 + i, s2);
+  }
+  for (; i < n; ++i) {
+    const float s1 = dst1[i] + src1[i] * gain;
+    const float s2 = dst2[i] + src2[i] * gain;
+    dst1[i] = s1;
+    dst2[i] = s2;
+  }
 }
 
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale) {
@@ -293,6 +357,24 @@ void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float ga
   Map(
       dst, n, [ga, gb](__m128 x, __m128 y) { return _mm_add_ps(_mm_mul_ps(x, ga), _mm_mul_ps(y, gb)); },
       [gainA, gainB](float x, float y) { return x * gainA + y * gainB; }, a, b);
+}
+
+void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,
+                     int32_t n, float gainA, float gainB) {
+  const __m128 ga = _mm_set1_ps(gainA);
+  const __m128 gb = _mm_set1_ps(gainB);
+  int32_t i = 0;
+  for (; i <= n - 4; i += 4) {
+    const __m128 x1 = _mm_loadu_ps(a1 + i), y1 = _mm_loadu_ps(b1 + i);
+    const __m128 x2 = _mm_loadu_ps(a2 + i), y2 = _mm_loadu_ps(b2 + i);
+    _mm_storeu_ps(out1 + i, _mm_add_ps(_mm_mul_ps(x1, ga), _mm_mul_ps(y1, gb)));
+    _mm_storeu_ps(out2 + i, _mm_add_ps(_mm_mul_ps(x2, ga), _mm_mul_ps(y2, gb)));
+  }
+  for (; i < n; ++i) {
+    const float x1 = a1[i], y1 = b1[i], x2 = a2[i], y2 = b2[i];
+    out1[i] = x1 * gainA + y1 * gainB;
+    out2[i] = x2 * gainA + y2 * gainB;
+  }
 }
 
 void MixInto(float* dst, const float* src, int32_t n, float keep, float gain) {

@@ -44,6 +44,37 @@ void ExchangeScaled(float* run, const float* src, float* out, int32_t n, float g
            : ExchangeScaledAs<false, false>(run, src, out, n, gain);
 }
 
+// Both channels' groups formed as ExchangeScaledAs forms one channel's.
+template <bool kScale, bool kNegate1, bool kNegate2>
+void ExchangeScaledPairAs(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                          int32_t n, float gain) {
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V delayed1 = LoadAs<V>(run1 + i), delayed2 = LoadAs<V>(run2 + i);
+    V x1 = LoadAs<V>(src1 + i), x2 = LoadAs<V>(src2 + i);
+    if constexpr (kScale) {
+      x1 = Mul(x1, Splat(x1, gain));
+      x2 = Mul(x2, Splat(x2, gain));
+    }
+    if constexpr (kNegate1) x1 = FlipSign(x1);
+    if constexpr (kNegate2) x2 = FlipSign(x2);
+    Store(out1 + i, delayed1);
+    Store(run1 + i, x1);
+    Store(out2 + i, delayed2);
+    Store(run2 + i, x2);
+  });
+}
+
+void ExchangeScaledPair(float* run1, float* run2, const float* src1, const float* src2, float* out1, float* out2,
+                        int32_t n, float gain, bool negate1, bool negate2) {
+  using Form = void (*)(float*, float*, const float*, const float*, float*, float*, int32_t, float);
+  static constexpr Form kForms[8] = {
+      ExchangeScaledPairAs<false, false, false>, ExchangeScaledPairAs<false, false, true>,
+      ExchangeScaledPairAs<false, true, false>,  ExchangeScaledPairAs<false, true, true>,
+      ExchangeScaledPairAs<true, false, false>,  ExchangeScaledPairAs<true, false, true>,
+      ExchangeScaledPairAs<true, true, false>,   ExchangeScaledPairAs<true, true, true>};
+  kForms[(gain != 1.0f ? 4 : 0) + (negate1 ? 2 : 0) + (negate2 ? 1 : 0)](run1, run2, src1, src2, out1, out2, n, gain);
+}
+
 void FractionalPart(float* dst, const float* src, int32_t n) {
   Map(dst, n, [](auto x) { return Sub(x, Floor(x)); }, src);
 }
@@ -58,6 +89,18 @@ void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi) {
 
 void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   Map(dst, n, [gain](auto d, auto s) { return Add(d, Mul(s, Splat(s, gain))); }, static_cast<const float*>(dst), src);
+}
+
+void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain) {
+  const auto sum = [gain](auto d, auto s) { return Add(d, Mul(s, Splat(s, gain))); };
+  // Both sums formed before either store, so that each load can be an
+  // operand.
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V s1 = sum(LoadAs<V>(dst1 + i), LoadAs<V>(src1 + i));
+    const V s2 = sum(LoadAs<V>(dst2 + i), LoadAs<V>(src2 + i));
+    Store(dst1 + i, s1);
+    Store(dst2 + i, s2);
+  });
 }
 
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale) {
@@ -107,6 +150,19 @@ void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float ga
   Map(
       dst, n, [gainA, gainB](auto x, auto y) { return Add(Mul(x, Splat(x, gainA)), Mul(y, Splat(y, gainB))); }, a,
       b);
+}
+
+void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,
+                     int32_t n, float gainA, float gainB) {
+  const auto sum = [gainA, gainB](auto x, auto y) { return Add(Mul(x, Splat(x, gainA)), Mul(y, Splat(y, gainB))); };
+  // Both sums formed before either store, so that each load can be a
+  // multiply's operand.
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V s1 = sum(LoadAs<V>(a1 + i), LoadAs<V>(b1 + i));
+    const V s2 = sum(LoadAs<V>(a2 + i), LoadAs<V>(b2 + i));
+    Store(out1 + i, s1);
+    Store(out2 + i, s2);
+  });
 }
 
 void MixInto(float* dst, const float* src, int32_t n, float keep, float gain) {
