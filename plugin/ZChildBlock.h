@@ -94,14 +94,16 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 // lines the chain reads anyway; a hosted module that may not sleep (the
 // usual one) is cleared of the sleep by its own flag, the last of
 // MaySleepNextBlock's terms, first. Inlined into the hosted block, which asks on every block
-// (a call and its frame less per module).
-[[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
+// (a call and its frame less per module); hosted: the caller found the
+// module's parent there, which a sleep of its own then needs no test for.
+[[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs,
+                                                bool hosted = false) {
   // The bypass in force, the automatic gain and a child that may sleep in
   // one test of the road flags; only a child that may sleep asks on.
   if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) ||
       (m.Rare.Any(kRoadBypassState | kRoadAGCActive | kRoadMaySleepAsChild) &&
        (m.Rare.BypassState || m.Rare.AGCActive || m.MaySleepNextBlock())) ||
-      (m.ParentPlugin == nullptr && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
+      (!hosted && m.ParentPlugin == nullptr && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
       m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() ||
       (m.Settings.SmartBypass != 0 && m.BypassFade < kFadeCompleteFloat) || m.OversamplingFactor >= 2)
     return false;
@@ -205,7 +207,7 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
     m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped, transportComplete);
     return;
   }
-  if (IsPlainChain(m, inputs, outputs)) {
+  if (IsPlainChain(m, inputs, outputs, true)) {
     ProcessPlainChildBlock(m, inputs, outputs, samples, transport, inputsClamped, transportComplete);
     return;
   }
