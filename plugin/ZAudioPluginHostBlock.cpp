@@ -337,20 +337,22 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   };
   if (outBuses == 1 && handled == 2 && written == 2) [[likely]] {
     // One stereo bus with both channels processed (every bypassed module
-    // of the product): the two channels in order, without the loops.
+    // of the product): the two channels in order, without the loops, and
+    // the clamp on the layout known here (nothing else kept across the
+    // copies' calls).
     passChannel(0);
     passChannel(1);
-    if (inputsClamped) return;
-  } else {
-    // The chain's order: the unprocessed channels first, then the bypass
-    // copy of the processed ones (it matters where buffers alias).
-    auto pass = [&](int32_t from, int32_t to) {
-      for (int32_t b = 0; b < outBuses; ++b)
-        for (int32_t c = from; c < to; ++c) passChannel(b * stride + c);
-    };
-    pass(handled, written);
-    pass(0, handled);
+    if (!inputsClamped) zplugin::ClampWrittenOutputs(outputs, samples, 1, 2, stride);
+    return;
   }
+  // The chain's order: the unprocessed channels first, then the bypass
+  // copy of the processed ones (it matters where buffers alias).
+  auto pass = [&](int32_t from, int32_t to) {
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = from; c < to; ++c) passChannel(b * stride + c);
+  };
+  pass(handled, written);
+  pass(0, handled);
   zplugin::ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
 }
 
