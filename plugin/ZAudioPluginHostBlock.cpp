@@ -10,6 +10,7 @@
 
 #include "core/ZException.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "gui/ZEditorViews.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
@@ -128,12 +129,25 @@ void zplugin::ClampWrittenLayout(float* const* outputs, int32_t samples, int32_t
                                  int32_t stride) {
   __m128i bits = _mm_setzero_si128();
   uint32_t tail = 0;
+  if (written == 2) {
+    // Stereo buses (a band splitter's several): the pair kernel read from
+    // its slot once for them all.
+    const auto orPair = zkernel::BitwiseOrPair.Current();
+    for (int32_t b = 0; b < outBuses; ++b) {
+      float* const* bus = outputs + b * stride;
+      if (bus[0] != nullptr && bus[1] != nullptr) {
+        tail |= orPair(bus[0], bus[1], samples);
+        continue;
+      }
+      for (int32_t c = 0; c < 2; ++c)
+        if (const float* out = bus[c]) bits = OrSampleBits(out, samples, bits, tail);
+    }
+    if (OrMayExceedLimit(bits, tail)) [[unlikely]]
+      ClampEachWritten(outputs, samples, outBuses, written, stride);
+    return;
+  }
   for (int32_t b = 0; b < outBuses; ++b) {
     float* const* bus = outputs + b * stride;
-    if (written == 2 && bus[0] != nullptr && bus[1] != nullptr) {
-      tail |= zkernel::BitwiseOrPair(bus[0], bus[1], samples);
-      continue;
-    }
     for (int32_t c = 0; c < written; ++c)
       if (const float* out = bus[c]) bits = OrSampleBits(out, samples, bits, tail);
   }
@@ -438,8 +452,16 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     // Tuners live in editor views, which only a root plug-in with an editor
     // has: every hosted module skips both calls (and the captured length's
     // line) on a load of the views pointer the bypass test read already.
-    if (EditorViews != nullptr) [[unlikely]]
-      CaptureTunerInput(inputs, samples);
+    // Views that hold no tuner to feed (nearly every block of a root
+    // plug-in) leave both calls only their first step, taken here: the
+    // capture's length at 0, without the calls.
+    ZEditorViews* const views = EditorViews;
+    if (views != nullptr) [[unlikely]] {
+      if (views->FedTunersHeld.load(std::memory_order_relaxed))
+        CaptureTunerInput(inputs, samples);
+      else
+        TunerInputLength = 0;
+    }
     try {
       if (lockSettings) {
         ZWrittenLock settings(SettingsLock());
@@ -451,8 +473,12 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     } catch (...) {
       ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
     }
-    if (EditorViews != nullptr) [[unlikely]]
-      FeedTuners(outputs, samples);
+    if (views != nullptr) [[unlikely]] {
+      if (views->FedTunersHeld.load(std::memory_order_relaxed))
+        FeedTuners(outputs, samples);
+      else
+        TunerInputLength = 0;
+    }
     if (outputs != nullptr) zplugin::ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
     // Nearly every block that is not asleep is loud in its first output
     // channel, the one CheckSilence scans first: such a block is marked
