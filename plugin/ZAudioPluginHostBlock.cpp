@@ -271,7 +271,10 @@ namespace {
   if (transport != nullptr) m.TakeTransport(*transport, m.HostSampleRate, transportComplete);
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
-  zplugin::PrepareBaseBlock(m);
+  // PlainBlockIsNeutralCopy found no modulator made and no macro control
+  // with block steps: the base's set-up is the quiet one, without asking
+  // the road flags again.
+  zplugin::PrepareQuietBlock(m);
   ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
   m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
   m.SetUpDone = false;
@@ -368,6 +371,17 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   pass(handled, written);
   pass(0, handled);
   zplugin::ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
+}
+
+// Both inline in one frame (flattened): the module's fields read once
+// for the test and the pass.
+[[gnu::flatten]] bool zplugin::PassBypassedBlock(ZAudioPlugin& m, float* const* inputs, float* const* outputs,
+                                                 int32_t samples, const ZTransportInfo* transport, bool inputsClamped,
+                                                 bool transportComplete) {
+  if (!m.PassesChildBlock(inputs, outputs)) return false;
+  m.DropNeutralMark();
+  m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped, transportComplete);
+  return true;
 }
 
 // A set-up changed the stride after the adapter read it: the pointers sit

@@ -132,6 +132,16 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
                                        const ZTransportInfo* transport, bool transportComplete, int32_t handled,
                                        int32_t written, int32_t outBuses);
 
+// A bypassed module's block that PassesChildBlock admits, taken as
+// ZAudioPlugin::PassChildBlock takes it with the neutral mark dropped
+// first; false where it is not admitted, with nothing done. The test and
+// the pass in one call out of line (ZAudioPluginHostBlock.cpp): one frame
+// and one reading of the module's layout for both, where the two calls
+// each set up their own.
+[[gnu::noinline]] bool PassBypassedBlock(ZAudioPlugin& m, float* const* inputs, float* const* outputs,
+                                         int32_t samples, const ZTransportInfo* transport, bool inputsClamped,
+                                         bool transportComplete);
+
 // The held block's road for a block ChainIsPlain admits, as that road
 // leaves it: the published layout, the chain in its exception frame (with
 // the block loop's usual road fused in, zplugin::RunPlainChain), the clamp
@@ -200,13 +210,10 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
     return;
   }
   if (samples < 0) samples = 0;
-  // PassesChildBlock's own first tests, inline: a module not bypassed (the
+  // PassesChildBlock's own first test, inline: a module not bypassed (the
   // usual one) does not make the call.
-  if (m.Rare.BypassState && m.PassesChildBlock(inputs, outputs)) {
-    m.DropNeutralMark();
-    m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped, transportComplete);
+  if (m.Rare.BypassState && PassBypassedBlock(m, inputs, outputs, samples, transport, inputsClamped, transportComplete))
     return;
-  }
   if (IsPlainChain(m, inputs, outputs, true)) {
     ProcessPlainChildBlock(m, inputs, outputs, samples, transport, inputsClamped, transportComplete);
     return;
