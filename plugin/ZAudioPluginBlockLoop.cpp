@@ -15,6 +15,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
 #include "plugin/ZBlockSetUp.h"
+#include "plugin/ZChannelCopy.h"
 #include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorArith.h"
@@ -274,8 +275,8 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
           const float* dry = in[b * stride + 1];
           if (b < DryDelays.Count())
             DryDelays[b].ProcessToOutput(dry, bus[1], n);
-          else if (dry != bus[1])
-            zvec::Copy(dry, bus[1], n);
+          else
+            zplugin::CopyIfDistinct(dry, bus[1], n);
         } else {
           zvec::Set(0.0f, bus[1], n);
         }

@@ -251,7 +251,12 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
     }
   }
 
-  FinishChain(*this, ins, outputs, n, ChainLayout{stride, handled, lo, outBuses});
+  // FinishChain's own tests first, as the plain chain asks them: with no
+  // automatic gain, limiter, bypass fade or warm dry lines (nearly every
+  // block) it would do nothing, and the call is left out.
+  if (Rare.Any(kRoadAGCActive | kRoadLimiterActive | kRoadBypassState | kRoadBypassLinesHeld) ||
+      BypassFade < kFadeComplete) [[unlikely]]
+    FinishChain(*this, ins, outputs, n, ChainLayout{stride, handled, lo, outBuses});
 }
 
 // The plain chain's steps after the loop (RunPlainChain, ZPlainChain.h),

@@ -10,6 +10,7 @@
 
 #include "core/ZException.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "gui/ZEditorViews.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
@@ -128,12 +129,25 @@ void zplugin::ClampWrittenLayout(float* const* outputs, int32_t samples, int32_t
                                  int32_t stride) {
   __m128i bits = _mm_setzero_si128();
   uint32_t tail = 0;
+  if (written == 2) {
+    // Stereo buses (a band splitter's several): the pair kernel read from
+    // its slot once for them all.
+    const auto orPair = zkernel::BitwiseOrPair.Current();
+    for (int32_t b = 0; b < outBuses; ++b) {
+      float* const* bus = outputs + b * stride;
+      if (bus[0] != nullptr && bus[1] != nullptr) {
+        tail |= orPair(bus[0], bus[1], samples);
+        continue;
+      }
+      for (int32_t c = 0; c < 2; ++c)
+        if (const float* out = bus[c]) bits = OrSampleBits(out, samples, bits, tail);
+    }
+    if (OrMayExceedLimit(bits, tail)) [[unlikely]]
+      ClampEachWritten(outputs, samples, outBuses, written, stride);
+    return;
+  }
   for (int32_t b = 0; b < outBuses; ++b) {
     float* const* bus = outputs + b * stride;
-    if (written == 2 && bus[0] != nullptr && bus[1] != nullptr) {
-      tail |= zkernel::BitwiseOrPair(bus[0], bus[1], samples);
-      continue;
-    }
     for (int32_t c = 0; c < written; ++c)
       if (const float* out = bus[c]) bits = OrSampleBits(out, samples, bits, tail);
   }
@@ -257,7 +271,10 @@ namespace {
   if (transport != nullptr) m.TakeTransport(*transport, m.HostSampleRate, transportComplete);
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
-  zplugin::PrepareBaseBlock(m);
+  // PlainBlockIsNeutralCopy found no modulator made and no macro control
+  // with block steps: the base's set-up is the quiet one, without asking
+  // the road flags again.
+  zplugin::PrepareQuietBlock(m);
   ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
   m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
   m.SetUpDone = false;
@@ -337,21 +354,34 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   };
   if (outBuses == 1 && handled == 2 && written == 2) [[likely]] {
     // One stereo bus with both channels processed (every bypassed module
-    // of the product): the two channels in order, without the loops.
+    // of the product): the two channels in order, without the loops, and
+    // the clamp on the layout known here (nothing else kept across the
+    // copies' calls).
     passChannel(0);
     passChannel(1);
-    if (inputsClamped) return;
-  } else {
-    // The chain's order: the unprocessed channels first, then the bypass
-    // copy of the processed ones (it matters where buffers alias).
-    auto pass = [&](int32_t from, int32_t to) {
-      for (int32_t b = 0; b < outBuses; ++b)
-        for (int32_t c = from; c < to; ++c) passChannel(b * stride + c);
-    };
-    pass(handled, written);
-    pass(0, handled);
+    if (!inputsClamped) zplugin::ClampWrittenOutputs(outputs, samples, 1, 2, stride);
+    return;
   }
+  // The chain's order: the unprocessed channels first, then the bypass
+  // copy of the processed ones (it matters where buffers alias).
+  auto pass = [&](int32_t from, int32_t to) {
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = from; c < to; ++c) passChannel(b * stride + c);
+  };
+  pass(handled, written);
+  pass(0, handled);
   zplugin::ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
+}
+
+// Both inline in one frame (flattened): the module's fields read once
+// for the test and the pass.
+[[gnu::flatten]] bool zplugin::PassBypassedBlock(ZAudioPlugin& m, float* const* inputs, float* const* outputs,
+                                                 int32_t samples, const ZTransportInfo* transport, bool inputsClamped,
+                                                 bool transportComplete) {
+  if (!m.PassesChildBlock(inputs, outputs)) return false;
+  m.DropNeutralMark();
+  m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped, transportComplete);
+  return true;
 }
 
 // A set-up changed the stride after the adapter read it: the pointers sit
@@ -436,8 +466,16 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     // Tuners live in editor views, which only a root plug-in with an editor
     // has: every hosted module skips both calls (and the captured length's
     // line) on a load of the views pointer the bypass test read already.
-    if (EditorViews != nullptr) [[unlikely]]
-      CaptureTunerInput(inputs, samples);
+    // Views that hold no tuner to feed (nearly every block of a root
+    // plug-in) leave both calls only their first step, taken here: the
+    // capture's length at 0, without the calls.
+    ZEditorViews* const views = EditorViews;
+    if (views != nullptr) [[unlikely]] {
+      if (views->FedTunersHeld.load(std::memory_order_relaxed))
+        CaptureTunerInput(inputs, samples);
+      else
+        TunerInputLength = 0;
+    }
     try {
       if (lockSettings) {
         ZWrittenLock settings(SettingsLock());
@@ -449,8 +487,12 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     } catch (...) {
       ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
     }
-    if (EditorViews != nullptr) [[unlikely]]
-      FeedTuners(outputs, samples);
+    if (views != nullptr) [[unlikely]] {
+      if (views->FedTunersHeld.load(std::memory_order_relaxed))
+        FeedTuners(outputs, samples);
+      else
+        TunerInputLength = 0;
+    }
     if (outputs != nullptr) zplugin::ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
     // Nearly every block that is not asleep is loud in its first output
     // channel, the one CheckSilence scans first: such a block is marked

@@ -60,18 +60,23 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
   }
 }
 
-void ZAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
-                                                    int32_t samples) {
-  ZAudioPlugin* plugin = plugin_;
-  if (hostChannels <= 0 || plugin == nullptr || channels == nullptr) return;
-  ZHostChannelBuffer& standIn = input ? silentInput_ : discardOutput_;
+namespace {
+
+// Whether every bus gives each of its n slots a channel.
+inline bool EveryChannelGiven(float* const* channels, int32_t buses, int32_t stride, int32_t n) {
+  for (int32_t b = 0; b < buses; ++b, channels += stride)
+    for (int32_t k = 0; k < n; ++k)
+      if (channels[k] == nullptr) return false;
+  return true;
+}
+
+// The completion itself, out of line: a missing first channel takes the
+// stand-in in every slot of its bus, a missing later one its neighbour's,
+// the slots past the host's channels the stand-in.
+[[gnu::noinline]] void FillChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
+                                           int32_t samples, int32_t stride, int32_t n, ZHostChannelBuffer& standIn) {
   standIn.Ensure(samples);
   float* s = standIn.Data();
-  // The layout the adapter laid the pointers out with; a bus never reaches
-  // into the next one's slots.
-  const ZAudioPlugin::BlockLayout layout = plugin->TakenLayout();
-  const int32_t stride = layout.stride;
-  const int32_t n = layout.hostChannels;
   const int32_t h = std::min(hostChannels, n);
   for (int32_t b = 0; b < buses; ++b) {
     float** c = channels + static_cast<ptrdiff_t>(b) * stride;
@@ -85,4 +90,26 @@ void ZAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t ho
     // A mono host input feeds both channels of a stereo plug-in.
     if (input && hostChannels == 1 && n == 2) c[1] = c[0];
   }
+}
+
+}  // namespace
+
+// The usual block (the host gave every channel of every bus the layout
+// holds) completes nothing and needs no stand-in: a few compares without a
+// frame, where sizing the stand-in and the completing loops took about 100
+// instructions a call.
+void ZAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input,
+                                                    int32_t samples) {
+  ZAudioPlugin* plugin = plugin_;
+  if (hostChannels <= 0 || plugin == nullptr || channels == nullptr) return;
+  // The layout the adapter laid the pointers out with; a bus never reaches
+  // into the next one's slots.
+  const ZAudioPlugin::BlockLayout layout = plugin->TakenLayout();
+  // A host with fewer channels than the layout (a mono host on a stereo
+  // layout) always has slots to fill.
+  if (hostChannels >= layout.hostChannels && EveryChannelGiven(channels, buses, layout.stride, layout.hostChannels))
+    [[likely]]
+    return;
+  FillChannelPointers(channels, hostChannels, buses, input, samples, layout.stride, layout.hostChannels,
+                      input ? silentInput_ : discardOutput_);
 }

@@ -94,14 +94,16 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 // lines the chain reads anyway; a hosted module that may not sleep (the
 // usual one) is cleared of the sleep by its own flag, the last of
 // MaySleepNextBlock's terms, first. Inlined into the hosted block, which asks on every block
-// (a call and its frame less per module).
-[[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
+// (a call and its frame less per module); hosted: the caller found the
+// module's parent there, which a sleep of its own then needs no test for.
+[[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs,
+                                                bool hosted = false) {
   // The bypass in force, the automatic gain and a child that may sleep in
   // one test of the road flags; only a child that may sleep asks on.
   if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) ||
       (m.Rare.Any(kRoadBypassState | kRoadAGCActive | kRoadMaySleepAsChild) &&
        (m.Rare.BypassState || m.Rare.AGCActive || m.MaySleepNextBlock())) ||
-      (m.ParentPlugin == nullptr && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
+      (!hosted && m.ParentPlugin == nullptr && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
       m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() ||
       (m.Settings.SmartBypass != 0 && m.BypassFade < kFadeCompleteFloat) || m.OversamplingFactor >= 2)
     return false;
@@ -129,6 +131,16 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
 [[gnu::noinline]] bool PassNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
                                        const ZTransportInfo* transport, bool transportComplete, int32_t handled,
                                        int32_t written, int32_t outBuses);
+
+// A bypassed module's block that PassesChildBlock admits, taken as
+// ZAudioPlugin::PassChildBlock takes it with the neutral mark dropped
+// first; false where it is not admitted, with nothing done. The test and
+// the pass in one call out of line (ZAudioPluginHostBlock.cpp): one frame
+// and one reading of the module's layout for both, where the two calls
+// each set up their own.
+[[gnu::noinline]] bool PassBypassedBlock(ZAudioPlugin& m, float* const* inputs, float* const* outputs,
+                                         int32_t samples, const ZTransportInfo* transport, bool inputsClamped,
+                                         bool transportComplete);
 
 // The held block's road for a block ChainIsPlain admits, as that road
 // leaves it: the published layout, the chain in its exception frame (with
@@ -198,14 +210,11 @@ inline ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t s
     return;
   }
   if (samples < 0) samples = 0;
-  // PassesChildBlock's own first tests, inline: a module not bypassed (the
+  // PassesChildBlock's own first test, inline: a module not bypassed (the
   // usual one) does not make the call.
-  if (m.Rare.BypassState && m.PassesChildBlock(inputs, outputs)) {
-    m.DropNeutralMark();
-    m.PassChildBlock(inputs, outputs, samples, transport, inputsClamped, transportComplete);
+  if (m.Rare.BypassState && PassBypassedBlock(m, inputs, outputs, samples, transport, inputsClamped, transportComplete))
     return;
-  }
-  if (IsPlainChain(m, inputs, outputs)) {
+  if (IsPlainChain(m, inputs, outputs, true)) {
     ProcessPlainChildBlock(m, inputs, outputs, samples, transport, inputsClamped, transportComplete);
     return;
   }

@@ -98,8 +98,10 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     // host's answers for the block (MetersForBlock): which meters fill
     // this block; a meter that went unread is put at silence and stops
     // filling until a reader marks it again. Inline (below the
-    // class): the run list calls it for every module a block.
-    void AdvanceMeters(int32_t samples, const MeterBlock& block);
+    // class): the run list calls it for every module a block. Answers
+    // MetersFilling() as it leaves it, so that the caller need not read the
+    // slot again.
+    bool AdvanceMeters(int32_t samples, const MeterBlock& block);
     // Whether any meter of the slot fills this block, and whether one of
     // the meters given does.
     bool MetersFilling() const { return MeterReads.Filling() != 0; }
@@ -222,8 +224,11 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
 // rate (a line of the module's state) is not fetched. Inline in the run
 // list's block, which calls it for each of its modules: no call and frame
 // of its own (about 8 instructions a module).
-inline void ZAudioPluginWithFX::FXSlot::AdvanceMeters(int32_t samples, const MeterBlock& block) {
-  if (!block.metersOn || (!block.editorOpen && MeterReads.StaysIdle())) return;
-  MeterReads.Advance(samples, Module->ProcessingRate(), block.editorOpen);
+inline bool ZAudioPluginWithFX::FXSlot::AdvanceMeters(int32_t samples, const MeterBlock& block) {
+  if (!block.metersOn) return MetersFilling();
+  // Idle: nothing fills (StaysIdle found the filling meters none).
+  if (!block.editorOpen && MeterReads.StaysIdle()) return false;
+  const ZMeterActivity::Meters filling = MeterReads.Advance(samples, Module->ProcessingRate(), block.editorOpen);
   if (MeterReads.Stopped() != 0) [[unlikely]] SilenceMeters(MeterReads.Stopped());
+  return filling != 0;
 }

@@ -52,11 +52,11 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   ZAudioPlugin& module = *Module;
   const int32_t n = context.Samples;
   const int32_t ch = context.Channels;
-  Slot->AdvanceMeters(n, context.Meters);
+  const bool filling = Slot->AdvanceMeters(n, context.Meters);
   // A band split whose bands are summed back unchanged: decided before the
   // splitter's block, a few loads per module of the region.
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
-  const bool metering = Slot->MetersFilling() && !module.Bypass.IsOn();
+  const bool metering = filling && !module.Bypass.IsOn();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.Data(), n, ch);
   // The hosted block's road inline (ZAudioPlugin::ProcessChildBlock's).
   zplugin::RunChildBlock(module, Inputs > 0 ? InputPointers.Data() : nullptr, OutputPointers.Data(), n,
@@ -166,6 +166,9 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
 // tests (ramps, reset, kernel slot, neutral mark) as calls in this larger
 // function. The modules' own processing stays behind its virtual call.
 [[gnu::flatten]] void ZAudioPluginModular::ProcessPiece(float* const* inputs, float* const* outputs, int32_t n) {
+  // Never negative here (the host's block entry made it so): said once, so
+  // that no entry's hosted block tests it again.
+  if (n < 0) [[unlikely]] n = 0;
   const int32_t ch = ChannelCount;
   const int32_t stride = BusChannelStride;
   const int32_t inBuses = InputBuses();

@@ -150,6 +150,24 @@ TEST(ZAudioPluginRealTime, TheStandInChannelsAreReadyForTheAnnouncedLength) {
   }
 }
 
+// A host that gives every channel needs no stand-in: a block longer than it
+// announced (a host breaking its own announcement) grows neither stand-in
+// on the audio thread, and the plain road allocates nothing else for it.
+TEST(ZAudioPluginRealTime, ABlockBeyondTheAnnouncementWithEveryChannelGrowsNoStandIn) {
+  ZAnnouncedRoad road(256, 0, 0, false, false);
+  const int32_t silent = road.host.SilentInput().Capacity();
+  const int32_t discard = road.host.DiscardOutput().Capacity();
+  ASSERT_LT(silent, 4096);
+  ZRoadBuffers in(*road.plugin, 1, 4096), out(*road.plugin, 1, 4096);
+  in.Fill(0.25f);
+  const ZAllocationScope scope;
+  road.host.ProcessAudio(in.Pointers(), out.Pointers(), 4096);
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_EQ(road.host.SilentInput().Capacity(), silent);
+  EXPECT_EQ(road.host.DiscardOutput().Capacity(), discard);
+  EXPECT_EQ(out.At(0, 1, 4095), 0.25f);
+}
+
 // A delay effect as real ones are built: its line is cleared whenever the
 // processing is reset.
 class ZDelayEffect : public ZAudioPlugin {
