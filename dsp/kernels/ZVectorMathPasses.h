@@ -4,10 +4,15 @@
 // and <cstring>), after it defines Entry: its SLEEF entry of each
 // function, as the constants kLog ... kPow (doubles) and kLogF ... kPowF
 // (floats); the vector an entry takes sets the lanes of a pass.
-// Whole vectors go straight from memory; the tail through a vector padded
-// with ones (the padding lanes are computed and dropped; one is in every
+// Whole vectors go straight from memory. A tail of a block of at least one
+// vector is the block's last whole vector, read before any store (so a pass
+// in place reads its own inputs) and written after the others: its first
+// lanes are computed twice to the same values, and no padded vector is
+// built from single stores and read back whole (a store-forwarding stall a
+// call). A block shorter than a vector goes through a vector padded with
+// ones (the padding lanes are computed and dropped; one is in every
 // function's domain and raises no flag). Each lane's result depends on its
-// argument alone, so the padding and the width change no bit.
+// argument alone, so the overlap, the padding and the width change no bit.
 
 namespace {
 
@@ -33,14 +38,19 @@ template <auto F, typename T>
 void Over(const T* in, T* out, int32_t count) {
   using V = decltype(VectorOf(F));
   constexpr int32_t kLanes = sizeof(V) / sizeof(T);
-  int32_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) StoreLanes(out + i, F(LoadLanes<V>(in + i)));
-  if (i < count) {
+  if (count >= kLanes) {
+    const int32_t last = count - kLanes;
+    const V tail = LoadLanes<V>(in + last);
+    for (int32_t i = 0; i < last; i += kLanes) StoreLanes(out + i, F(LoadLanes<V>(in + i)));
+    StoreLanes(out + last, F(tail));
+    return;
+  }
+  if (count > 0) {
     T lanes[kLanes];
     std::fill_n(lanes, kLanes, T(1));
-    for (int32_t k = 0; i + k < count; ++k) lanes[k] = in[i + k];
+    for (int32_t k = 0; k < count; ++k) lanes[k] = in[k];
     StoreLanes(lanes, F(LoadLanes<V>(lanes)));
-    for (int32_t k = 0; i + k < count; ++k) out[i + k] = lanes[k];
+    for (int32_t k = 0; k < count; ++k) out[k] = lanes[k];
   }
 }
 
@@ -48,16 +58,23 @@ template <auto F, typename T>
 void Over2(const T* a, const T* b, T* out, int32_t count) {
   using V = decltype(VectorOf(F));
   constexpr int32_t kLanes = sizeof(V) / sizeof(T);
-  int32_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) StoreLanes(out + i, F(LoadLanes<V>(a + i), LoadLanes<V>(b + i)));
-  if (i < count) {
+  if (count >= kLanes) {
+    const int32_t last = count - kLanes;
+    const V tailA = LoadLanes<V>(a + last);
+    const V tailB = LoadLanes<V>(b + last);
+    for (int32_t i = 0; i < last; i += kLanes)
+      StoreLanes(out + i, F(LoadLanes<V>(a + i), LoadLanes<V>(b + i)));
+    StoreLanes(out + last, F(tailA, tailB));
+    return;
+  }
+  if (count > 0) {
     T x[kLanes];
     T y[kLanes];
     std::fill_n(x, kLanes, T(1));
     std::fill_n(y, kLanes, T(1));
-    for (int32_t k = 0; i + k < count; ++k) x[k] = a[i + k], y[k] = b[i + k];
+    for (int32_t k = 0; k < count; ++k) x[k] = a[k], y[k] = b[k];
     StoreLanes(x, F(LoadLanes<V>(x), LoadLanes<V>(y)));
-    for (int32_t k = 0; i + k < count; ++k) out[i + k] = x[k];
+    for (int32_t k = 0; k < count; ++k) out[k] = x[k];
   }
 }
 
