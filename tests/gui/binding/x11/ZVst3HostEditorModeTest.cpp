@@ -282,16 +282,44 @@ class Vst3HostEditorWindows : public Vst3HostEditorMode {
   static bool Await(const std::function<bool()>& done) {
     return testsupport::WaitFor(done, std::chrono::seconds(testsupport::kSanitized ? 20 : 10));
   }
+  // Whether a window of the editor's, inside the host's window, lies at a
+  // point of the screen and takes keys and buttons there: before, a press
+  // or a key reaches the host's own window or the root and is lost (on a
+  // loaded machine the editor's window is mapped a while before it lies
+  // where the test points, or selects its input).
+  bool EditorTakesInputAt(int x, int y) {
+    XSync(client, False);
+    const ::Window root = DefaultRootWindow(client);
+    const ::Window host = zvst3host::FindTopLevelWindow(client, zvst3host::kHostWindowName);
+    if (host == 0) return false;
+    std::vector<::Window> chain;
+    ::Window from = root, child = 0;
+    int tx = 0, ty = 0;
+    while (XTranslateCoordinates(client, root, from, x, y, &tx, &ty, &child) != 0 && child != None)
+      chain.push_back(from = child);
+    const auto inHost = std::find(chain.begin(), chain.end(), host);
+    if (inHost == chain.end()) return false;
+    constexpr long kTaken = KeyPressMask | ButtonPressMask;
+    for (auto w = inHost + 1; w != chain.end(); ++w) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(client, *w, &a) != 0 && (a.all_event_masks & kTaken) == kTaken) return true;
+    }
+    return false;
+  }
   void Open(const EditorWindow& window) {
     const std::string name = window.name;
     if (name == "MainMenu") {
+      Await([this] { return EditorTakesInputAt(560, 580); });
       Click(560, 580, 3);
     } else if (name == "HelpBox") {
+      Await([this] { return EditorTakesInputAt(150, 431); });
       XTestFakeMotionEvent(client, 0, 150, 431, CurrentTime);
       Tap(XK_F1);
     } else if (name == "ValueEntry") {
+      Await([this] { return EditorTakesInputAt(75, 333); });
       Click(75, 333, 1, XK_Shift_L);
     } else {
+      Await([this] { return EditorTakesInputAt(366, 18); });
       Click(366, 18, 1, XK_Control_L);
       if (name == "MessageBox") {
         Await([this] { return PluginWindowsShown(client) > 0; });
