@@ -251,11 +251,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
     }
   }
 
-  // FinishChain's own tests first, as the plain chain asks them: with no
-  // automatic gain, limiter, bypass fade or warm dry lines (nearly every
-  // block) it would do nothing, and the call is left out.
-  if (Rare.Any(kRoadAGCActive | kRoadLimiterActive | kRoadBypassState | kRoadBypassLinesHeld) ||
-      BypassFade < kFadeComplete) [[unlikely]]
+  if (zplugin::ChainHasFinishStep(*this)) [[unlikely]]
     FinishChain(*this, ins, outputs, n, ChainLayout{stride, handled, lo, outBuses});
 }
 

@@ -41,6 +41,15 @@ void FinishPlainChain(ZAudioPlugin& module, float** inputs, float** outputs, int
 constexpr float kFadeCompleteFloat = 1.0f;
 static_assert(0x1.fffffep-1 < kFadeComplete && kFadeComplete < 1.0);
 
+// Whether ProcessChain's steps after the loop have work on this block, the
+// tests FinishChain makes itself, read as it reads them: with no automatic
+// gain, limiter, bypass fade or warm dry lines (nearly every block) it
+// would do nothing, and both chains leave the call out.
+[[gnu::always_inline]] inline bool ChainHasFinishStep(const ZAudioPlugin& m) {
+  return m.Rare.Any(kRoadAGCActive | kRoadLimiterActive | kRoadBypassState | kRoadBypassLinesHeld) ||
+         m.BypassFade < kFadeCompleteFloat;
+}
+
 // The sub-block preparation's steps have work only with trace buffers,
 // written activity slots, running modulation, macro controls that follow a
 // source or move, or an arpeggiator (the tests ProcessAudio_Prepare makes
@@ -163,12 +172,7 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
     // would send them there.
     m.ProcessBlockRoad(inputs, outputs, n, false);
   }
-  // FinishChain's own tests, read after the loop as it reads them: with no
-  // automatic gain, limiter, bypass fade or warm dry lines (the usual
-  // hosted block) it would do nothing. The fade's test in float: the same
-  // answer for every value (kFadeCompleteFloat), without the conversion.
-  if (m.Rare.Any(kRoadAGCActive | kRoadLimiterActive | kRoadBypassState | kRoadBypassLinesHeld) ||
-      m.BypassFade < kFadeCompleteFloat) [[unlikely]]
+  if (ChainHasFinishStep(m)) [[unlikely]]
     FinishPlainChain(m, inputs, outputs, n, stride, handled, lo, outBuses);
 }
 
