@@ -2,6 +2,7 @@
 // into it so that no test ever touches a real user's files.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -74,9 +75,28 @@ class TempFolder {
   std::string root_;
 };
 
+// ZFile::ResetSpecialFolders, where the program holds the framework's
+// special folders (system/ZSpecialFolders.cpp), else null: a weak
+// reference by its linker name, as some programs that use these scopes
+// only load the framework as a host does (its own table is its own then),
+// and a reference by name would not link there. It makes the program's
+// direct calls weak references too, which the linker resolves all the same:
+// the one file that defines it is the one every user of special folders
+// links. The scope test in tests/system holds the name to the function.
+extern "C++" void ForgetResolvedSpecialFolders() __asm__("_ZN5ZFile19ResetSpecialFoldersEv") __attribute__((weak));
+
 // Points HOME, XDG_DATA_HOME, SOLMERION_SYSTEM_DATA and TMPDIR into a
 // temporary folder (home, data, system, tmp; home is created), unsets the
-// other XDG variables, and restores everything when it goes.
+// other XDG variables, and restores everything when it goes. The process
+// resolves its special folders once and keeps them: the table is forgotten
+// at both ends, so that what runs inside reads this folder and what runs
+// after it no longer writes into a folder already removed (making it again,
+// and leaving it behind in the temporary folder). Scopes may
+// end in any order (two hosts' bindings closed first-made first, say): one
+// that ends before a newer one hands what it saw to the newer, which
+// restores it at its own end, and the environment stays the newest's until
+// then; never the folders of a scope already gone. One thread makes and
+// ends them.
 class ScopedUserFolders {
  public:
   explicit ScopedUserFolders(const TempFolder& folder) {
@@ -90,8 +110,19 @@ class ScopedUserFolders {
     setenv("XDG_DATA_HOME", folder.Path("data").c_str(), 1);
     setenv("SOLMERION_SYSTEM_DATA", folder.Path("system").c_str(), 1);
     setenv("TMPDIR", folder.Path("tmp").c_str(), 1);
+    Live().push_back(this);
+    if (ForgetResolvedSpecialFolders) ForgetResolvedSpecialFolders();
   }
   ~ScopedUserFolders() {
+    std::vector<ScopedUserFolders*>& live = Live();
+    const auto self = std::find(live.begin(), live.end(), this);
+    if (self != live.end() && self + 1 != live.end()) {
+      // A newer scope is alive: it restores what this one saw.
+      (*(self + 1))->saved_ = std::move(saved_);
+      live.erase(self);
+      return;
+    }
+    if (self != live.end()) live.erase(self);
     for (size_t i = 0; i < saved_.size(); ++i) {
       if (saved_[i]) {
         setenv(kVariables[i], saved_[i]->c_str(), 1);
@@ -99,11 +130,16 @@ class ScopedUserFolders {
         unsetenv(kVariables[i]);
       }
     }
+    if (ForgetResolvedSpecialFolders) ForgetResolvedSpecialFolders();
   }
   ScopedUserFolders(const ScopedUserFolders&) = delete;
   ScopedUserFolders& operator=(const ScopedUserFolders&) = delete;
 
  private:
+  static std::vector<ScopedUserFolders*>& Live() {
+    static std::vector<ScopedUserFolders*> live;
+    return live;
+  }
   static constexpr const char* kVariables[] = {
       "HOME",           "XDG_DATA_HOME",     "SOLMERION_SYSTEM_DATA", "TMPDIR",        "XDG_CONFIG_HOME",
       "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "XDG_DOWNLOAD_DIR",     "XDG_MUSIC_DIR", "XDG_VIDEOS_DIR",

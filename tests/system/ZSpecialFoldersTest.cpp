@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,6 +214,41 @@ TEST_F(ZSpecialFoldersTest, ConcurrentFirstRequestsSeeOneTable) {
     EXPECT_EQ(documents[i], Native("home/Documents"));
   }
   EXPECT_TRUE(IsFolder(Native("data/Dravenko/!temp")));
+}
+
+// Two user-folder scopes, the older one ended first (a fixture whose GUI
+// scope, made inside its folder, goes after it): the environment and the
+// special folders are the newer one's while it lives, and as they were
+// before both once both end, never the folders of a scope already gone.
+TEST(ZUserFolderScopes, EndedOldestFirstTheyLeaveTheEnvironmentAsItWas) {
+  const auto setting = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string("(unset)");
+  };
+  const char* const names[] = {"HOME", "XDG_DATA_HOME", "SOLMERION_SYSTEM_DATA", "TMPDIR"};
+  std::vector<std::string> before;
+  for (const char* name : names) before.push_back(setting(name));
+
+  auto older = std::make_unique<testsupport::TempFolder>();
+  auto olderScope = std::make_unique<testsupport::ScopedUserFolders>(*older);
+  // What a product does with the temporary folder it is given.
+  mkdir(older->Path("tmp").c_str(), 0700);
+  auto newer = std::make_unique<testsupport::TempFolder>();
+  auto newerScope = std::make_unique<testsupport::ScopedUserFolders>(*newer);
+  const std::string newerRoot = newer->Root();
+
+  // Each scope's own folders, not those the process resolved first.
+  EXPECT_EQ(U8(ZFile::GetSpecialFolder(ZFile::kHomeFolder)), newerRoot + "/home");
+
+  olderScope.reset();
+  older.reset();
+  EXPECT_EQ(setting("HOME"), newerRoot + "/home");
+  EXPECT_EQ(setting("TMPDIR"), newerRoot + "/tmp");
+
+  newerScope.reset();
+  newer.reset();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(setting(names[i]), before[i]) << names[i];
+  EXPECT_EQ(U8(ZFile::GetSpecialFolder(ZFile::kHomeFolder)), setting("HOME"));
 }
 
 }  // namespace
