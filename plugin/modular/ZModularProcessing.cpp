@@ -95,10 +95,13 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   ProcessInline(context);
 }
 
+// A caller without an input array (a host block without input buses) maps
+// no input channel: the pass before the run list maps entries that skip
+// their block too, which must not read one.
 void ZAudioPluginModular::Processor::MapHostPointers(const ZModularBlockContext& context) {
   if ((Maps & kMapsInputs) != 0)
     for (int32_t i = 0; i < InputIndex.Count(); ++i)
-      if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
+      if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs != nullptr ? context.Inputs[InputIndex[i]] : nullptr;
   if ((Maps & kMapsOutputs) != 0)
     for (int32_t i = 0; i < OutputIndex.Count(); ++i)
       if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];

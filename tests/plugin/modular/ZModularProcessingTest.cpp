@@ -277,6 +277,26 @@ TEST(ZModularProcessing, AnEntryMapsTheHostPointersAgainWhereAnythingElseLeftIts
   }
 }
 
+// The mapping before the run list takes entries that then skip their
+// block too: a caller without an input array (no input buses on its side)
+// must not make a skipped entry read one.
+TEST(ZModularProcessing, AnEntryThatSkipsItsBlockReadsNoMissingInputArray) {
+  auto host = PreparedHost();
+  ZModuleSlot& skipped = host->PutGain(0, 0, 0.5f);
+  skipped.SkipWhenBypassed = 1;
+  skipped.Module->Bypass.SetNormalized(1.0);
+  host->BuildRunList(true);
+  ASSERT_EQ(host->RunListLength(), 1);
+  ASSERT_NE(host->RunListEntry(0).Maps & ZAudioPluginModular::Processor::kMapsInputs, 0);
+  std::vector<float> out0(64, 7.0f), out1(64, 7.0f);
+  std::vector<float*> out(static_cast<size_t>(host->BusChannelStride), nullptr);
+  out[0] = out0.data();
+  out[1] = out1.data();
+  host->ProcessBasicPlugin(nullptr, out.data(), 64);
+  // Skipped: the host output it writes straight into is left as it was.
+  EXPECT_EQ(out0, std::vector<float>(64, 7.0f));
+}
+
 }  // namespace
 
 }  // namespace modular_processing_test
