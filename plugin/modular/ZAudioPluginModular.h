@@ -134,6 +134,9 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // The same, inline in the host's run list (ZModularProcessing.cpp only).
     void ProcessInline(const ZModularBlockContext& context);
     void WriteFeedback(const ZModularBlockContext& context);
+    // The host pointers the entry's indexes name into its own pointers
+    // (where Maps says it has any).
+    void MapHostPointers(const ZModularBlockContext& context);
 
    private:
     // The module's block and what follows it, pointers mapped.
@@ -250,7 +253,21 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   void DropRunList() {
     runList_.reset();
     runListLength_ = 0;
+    mappedHeld_ = false;
   }
+  // Whether the entries that map host pointers hold these values already:
+  // true when the block's host pointers are the ones the last block mapped
+  // and nothing wrote an entry's pointers since; keeps them for the next
+  // block (ZModularProcessing.cpp).
+  bool TakeMappedPointers(float* const* inputs, float* const* outputs);
+  // The host pointers the mapped entries took on the last block, as many
+  // as the run list's indexes reach (sized by the build, so a block only
+  // compares and stores), and whether they still hold: every other writer
+  // of a mapped entry's pointers clears it (a build, the mono road, an
+  // entry's block outside the run list).
+  std::vector<float*> mappedInputs_;
+  std::vector<float*> mappedOutputs_;
+  bool mappedHeld_ = false;
   std::unique_ptr<Processor[]> runList_;
   int32_t runListLength_ = 0;
   std::vector<std::unique_ptr<BandPassRegion>> bandPassRegions_;

@@ -77,14 +77,6 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
     const ZModularBlockContext& context) {
   try {
     if (Slot->SkipWhenBypassed != 0 && Module->Bypass.IsOn()) return;
-    if (Maps != 0) [[unlikely]] {
-      if ((Maps & kMapsInputs) != 0)
-        for (int32_t i = 0; i < InputIndex.Count(); ++i)
-          if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
-      if ((Maps & kMapsOutputs) != 0)
-        for (int32_t i = 0; i < OutputIndex.Count(); ++i)
-          if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
-    }
     if (context.Channels == 1 && context.Stride >= 2)
       RunMono(context);
     else
@@ -95,9 +87,30 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   }
 }
 
-void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) { ProcessInline(context); }
+// Outside the run list the context's pointers are any caller's: what the
+// entry maps from them is not what the host's next block holds.
+void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) {
+  Host->mappedHeld_ = false;
+  MapHostPointers(context);
+  ProcessInline(context);
+}
+
+// A caller without an input array (a host block without input buses) maps
+// no input channel: the pass before the run list maps entries that skip
+// their block too, which must not read one.
+void ZAudioPluginModular::Processor::MapHostPointers(const ZModularBlockContext& context) {
+  if ((Maps & kMapsInputs) != 0)
+    for (int32_t i = 0; i < InputIndex.Count(); ++i)
+      if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs != nullptr ? context.Inputs[InputIndex[i]] : nullptr;
+  if ((Maps & kMapsOutputs) != 0)
+    for (int32_t i = 0; i < OutputIndex.Count(); ++i)
+      if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
+}
 
 void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context) {
+  // The second channels' pointers are written here: the next block maps
+  // again.
+  Host->mappedHeld_ = false;
   const int32_t stride = context.Stride;
   for (int32_t i = 0; i < Inputs; ++i) InputPointers[i * stride + 1] = InputPointers[i * stride];
   bool discarding = false;
@@ -138,6 +151,38 @@ void ZAudioPluginModular::Processor::WriteFeedback(const ZModularBlockContext& c
     if (add) zkernel::AddScaled(entry.Arrays[k], from, n, gain);
     else zvec::MultiplyConstant(from, gain, entry.Arrays[k], n);
   }
+}
+
+// The host's pointer arrays are nearly always the same values block after
+// block (a host's own buffers, or the lanes of an enclosing host): their
+// mapping into the entries is then already in place. The values are the
+// key itself, so any change of any pointer an index reads maps again; what
+// else writes an entry's pointers clears mappedHeld_. Cost: a compare and a
+// store per pointer the indexes reach (four for a stereo host), where each
+// entry's block tested for a mapping and each mapped one scanned its
+// indexes (about 210 instructions a product block of 32 samples).
+bool ZAudioPluginModular::TakeMappedPointers(float* const* inputs, float* const* outputs) {
+  const size_t inCount = mappedInputs_.size();
+  if (inputs == nullptr && inCount != 0) [[unlikely]] {
+    mappedHeld_ = false;
+    return false;
+  }
+  // Every pointer compared and stored, without an early exit: a few
+  // branch-free steps each.
+  bool same = mappedHeld_;
+  float** in = mappedInputs_.data();
+  for (size_t i = 0; i < inCount; ++i) {
+    same &= in[i] == inputs[i];
+    in[i] = inputs[i];
+  }
+  float** out = mappedOutputs_.data();
+  const size_t outCount = mappedOutputs_.size();
+  for (size_t i = 0; i < outCount; ++i) {
+    same &= out[i] == outputs[i];
+    out[i] = outputs[i];
+  }
+  mappedHeld_ = true;
+  return same;
 }
 
 void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) {
@@ -213,9 +258,22 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   // completeness holds for the whole run list. Every entry's slot is one of
   // this host's (the grid holds only slots made with it), so the meters'
   // questions of the host are the block's too.
-  const ZModularBlockContext context{this,    inputs,  outputs,
-                                     n,       ch,      stride,
-                                     nullptr, IsCompleteRecord(Transport), MetersForBlock()};
+  const ZModularBlockContext context{this,
+                                     inputs,
+                                     outputs,
+                                     n,
+                                     ch,
+                                     stride,
+                                     nullptr,
+                                     IsCompleteRecord(Transport),
+                                     MetersForBlock()};
+  // The entries that read or write the host's own pointers take them here,
+  // before the first entry runs, and only where they moved: the pointer
+  // arrays are the caller's, which no entry's block writes, so each entry
+  // finds what a mapping in its own step would give.
+  if (!TakeMappedPointers(inputs, outputs)) [[unlikely]]
+    for (Processor& e : Entries())
+      if (e.Maps != 0) e.MapHostPointers(context);
   // Each entry's first reads are of its slot's and its module's first
   // lines, which the module blocks before it have pushed out of the first
   // cache: both asked for while the entry before runs. The last entry's

@@ -316,9 +316,19 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
   auto maps = [](const ZArray<int32_t, kInlinePointers>& index) {
     return std::any_of(index.begin(), index.end(), [](int32_t i) { return i >= 0; });
   };
-  for (Processor& entry : Entries())
+  int32_t mappedIn = 0;
+  int32_t mappedOut = 0;
+  for (Processor& entry : Entries()) {
     entry.Maps = static_cast<uint8_t>((maps(entry.InputIndex) ? Processor::kMapsInputs : 0) |
                                       (maps(entry.OutputIndex) ? Processor::kMapsOutputs : 0));
+    for (const int32_t i : entry.InputIndex) mappedIn = std::max(mappedIn, i + 1);
+    for (const int32_t i : entry.OutputIndex) mappedOut = std::max(mappedOut, i + 1);
+  }
+  // Exactly the host pointers the entries' indexes read: the block's test
+  // of whether they moved covers all that a mapping takes.
+  mappedInputs_.assign(static_cast<size_t>(mappedIn), nullptr);
+  mappedOutputs_.assign(static_cast<size_t>(mappedOut), nullptr);
+  mappedHeld_ = false;
   graphLatency_.store(latency, std::memory_order_relaxed);
   FindBandPassRegions();
   ++GraphGeneration;

@@ -221,6 +221,82 @@ TEST(ZModularProcessing, ABlockLongerThanTheLaneBuffersRunsInPieces) {
   EXPECT_LT(MixError(out1, Terms{{0.75f, &in1}}), kTolerance);
 }
 
+// The host pointers an entry maps are taken again only when they moved:
+// what writes an entry's pointers otherwise, or leaves them unmapped, must
+// make the next block map again. One gain reads the host input and writes
+// the host output straight; each case runs block 0 on buffers P, then
+// block 1 (bypassed and skipped, or through the entry's own block on other
+// buffers Q), then block 2 on buffers A, which must be the gain times A's
+// input in A's output.
+TEST(ZModularProcessing, AnEntryMapsTheHostPointersAgainWhereAnythingElseLeftItsOwn) {
+  enum class Between { kSkippedOnA, kEntryBlockOnQ, kSameAgain };
+  for (const Between between : {Between::kSkippedOnA, Between::kEntryBlockOnQ, Between::kSameAgain}) {
+    SCOPED_TRACE(static_cast<int>(between));
+    auto host = PreparedHost();
+    ZModuleSlot& gain = host->PutGain(0, 0, 0.5f);
+    gain.SkipWhenBypassed = 1;
+    gain.Module->Settings.SmartBypass = 0;
+    host->BuildRunList(true);
+    ASSERT_EQ(host->RunListLength(), 1);
+    ASSERT_NE(host->RunListEntry(0).Maps, 0);
+    constexpr int32_t n = 64;
+    struct Buffers {
+      std::vector<float> in[2], out[2];
+      std::vector<float*> inPointers, outPointers;
+    };
+    const int32_t stride = host->BusChannelStride;
+    auto make = [&](uint32_t seed) {
+      Buffers b;
+      b.inPointers.assign(static_cast<size_t>(stride), nullptr);
+      b.outPointers.assign(static_cast<size_t>(stride), nullptr);
+      for (size_t k = 0; k < 2; ++k) {
+        b.in[k] = testsupport::Noise(n, seed + static_cast<uint32_t>(k), 0.5);
+        b.out[k].assign(n, 0.0f);
+        b.inPointers[k] = b.in[k].data();
+        b.outPointers[k] = b.out[k].data();
+      }
+      return b;
+    };
+    Buffers p = make(1), q = make(3), a = make(5);
+    host->ProcessHostBlock(p.inPointers.data(), p.outPointers.data(), n, nullptr);
+    if (between == Between::kSkippedOnA) {
+      gain.Module->Bypass.SetNormalized(1.0);
+      host->ProcessHostBlock(a.inPointers.data(), a.outPointers.data(), n, nullptr);
+      gain.Module->Bypass.SetNormalized(0.0);
+    } else if (between == Between::kEntryBlockOnQ) {
+      host->ProcessHostBlock(a.inPointers.data(), a.outPointers.data(), n, nullptr);
+      const ZModularBlockContext context{host.get(), q.inPointers.data(), q.outPointers.data(), n,
+                                         host->ChannelCount, stride, nullptr, false, host->MetersForBlock()};
+      const_cast<ZAudioPluginModular::Processor&>(host->RunListEntry(0)).Process(context);
+    } else {
+      host->ProcessHostBlock(a.inPointers.data(), a.outPointers.data(), n, nullptr);
+    }
+    for (size_t k = 0; k < 2; ++k) a.out[k].assign(n, 0.0f);
+    host->ProcessHostBlock(a.inPointers.data(), a.outPointers.data(), n, nullptr);
+    for (size_t k = 0; k < 2; ++k) EXPECT_LT(MixError(a.out[k], Terms{{0.5f, &a.in[k]}}), kTolerance) << k;
+  }
+}
+
+// The mapping before the run list takes entries that then skip their
+// block too: a caller without an input array (no input buses on its side)
+// must not make a skipped entry read one.
+TEST(ZModularProcessing, AnEntryThatSkipsItsBlockReadsNoMissingInputArray) {
+  auto host = PreparedHost();
+  ZModuleSlot& skipped = host->PutGain(0, 0, 0.5f);
+  skipped.SkipWhenBypassed = 1;
+  skipped.Module->Bypass.SetNormalized(1.0);
+  host->BuildRunList(true);
+  ASSERT_EQ(host->RunListLength(), 1);
+  ASSERT_NE(host->RunListEntry(0).Maps & ZAudioPluginModular::Processor::kMapsInputs, 0);
+  std::vector<float> out0(64, 7.0f), out1(64, 7.0f);
+  std::vector<float*> out(static_cast<size_t>(host->BusChannelStride), nullptr);
+  out[0] = out0.data();
+  out[1] = out1.data();
+  host->ProcessBasicPlugin(nullptr, out.data(), 64);
+  // Skipped: the host output it writes straight into is left as it was.
+  EXPECT_EQ(out0, std::vector<float>(64, 7.0f));
+}
+
 }  // namespace
 
 }  // namespace modular_processing_test
