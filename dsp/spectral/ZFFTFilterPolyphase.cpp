@@ -352,6 +352,21 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
     }
     return;
   }
+  // A host block of exactly one filter block with nothing queued on the way
+  // in (2x at 256 host frames): the queued result leads the output and the
+  // block's own takes its place, so the queue empties and refills at its
+  // start instead of creeping up to a move. Not where the output overlaps
+  // the input, which the block reads after the output is written.
+  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+  if (total == length && outputs == produced && state.input_.Count() == 0 && state.output_.Count() == produced &&
+      (at(output + outputs) <= at(input) || at(input + total) <= at(output))) {
+    state.output_.Pop(output, produced);
+    if (interpolate)
+      InterpolateBlock(state, input);
+    else
+      DecimateBlock(state, input);
+    return;
+  }
   const float* pending = nullptr;
   const auto run = [&](const float* block) {
     if (pending == nullptr) {
