@@ -133,6 +133,22 @@ void ZDelayLine::Process(float* samples, int32_t count) {
   SwapWithRing(samples, count, buffer_.Data(), length_, position_);
 }
 
+void ZDelayLine::Feed(const float* in, int32_t count) {
+  if (delay_ <= 0 || count <= 0) return;
+  // Of a block longer than the ring only the last L samples stay, each in
+  // the slot the sample-by-sample pass gives it: from the position the
+  // earlier ones advanced it to.
+  const int32_t kept = std::min(count, length_);
+  int32_t at = static_cast<int32_t>((static_cast<int64_t>(position_) + (count - kept)) % length_);
+  const float* from = in + (count - kept);
+  const int32_t first = std::min(kept, length_ - at);
+  float* ring = buffer_.Data();
+  zvec::Copy(from, ring + at, first);
+  zvec::Copy(from + first, ring, kept - first);
+  at += kept;
+  position_ = at >= length_ ? at - length_ : at;
+}
+
 void ZDelayLine::ProcessToOutput(const float* in, float* out, int32_t count) {
   if (in == out) {
     Process(out, count);

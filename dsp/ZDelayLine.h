@@ -68,6 +68,11 @@ class ZDelayLine {
   // The same from in into out, which is Process when they are the same
   // block; they must not overlap otherwise. Pass-through copies.
   void ProcessToOutput(const float* in, float* out, int32_t count);
+  // ProcessToOutput for a caller with no use for what leaves the line: the
+  // ring and the position end as a pass would leave them (only the newest
+  // min(count, L) samples are written). Nothing while the delay is 0 or
+  // less. Cost: a copy of at most L samples in one or two runs.
+  void Feed(const float* in, int32_t count);
   // Process in two steps, for a caller that forms the block itself: where
   // the delay is on and the ring's run from the position holds count
   // samples (1 or more) in one piece, the run, advanced past: it holds the

@@ -28,17 +28,6 @@ namespace {
 
 using zplugin::kFadeComplete;
 
-// Advances a delay line over a block without a use for what leaves it: the
-// ring ends where a read-and-write pass would leave it. Stack chunks of at
-// most 1024 samples.
-void FeedDelayLine(ZDelayLine& line, const float* in, int32_t n) {
-  float discard[zplugin::kChunk];
-  for (int32_t done = 0; done < n; done += zplugin::kChunk) {
-    const int32_t m = std::min(zplugin::kChunk, n - done);
-    line.ProcessToOutput(in + done, discard, m);
-  }
-}
-
 // The chain's steps after the block loop, on the layout the chain read
 // before it: automatic gain's match, the safety limiter, and the bypass
 // fade or the dry lines kept warm. Shared by the whole chain and the plain
@@ -68,7 +57,7 @@ void FinishChain(ZAudioPlugin& m, float** ins, float** outputs, int32_t n, const
       for (int32_t c = 0; c < layout.handled; ++c) {
         const int32_t line = b * layout.handled + c;
         const float* in = ins[b * layout.stride + c];
-        if (in != nullptr && line < m.BypassDelays.Count()) FeedDelayLine(m.BypassDelays[line], in, n);
+        if (in != nullptr && line < m.BypassDelays.Count()) m.BypassDelays[line].Feed(in, n);
       }
   }
 }

@@ -147,6 +147,26 @@ void OverlapAddPair(const float* first, const float* second, float* tail, float*
   }
 }
 
+// The overlap-add of a decimated block whose result lies in the real
+// parts of 2 per complex values: out = the first per real parts + tail,
+// tail = the next per real parts; one pass, the sums those of zvec::Add.
+void OverlapAddRealParts(const float* result, float* tail, float* out, int32_t per) {
+  const float* second = result + 2 * per;
+  int32_t j = 0;
+  for (; j + 4 <= per; j += 4) {
+    const __m128 head = _mm_shuffle_ps(_mm_loadu_ps(result + 2 * j), _mm_loadu_ps(result + 2 * j + 4),
+                                       _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 next = _mm_shuffle_ps(_mm_loadu_ps(second + 2 * j), _mm_loadu_ps(second + 2 * j + 4),
+                                       _MM_SHUFFLE(2, 0, 2, 0));
+    _mm_storeu_ps(out + j, _mm_add_ps(head, _mm_loadu_ps(tail + j)));
+    _mm_storeu_ps(tail + j, next);
+  }
+  for (; j < per; ++j) {
+    out[j] = result[2 * j] + tail[j];
+    tail[j] = second[2 * j];
+  }
+}
+
 // The work arrays: two inputs of M complex values whose second halves
 // stay zero (the padding that makes the circular convolution a linear
 // one, written once when the phases are prepared), four scratch arrays of
@@ -332,6 +352,21 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
     }
     return;
   }
+  // A host block of exactly one filter block with nothing queued on the way
+  // in (2x at 256 host frames): the queued result leads the output and the
+  // block's own takes its place, so the queue empties and refills at its
+  // start instead of creeping up to a move. Not where the output overlaps
+  // the input, which the block reads after the output is written.
+  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+  if (total == length && outputs == produced && state.input_.Count() == 0 && state.output_.Count() == produced &&
+      (at(output + outputs) <= at(input) || at(input + total) <= at(output))) {
+    state.output_.Pop(output, produced);
+    if (interpolate)
+      InterpolateBlock(state, input);
+    else
+      DecimateBlock(state, input);
+    return;
+  }
   const float* pending = nullptr;
   const auto run = [&](const float* block) {
     if (pending == nullptr) {
@@ -472,7 +507,10 @@ void ZFFTFilter::InterpolateBlock(ZFFTFilterState& state, const float* input) {
     // The first half of the block result overlaps the last block's tail,
     // the second half is the next tail.
     if (stride == 1) {
-      zvec::Add(phase, tail, out, h);
+      // The sum at the kernels' width (the vector library's pass is SSE):
+      // about 440 instructions a stereo block fewer on AVX2.
+      zvec::Copy(phase, out, h);
+      zkernel::AddInPlace(out, tail, h);
       zvec::Copy(phase + h, tail, h);
       continue;
     }
@@ -507,11 +545,7 @@ void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
   }
   polyphaseFft_.Inverse(work.sum, work.even);
 
-  float* out = state.output_.Append(per);
-  float* tail = state.tail_.Data();
-  zkernel::ExtractStrided(out, work.even, per, 2);
-  zvec::Add(tail, out, per);
-  zkernel::ExtractStrided(tail, work.even + 2 * per, per, 2);
+  OverlapAddRealParts(work.even, state.tail_.Data(), state.output_.Append(per), per);
 }
 
 // Two blocks of N/(2R) input samples into 2 x N/2 filtered ones: one

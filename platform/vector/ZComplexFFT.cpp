@@ -54,6 +54,8 @@ bool ZComplexFFT::Setup(int32_t size) {
     return false;
   }
   size_ = size;
+  inAlignment_ = fftwf_alignment_of(in);
+  outAlignment_ = fftwf_alignment_of(out);
   forwardPlan_ = forward;
   inversePlan_ = inverse;
   work_ = work;
@@ -79,17 +81,18 @@ void ZComplexFFT::Inverse(const float* src, float* dst) { Run(inversePlan_, src,
 // The plans were made out of place on the work area's two halves: a source
 // of another alignment (as the library reckons it) or overlapping the
 // destination goes through the input half, a destination of another
-// alignment through the output half.
+// alignment through the output half. The halves' alignments are the
+// set-up's: two questions to the library a transform, not four.
 void ZComplexFFT::Run(void* plan, const float* src, float* dst) {
   if (size_ == 0) return;
   const int32_t floats = 2 * size_;
   float* out = work_ + floats;
   auto* in = const_cast<float*>(src);
-  if (fftwf_alignment_of(in) != fftwf_alignment_of(work_) || FloatSpansOverlap(src, dst, floats)) {
+  if (fftwf_alignment_of(in) != inAlignment_ || FloatSpansOverlap(src, dst, floats)) {
     std::memcpy(work_, src, static_cast<size_t>(floats) * sizeof(float));
     in = work_;
   }
-  if (fftwf_alignment_of(dst) == fftwf_alignment_of(out)) {
+  if (fftwf_alignment_of(dst) == outAlignment_) {
     fftwf_execute_dft(static_cast<fftwf_plan>(plan), AsFftwComplex(in), AsFftwComplex(dst));
     return;
   }

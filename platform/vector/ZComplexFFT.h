@@ -52,4 +52,7 @@ class ZComplexFFT {
   void* forwardPlan_ = nullptr;  // the library's plans, opaque here
   void* inversePlan_ = nullptr;
   float* work_ = nullptr;  // 32-byte aligned: 2N floats in, 2N floats out
+  // The library's alignment of each half, as the plans were made on them.
+  int inAlignment_ = 0;
+  int outAlignment_ = 0;
 };

@@ -87,6 +87,42 @@ TEST(DelayLineTest, BlockSplitsMatchTheSampleRule) {
   }
 }
 
+// A feed leaves the ring where a pass would: blocks fed without output
+// between blocks read through the line give the delayed samples, and the
+// position and history end as the pass leaves them, whichever lengths the
+// blocks have against the ring (shorter, across its end, longer than it).
+TEST(DelayLineTest, AFedBlockLeavesTheRingAsAPassDoes) {
+  const std::vector<float> in = Ramp(3000);
+  const std::vector<std::vector<int32_t>> patterns = {{1}, {5}, {15, 16, 17}, {127, 128, 129}, {1000}, {700, 2300}};
+  for (int32_t delay : {0, 1, 3, 15, 16, 17, 128, 129, 300, 1000}) {
+    for (const auto& pattern : patterns) {
+      SCOPED_TRACE(::testing::Message() << "delay " << delay << " first block " << pattern[0]);
+      ZDelayLine fed, passed;
+      fed.SetLength(delay);
+      passed.SetLength(delay);
+      const std::vector<float> expected = Delayed(in, delay);
+      std::vector<float> out(in.size()), reference(in.size());
+      size_t done = 0, k = 0;
+      while (done < in.size()) {
+        const int32_t n = std::min<int32_t>(pattern[k % pattern.size()], int32_t(in.size() - done));
+        if (k++ % 2 == 0) {
+          fed.Feed(in.data() + done, n);
+        } else {
+          fed.ProcessToOutput(in.data() + done, out.data() + done, n);
+          EXPECT_TRUE(std::equal(out.begin() + static_cast<std::ptrdiff_t>(done),
+                                 out.begin() + static_cast<std::ptrdiff_t>(done) + n,
+                                 expected.begin() + static_cast<std::ptrdiff_t>(done)))
+              << "block at " << done;
+        }
+        passed.ProcessToOutput(in.data() + done, reference.data() + done, n);
+        done += n;
+      }
+      EXPECT_EQ(fed.Position(), passed.Position());
+      EXPECT_EQ(History(fed), History(passed));
+    }
+  }
+}
+
 TEST(DelayLineTest, SameLengthChangesNothing) {
   ZDelayLine line;
   line.SetLength(5);
@@ -257,6 +293,7 @@ TEST(DelayLineTest, CountsOfZeroOrLessDoNothing) {
   float x = 5.0f, y = 7.0f;
   line.Process(&x, 0);
   line.ProcessToOutput(&x, &y, -2);
+  line.Feed(&x, 0);
   EXPECT_EQ(line.TakeRun(0), nullptr);
   EXPECT_EQ(y, 7.0f);
   EXPECT_EQ(line.Position(), 0);

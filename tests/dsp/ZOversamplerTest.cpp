@@ -252,7 +252,9 @@ TEST(ZOversampler, ThePolyphaseRoadMatchesTheHighRateFilter) {
 // last); runs of partial blocks take the queues (100 then 924 samples:
 // four filter blocks, the first from the queue, paired as 1024 pairs
 // them). Wherever the filter blocks pair up alike, the samples are the
-// same bits both ways, up and down.
+// same bits both ways, up and down. So are host blocks of one filter block
+// each (256 host samples at every factor: a road of their own) against the
+// same lone blocks formed through the queues.
 TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
   for (const int32_t factor : {2, 4, 8}) {
     SCOPED_TRACE(factor);
@@ -281,6 +283,9 @@ TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
     EXPECT_EQ(run({4096}), steady);
     EXPECT_EQ(run({100, 924}), steady);
     EXPECT_EQ(run({512, 1024, 512, 1024, 512, 512}), steady);
+    const std::vector<float> lone = run({256});
+    EXPECT_EQ(run({100, 156}), lone);
+    EXPECT_EQ(run({37, 219, 256, 256}), lone);
   }
 }
 
