@@ -11,7 +11,6 @@
 #include "dsp/kernels/ZLogarithmKernel.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorMath.h"
-#include "platform/vector/ZVectorStats.h"
 #include "system/ZScratchBufferPool.h"
 
 namespace {
@@ -487,7 +486,6 @@ void RunFastLogStepsPair(ZDynamicsDetectorState* const* states, double manualC, 
 void ZDynamicsDetectorState::Reset() {
   holdLevel = 0.0;
   envelope = 0.0;
-  blockMax = 0.0;
   attackCoefficient = 0.0;
   releaseCoefficient = 0.0;
   releaseTime = 0.0;
@@ -681,7 +679,6 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
     state.envelope = env;
     state.releaseCoefficient = cRelease;
   }
-  state.blockMax = zvec::Max(key, count);
 }
 
 void ZDynamicsDetector::ProcessPair(ZDynamicsDetectorState& first, float* firstKey, ZDynamicsDetectorState& second,
@@ -702,6 +699,4 @@ void ZDynamicsDetector::ProcessPair(ZDynamicsDetectorState& first, float* firstK
   const float* const logs[2] = {logFirst, logSecond};
   float* const keys[2] = {firstKey, secondKey};
   RunFastLogStepsPair(states, manualReleaseCoefficient_, logs, keys, count);
-  first.blockMax = zvec::Max(firstKey, count);
-  second.blockMax = zvec::Max(secondKey, count);
 }

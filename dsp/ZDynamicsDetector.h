@@ -45,7 +45,6 @@ struct ZDynamicsDetectorState {
 
   double holdLevel = 0.0;          // output of the averaging and decaying hold
   double envelope = 0.0;           // detector output (linear) at the block end
-  double blockMax = 0.0;           // largest detector output of the last block
   double attackCoefficient = 0.0;  // copied by ConfigureState
   double releaseCoefficient = 0.0; // current release coefficient
   double releaseTime = 0.0;        // samples; the automatic modes' release time

@@ -65,7 +65,6 @@ TEST(ZDynamicsDetector, FastAttackReachesOneTimeConstant) {
   size_t reached = 0;
   while (reached < out.size() && out[reached] < 1.0 - std::exp(-1.0)) ++reached;
   EXPECT_NEAR(static_cast<double>(reached + 1), 480.0, 1.0);  // samples processed
-  EXPECT_FLOAT_EQ(static_cast<float>(d.state.blockMax), out.back());
 }
 
 TEST(ZDynamicsDetector, SlowReleaseIsLinearInTheLevel) {
@@ -464,7 +463,6 @@ TEST(ZDynamicsDetector, PairedChannelsMatchTwoSingleCalls) {
         for (const auto& [p, s] : {std::pair{&paired.state, &single.state}, std::pair{&pairedSecond, &singleSecond}}) {
           ASSERT_TRUE(SameBits(p->envelope, s->envelope)) << c.name << " at " << at;
           ASSERT_TRUE(SameBits(p->releaseCoefficient, s->releaseCoefficient)) << c.name << " at " << at;
-          ASSERT_TRUE(SameBits(p->blockMax, s->blockMax)) << c.name << " at " << at;
           ASSERT_EQ(p->updateCounter, s->updateCounter) << c.name << " at " << at;
         }
         at += static_cast<size_t>(n);
