@@ -610,6 +610,13 @@ bool ZDynamicsDetector::DefaultCurves() const {
 bool ZDynamicsDetector::FastRoad() const { return DefaultCurves() && !(levelFloor_ > 1e-5) && !limitLevel_; }
 
 void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int32_t count) const {
+  AverageAndHold(state, key, count);
+  // 2. Powers to levels, at the table's width.
+  zkernel::SquareRoot(key, key, count);
+  HoldExactPeaks(state, key, count);
+}
+
+void ZDynamicsDetector::AverageAndHold(ZDynamicsDetectorState& state, float* key, int32_t count) const {
   // 1. Averaging and the decaying hold.
   const bool simpleHold = holdSamples_ > 0 && !trueHold_;
   double y = state.holdLevel;
@@ -635,10 +642,9 @@ void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int
   } else {
     state.holdLevel = zkernel::ProcessOnePoleFloat(key, key, count, rmsInputWeight_, rmsDecay_, y);
   }
+}
 
-  // 2. Powers to levels, at the table's width.
-  zkernel::SquareRoot(key, key, count);
-
+void ZDynamicsDetector::HoldExactPeaks(ZDynamicsDetectorState& state, float* key, int32_t count) const {
   // 3. Exact peak hold over the last holdSamples + 1 values.
   if (trueHold_)
     for (int32_t i = 0; i < count; ++i) key[i] = state.window.Push(key[i]);
@@ -689,12 +695,32 @@ void ZDynamicsDetector::ProcessPair(ZDynamicsDetectorState& first, float* firstK
     return;
   }
   if (count <= 0) return;
-  Condition(first, firstKey, count);
-  Condition(second, secondKey, count);
-  float logFirst[kStackSamples];
-  float logSecond[kStackSamples];
-  zkernel::LogOfSum(logFirst, firstKey, count, static_cast<float>(kLogOffset));
-  zkernel::LogOfSum(logSecond, secondKey, count, static_cast<float>(kLogOffset));
+  // Keys side by side in one block (as the gain stage lays its channels
+  // out) take an elementwise pass over both in one call, one call's set-up
+  // fewer (about 40 instructions a pass): each root is exact whichever call
+  // takes it, and the logarithms of blocks of a multiple of 4 all go
+  // through the kernel's groups, which give the same bits at every width
+  // (ZLogarithmKernel.h), where a shorter tail of each block would go
+  // through logf apart.
+  const bool adjacent = secondKey == firstKey + count;
+  AverageAndHold(first, firstKey, count);
+  AverageAndHold(second, secondKey, count);
+  if (adjacent) {
+    zkernel::SquareRoot(firstKey, firstKey, 2 * count);
+  } else {
+    zkernel::SquareRoot(firstKey, firstKey, count);
+    zkernel::SquareRoot(secondKey, secondKey, count);
+  }
+  HoldExactPeaks(first, firstKey, count);
+  HoldExactPeaks(second, secondKey, count);
+  float logFirst[2 * kStackSamples];
+  float* const logSecond = logFirst + count;
+  if (adjacent && count % 4 == 0) {
+    zkernel::LogOfSum(logFirst, firstKey, 2 * count, static_cast<float>(kLogOffset));
+  } else {
+    zkernel::LogOfSum(logFirst, firstKey, count, static_cast<float>(kLogOffset));
+    zkernel::LogOfSum(logSecond, secondKey, count, static_cast<float>(kLogOffset));
+  }
   ZDynamicsDetectorState* const states[2] = {&first, &second};
   const float* const logs[2] = {logFirst, logSecond};
   float* const keys[2] = {firstKey, secondKey};

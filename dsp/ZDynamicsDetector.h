@@ -129,6 +129,9 @@ class ZDynamicsDetector {
   bool FastRoad() const;
   // Averaging, hold, square root and the exact peak hold, in place.
   void Condition(ZDynamicsDetectorState& state, float* key, int32_t count) const;
+  // Condition's steps before and after the square root.
+  void AverageAndHold(ZDynamicsDetectorState& state, float* key, int32_t count) const;
+  void HoldExactPeaks(ZDynamicsDetectorState& state, float* key, int32_t count) const;
 
   double sampleRate_ = 0.0;
   bool trueRMS_ = true;
