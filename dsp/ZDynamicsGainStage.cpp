@@ -133,11 +133,13 @@ float* ZDynamicsGainStage::Scratch(int32_t samples) {
 
 // Each step a vectorised pass (four values to an instruction, each
 // operation rounded on its own as the formula reads); the ratio and the
-// two gains from it in one.
+// two gains from it in one. The floor is added by the offset-and-scale
+// kernel at a scale of 1 (an exact product: the sum's own rounding), in
+// the table's width.
 void ZDynamicsGainStage::ChunkToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
   float* curve = curveScratch_;
   float* arg = argScratch_;
-  zvec::AddConstant(kLevelFloor, key, count);
+  zkernel::OffsetThenScale(key, key, count, kLevelFloor, 1.0f);
   if (curveDomain == 0) {
     curveA.EvaluateArray(curve, key, count);
   } else if (curveDomain == 1) {
