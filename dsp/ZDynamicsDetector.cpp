@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/ZDspConstants.h"
 #include "dsp/ZDynamicsSettings.h"
@@ -432,11 +433,17 @@ struct FastLogLane {
   releases[1] = b.Store(runs[1], n) - kRunChunk;
 }
 
+// The release levels of a chunk, once their exponentials are formed,
+// written to their places.
+void PlaceLevels(float* k, const int32_t* releaseAt, const float* releaseLevel, int32_t releases) {
+  for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+}
+
 // The release levels of a chunk: exp of the listed logarithmic envelopes
 // in a float pass, written to their places.
 void PlaceReleaseLevels(float* k, const int32_t* releaseAt, float* releaseLevel, int32_t releases) {
   zvmath::ExpF(releaseLevel, releaseLevel, releases);
-  for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+  PlaceLevels(k, releaseAt, releaseLevel, releases);
 }
 
 FastLogRun StartFastLogRun(const ZDynamicsDetectorState& state, double manualC) {
@@ -475,8 +482,16 @@ void RunFastLogStepsPair(ZDynamicsDetectorState* const* states, double manualC, 
     float* const k[2] = {key[0] + start, key[1] + start};
     const float* const lt[2] = {logTarget[0] + start, logTarget[1] + start};
     RunFastLogChunkPair(runs, k, lt, std::min(kRunChunk, count - start), releaseAt, releaseLevel, releases);
-    for (int32_t lane = 0; lane < 2; ++lane)
-      PlaceReleaseLevels(k[lane], releaseAt + lane * kRunChunk, releaseLevel + lane * kRunChunk, releases[lane]);
+    // Both lanes' levels in one exponential pass, the second lane's list
+    // moved down behind the first's: each value has its bits whatever its
+    // place in the pass (ZVectorMathKernels.h), and the move costs less
+    // than a pass's own set-up and padded last call.
+    float* const secondLevels = releaseLevel + releases[0];
+    if (releases[1] > 0)
+      std::memmove(secondLevels, releaseLevel + kRunChunk, static_cast<size_t>(releases[1]) * sizeof(float));
+    zvmath::ExpF(releaseLevel, releaseLevel, releases[0] + releases[1]);
+    PlaceLevels(k[0], releaseAt, releaseLevel, releases[0]);
+    PlaceLevels(k[1], releaseAt + kRunChunk, secondLevels, releases[1]);
   }
   for (int32_t lane = 0; lane < 2; ++lane) FinishFastLogRun(runs[lane], *states[lane]);
 }
