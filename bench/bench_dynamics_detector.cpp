@@ -98,7 +98,6 @@ class InlineFast {
       key[i] = static_cast<float>(env);
     }
     envelope_ = env;
-    blockMax_ = *std::max_element(key, key + count);
   }
 
  private:
@@ -109,7 +108,6 @@ class InlineFast {
   double attack_;
   double release_;
   double envelope_ = 0.0;
-  float blockMax_ = 0.0f;
   float logTarget_[kBlock];
 };
 

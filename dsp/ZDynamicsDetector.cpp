@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/ZDspConstants.h"
 #include "dsp/ZDynamicsSettings.h"
@@ -11,7 +12,6 @@
 #include "dsp/kernels/ZLogarithmKernel.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorMath.h"
-#include "platform/vector/ZVectorStats.h"
 #include "system/ZScratchBufferPool.h"
 
 namespace {
@@ -433,11 +433,17 @@ struct FastLogLane {
   releases[1] = b.Store(runs[1], n) - kRunChunk;
 }
 
+// The release levels of a chunk, once their exponentials are formed,
+// written to their places.
+void PlaceLevels(float* k, const int32_t* releaseAt, const float* releaseLevel, int32_t releases) {
+  for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+}
+
 // The release levels of a chunk: exp of the listed logarithmic envelopes
 // in a float pass, written to their places.
 void PlaceReleaseLevels(float* k, const int32_t* releaseAt, float* releaseLevel, int32_t releases) {
   zvmath::ExpF(releaseLevel, releaseLevel, releases);
-  for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+  PlaceLevels(k, releaseAt, releaseLevel, releases);
 }
 
 FastLogRun StartFastLogRun(const ZDynamicsDetectorState& state, double manualC) {
@@ -476,8 +482,16 @@ void RunFastLogStepsPair(ZDynamicsDetectorState* const* states, double manualC, 
     float* const k[2] = {key[0] + start, key[1] + start};
     const float* const lt[2] = {logTarget[0] + start, logTarget[1] + start};
     RunFastLogChunkPair(runs, k, lt, std::min(kRunChunk, count - start), releaseAt, releaseLevel, releases);
-    for (int32_t lane = 0; lane < 2; ++lane)
-      PlaceReleaseLevels(k[lane], releaseAt + lane * kRunChunk, releaseLevel + lane * kRunChunk, releases[lane]);
+    // Both lanes' levels in one exponential pass, the second lane's list
+    // moved down behind the first's: each value has its bits whatever its
+    // place in the pass (ZVectorMathKernels.h), and the move costs less
+    // than a pass's own set-up and padded last call.
+    float* const secondLevels = releaseLevel + releases[0];
+    if (releases[1] > 0)
+      std::memmove(secondLevels, releaseLevel + kRunChunk, static_cast<size_t>(releases[1]) * sizeof(float));
+    zvmath::ExpF(releaseLevel, releaseLevel, releases[0] + releases[1]);
+    PlaceLevels(k[0], releaseAt, releaseLevel, releases[0]);
+    PlaceLevels(k[1], releaseAt + kRunChunk, secondLevels, releases[1]);
   }
   for (int32_t lane = 0; lane < 2; ++lane) FinishFastLogRun(runs[lane], *states[lane]);
 }
@@ -487,7 +501,6 @@ void RunFastLogStepsPair(ZDynamicsDetectorState* const* states, double manualC, 
 void ZDynamicsDetectorState::Reset() {
   holdLevel = 0.0;
   envelope = 0.0;
-  blockMax = 0.0;
   attackCoefficient = 0.0;
   releaseCoefficient = 0.0;
   releaseTime = 0.0;
@@ -612,6 +625,13 @@ bool ZDynamicsDetector::DefaultCurves() const {
 bool ZDynamicsDetector::FastRoad() const { return DefaultCurves() && !(levelFloor_ > 1e-5) && !limitLevel_; }
 
 void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int32_t count) const {
+  AverageAndHold(state, key, count);
+  // 2. Powers to levels, at the table's width.
+  zkernel::SquareRoot(key, key, count);
+  HoldExactPeaks(state, key, count);
+}
+
+void ZDynamicsDetector::AverageAndHold(ZDynamicsDetectorState& state, float* key, int32_t count) const {
   // 1. Averaging and the decaying hold.
   const bool simpleHold = holdSamples_ > 0 && !trueHold_;
   double y = state.holdLevel;
@@ -637,10 +657,9 @@ void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int
   } else {
     state.holdLevel = zkernel::ProcessOnePoleFloat(key, key, count, rmsInputWeight_, rmsDecay_, y);
   }
+}
 
-  // 2. Powers to levels, at the table's width.
-  zkernel::SquareRoot(key, key, count);
-
+void ZDynamicsDetector::HoldExactPeaks(ZDynamicsDetectorState& state, float* key, int32_t count) const {
   // 3. Exact peak hold over the last holdSamples + 1 values.
   if (trueHold_)
     for (int32_t i = 0; i < count; ++i) key[i] = state.window.Push(key[i]);
@@ -681,7 +700,6 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
     state.envelope = env;
     state.releaseCoefficient = cRelease;
   }
-  state.blockMax = zvec::Max(key, count);
 }
 
 void ZDynamicsDetector::ProcessPair(ZDynamicsDetectorState& first, float* firstKey, ZDynamicsDetectorState& second,
@@ -692,16 +710,34 @@ void ZDynamicsDetector::ProcessPair(ZDynamicsDetectorState& first, float* firstK
     return;
   }
   if (count <= 0) return;
-  Condition(first, firstKey, count);
-  Condition(second, secondKey, count);
-  float logFirst[kStackSamples];
-  float logSecond[kStackSamples];
-  zkernel::LogOfSum(logFirst, firstKey, count, static_cast<float>(kLogOffset));
-  zkernel::LogOfSum(logSecond, secondKey, count, static_cast<float>(kLogOffset));
+  // Keys side by side in one block (as the gain stage lays its channels
+  // out) take an elementwise pass over both in one call, one call's set-up
+  // fewer (about 40 instructions a pass): each root is exact whichever call
+  // takes it, and the logarithms of blocks of a multiple of 4 all go
+  // through the kernel's groups, which give the same bits at every width
+  // (ZLogarithmKernel.h), where a shorter tail of each block would go
+  // through logf apart.
+  const bool adjacent = secondKey == firstKey + count;
+  AverageAndHold(first, firstKey, count);
+  AverageAndHold(second, secondKey, count);
+  if (adjacent) {
+    zkernel::SquareRoot(firstKey, firstKey, 2 * count);
+  } else {
+    zkernel::SquareRoot(firstKey, firstKey, count);
+    zkernel::SquareRoot(secondKey, secondKey, count);
+  }
+  HoldExactPeaks(first, firstKey, count);
+  HoldExactPeaks(second, secondKey, count);
+  float logFirst[2 * kStackSamples];
+  float* const logSecond = logFirst + count;
+  if (adjacent && count % 4 == 0) {
+    zkernel::LogOfSum(logFirst, firstKey, 2 * count, static_cast<float>(kLogOffset));
+  } else {
+    zkernel::LogOfSum(logFirst, firstKey, count, static_cast<float>(kLogOffset));
+    zkernel::LogOfSum(logSecond, secondKey, count, static_cast<float>(kLogOffset));
+  }
   ZDynamicsDetectorState* const states[2] = {&first, &second};
   const float* const logs[2] = {logFirst, logSecond};
   float* const keys[2] = {firstKey, secondKey};
   RunFastLogStepsPair(states, manualReleaseCoefficient_, logs, keys, count);
-  first.blockMax = zvec::Max(firstKey, count);
-  second.blockMax = zvec::Max(secondKey, count);
 }

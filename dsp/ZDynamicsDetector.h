@@ -45,7 +45,6 @@ struct ZDynamicsDetectorState {
 
   double holdLevel = 0.0;          // output of the averaging and decaying hold
   double envelope = 0.0;           // detector output (linear) at the block end
-  double blockMax = 0.0;           // largest detector output of the last block
   double attackCoefficient = 0.0;  // copied by ConfigureState
   double releaseCoefficient = 0.0; // current release coefficient
   double releaseTime = 0.0;        // samples; the automatic modes' release time
@@ -130,6 +129,9 @@ class ZDynamicsDetector {
   bool FastRoad() const;
   // Averaging, hold, square root and the exact peak hold, in place.
   void Condition(ZDynamicsDetectorState& state, float* key, int32_t count) const;
+  // Condition's steps before and after the square root.
+  void AverageAndHold(ZDynamicsDetectorState& state, float* key, int32_t count) const;
+  void HoldExactPeaks(ZDynamicsDetectorState& state, float* key, int32_t count) const;
 
   double sampleRate_ = 0.0;
   bool trueRMS_ = true;

@@ -77,6 +77,21 @@ void RatiosToGains(const float* curve, float* level, float* meterGain, float m, 
   }
 }
 
+// outputs[c] = signals[c] * gainOf(c), MultiplyScaled at a gain of 1 a
+// channel; a pair of channels in one call where neither output is the
+// other channel's signal (the calls in turn would read the first one's
+// product there).
+template <class GainOf>
+void ApplyGains(const float* const* signals, float* const* outputs, int32_t count, int32_t channels, GainOf gainOf) {
+  int32_t c = 0;
+  for (; c + 1 < channels; c += 2) {
+    if (outputs[c] == outputs[c + 1] || outputs[c] == signals[c + 1] || outputs[c + 1] == signals[c]) break;
+    zkernel::MultiplyScaledPair(outputs[c], outputs[c + 1], signals[c], gainOf(c), signals[c + 1], gainOf(c + 1),
+                                count, 1.0f);
+  }
+  for (; c < channels; ++c) zkernel::MultiplyScaled(outputs[c], signals[c], gainOf(c), count, 1.0f);
+}
+
 }  // namespace
 
 void ZDynamicsGainStage::Configure(ZDynamicsSettings& settings) {
@@ -133,11 +148,13 @@ float* ZDynamicsGainStage::Scratch(int32_t samples) {
 
 // Each step a vectorised pass (four values to an instruction, each
 // operation rounded on its own as the formula reads); the ratio and the
-// two gains from it in one.
+// two gains from it in one. The floor is added by the offset-and-scale
+// kernel at a scale of 1 (an exact product: the sum's own rounding), in
+// the table's width.
 void ZDynamicsGainStage::ChunkToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
   float* curve = curveScratch_;
   float* arg = argScratch_;
-  zvec::AddConstant(kLevelFloor, key, count);
+  zkernel::OffsetThenScale(key, key, count, kLevelFloor, 1.0f);
   if (curveDomain == 0) {
     curveA.EvaluateArray(curve, key, count);
   } else if (curveDomain == 1) {
@@ -208,7 +225,7 @@ void ZDynamicsGainStage::ProcessLinked(const float* const* keys, const float* co
       for (int32_t c = 0; c < channels; ++c) zkernel::AddScaled(gain, keys[c], count, scale);
     }
     ComputeGain(*states[0], gain, count);
-    for (int32_t c = 0; c < channels; ++c) zkernel::MultiplyScaled(outputs[c], signals[c], gain, count, 1.0f);
+    ApplyGains(signals, outputs, count, channels, [gain](int32_t) { return gain; });
     gainChannels = 1;
     return;
   }
@@ -239,17 +256,21 @@ void ZDynamicsGainStage::ProcessLinked(const float* const* keys, const float* co
     }
     return gain;
   };
-  // The channels' detectors are independent, so they run in pairs.
+  // The channels' detectors are independent, so they run in pairs; the
+  // keys of an independent pair are squared in one call.
   int32_t c = 0;
   for (; c + 1 < channels; c += 2) {
-    float* first = key(c);
-    float* second = key(c + 1);
+    float* first = gains + static_cast<size_t>(c) * static_cast<size_t>(count);
+    float* second = first + count;
+    if (independent && detectorOn)
+      zkernel::MultiplyScaledPair(first, second, keys[c], keys[c], keys[c + 1], keys[c + 1], count, g2);
+    else
+      first = key(c), second = key(c + 1);
     ComputeGainPair(*states[c], first, *states[c + 1], second, count);
   }
   if (c < channels) ComputeGain(*states[c], key(c), count);
-  for (c = 0; c < channels; ++c)
-    zkernel::MultiplyScaled(outputs[c], signals[c], gains + static_cast<size_t>(c) * static_cast<size_t>(count),
-                            count, 1.0f);
+  ApplyGains(signals, outputs, count, channels,
+             [&](int32_t k) { return gains + static_cast<size_t>(k) * static_cast<size_t>(count); });
   gainChannels = channels;
 }
 

@@ -141,6 +141,17 @@ extern ZKernelSlot<void(float* out1, float* out2, const float* a, const float* b
 // dst[i] = (a[i] * gain) * b[i]: the gain first. Cost: 2n multiplies.
 extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gain)> MultiplyScaled;
 
+// MultiplyScaled on two channels in one call: dst1[i] = (a1[i] * gain) *
+// b1[i] and dst2[i] = (a2[i] * gain) * b2[i], each output the bits
+// MultiplyScaled gives it. Each element's loads precede its stores, so a
+// source may be its own channel's output but not the other channel's
+// (there the two calls in turn would read the first one's product), and
+// the outputs are distinct. Cost: as two MultiplyScaled calls less one
+// call's set-up.
+extern ZKernelSlot<void(float* dst1, float* dst2, const float* a1, const float* b1, const float* a2, const float* b2,
+                        int32_t n, float gain)>
+    MultiplyScaledPair;
+
 // dst[i] = dst[i] + (a[i] * gain) * b[i]. Cost: 2n multiplies and n adds.
 extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gain)> AddMultipliedScaled;
 

@@ -59,7 +59,9 @@
 //            sums)
 //   187      ExchangeScaledPair (a stereo trim's taps)   ZElementwiseKernels.h
 //   188      AddScaledPair (the mixers' further inputs)  ZElementwiseKernels.h
-// (188 ZKernelSlots in all).
+//   189      MultiplyScaledPair (the gain stage's keys   ZElementwiseKernels.h
+//            and gains of a stereo pair)
+// (189 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -280,6 +282,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::WeightedSumPair);
   f(zkernel::ExchangeScaledPair);
   f(zkernel::AddScaledPair);
+  f(zkernel::MultiplyScaledPair);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -426,8 +426,16 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       float* const bands1[2] = {low1, outputs[1]};
       IIRCrossover.ProcessBandsChainedTwoChannels(left, right, source[0], source[1], bands0, bands1, n);
     }
-    mixChannel(outputs[0], work);
-    mixChannel(outputs[1], low1);
+    // Both channels' constant dry parts in one call (each output the bits
+    // of its own AddScaled; the low bands are blocks of their own).
+    if (!solo && !(std::fabs(dryStepF) >= 1e-10f) && std::fabs(dry0) >= 1e-10f) {
+      zkernel::AddScaledPair(outputs[0], outputs[1], work, low1, n, dry0);
+      zkernel::AddInPlace(bassSum, work, n);
+      zkernel::AddInPlace(bassSum, low1, n);
+    } else {
+      mixChannel(outputs[0], work);
+      mixChannel(outputs[1], low1);
+    }
   } else {
     for (int32_t c = 0; c < channels; ++c) {
       float* x = outputs[c];
@@ -491,7 +499,12 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
     zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
 
   ApplyGainInPlace(HighBand, outputs, n, 1.0);
-  for (int32_t c = 0; c < ChannelCount; ++c) zkernel::AddInPlace(outputs[c], wetSum, n);
+  // A stereo pair takes the wet sum in one call: at a gain of 1 the product
+  // is the sum itself, so each channel gets the bits AddInPlace gives it.
+  if (ChannelCount == 2 && outputs[0] != outputs[1])
+    zkernel::AddScaledIntoPair(outputs[0], outputs[1], wetSum, n, 1.0f);
+  else
+    for (int32_t c = 0; c < ChannelCount; ++c) zkernel::AddInPlace(outputs[c], wetSum, n);
   ApplyGainInPlace(GainOut, outputs, n, 1.0);
 }
 

@@ -7,7 +7,6 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
-#include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZBlockScratch.h"
 
@@ -30,10 +29,15 @@ bool DesignHighPass(ZFilterSection& section, double sampleRate, double minFreque
 }
 
 // s = the mean of the channels, summed in channel order (the first two
-// straight into s: the same sum as a copy and an add, one pass fewer).
+// straight into s: the same sum as a copy and an add, one pass fewer). The
+// sums and differences of two blocks go through the weighted sum's kernel
+// at gains of 1 and -1: each product is exact, so each output is the one
+// rounding of the sum or difference, as the vector library's SSE pass
+// makes it, in the table's width (about 20 instructions where that pass
+// takes about 65 at 32 samples).
 void Mid(const float* const* channels, int32_t channelCount, float* s, int32_t n) {
   if (channelCount > 1)
-    zvec::Add(channels[0], channels[1], s, n);
+    zkernel::WeightedSum(s, channels[0], channels[1], n, 1.0f, 1.0f);
   else
     zvec::Copy(channels[0], s, n);
   for (int32_t c = 2; c < channelCount; ++c) zkernel::AddInPlace(s, channels[c], n);
@@ -55,9 +59,10 @@ void Finish(float* s, const float* const* sources, float* const* channels, int32
     zkernel::Scale(s, s, n, spread.start);
   for (int32_t c = 0; c < channelCount; ++c) {
     if ((c & 1) == 0)
-      sources[c] == channels[c] ? zkernel::AddInPlace(channels[c], s, n) : zvec::Add(sources[c], s, channels[c], n);
+      sources[c] == channels[c] ? zkernel::AddInPlace(channels[c], s, n)
+                                : zkernel::WeightedSum(channels[c], sources[c], s, n, 1.0f, 1.0f);
     else
-      zvec::Subtract(sources[c], s, channels[c], n);
+      zkernel::WeightedSum(channels[c], sources[c], s, n, 1.0f, -1.0f);
   }
 }
 

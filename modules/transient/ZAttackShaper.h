@@ -95,8 +95,10 @@ class ZAttackShaper : public ZAudioPlugin {
   // side-chain) channels, the chosen kernel, the output gain.
   void ProcessTransients(ZTransientDetector& detector, const float* const* inputs, float* const* outputs,
                          int32_t n);
-  // The kernel the current options choose (-1: none).
-  int32_t ChosenKernel(float saturation) const;
+  // The options as this block resolves them.
+  ZTransientKernelChoice KernelChoice(float saturation) const;
+  // The routine those options choose (null: none). Audio thread.
+  ZTransientKernel ChosenKernel(float saturation);
   // The powers the detector follows: one buffer per channel, or one shared
   // buffer when the channels are fully linked.
   static void BuildDetectorPowers(const float* const* sources, float* const* powers, int32_t channels, int32_t n,
@@ -145,4 +147,10 @@ class ZAttackShaper : public ZAudioPlugin {
   // The rooms grown off the audio thread for the windows (the power
   // stages', then the envelope stages').
   ZRoomOffer<ZAlignedArray<float, 8>> roomOffer_;
+  // The last options the block resolved and the routine they chose: the
+  // options change far more rarely than blocks come, and comparing them
+  // costs a third of the table's walk. It starts as a true pair (an output
+  // outside the table chooses none), so no flag says whether it holds.
+  ZTransientKernelChoice keptChoice_{.Output = -1};
+  ZTransientKernel keptKernel_ = nullptr;
 };

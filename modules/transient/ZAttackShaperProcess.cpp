@@ -35,7 +35,7 @@ void ZAttackShaper::BuildDetectorPowers(const float* const* sources, float* cons
   }
 }
 
-int32_t ZAttackShaper::ChosenKernel(float saturation) const {
+[[gnu::always_inline]] inline ZTransientKernelChoice ZAttackShaper::KernelChoice(float saturation) const {
   ZTransientKernelChoice choice;
   choice.Output = Output.Get();
   choice.Saturated = saturation > 1e-8f;
@@ -44,7 +44,18 @@ int32_t ZAttackShaper::ChosenKernel(float saturation) const {
   choice.AttackActive = Coefficients.AttackActive;
   choice.SustainActive = Coefficients.SustainActive;
   choice.TransformationEnabled = TransformationEnabled;
-  return ztransient::KernelIndex(choice);
+  return choice;
+}
+
+// The table's walk (about 60 instructions) only when an option moved: a
+// compare of the seven fields otherwise.
+ZTransientKernel ZAttackShaper::ChosenKernel(float saturation) {
+  const ZTransientKernelChoice choice = KernelChoice(saturation);
+  if (!(choice == keptChoice_)) {
+    keptKernel_ = ztransient::KernelAt(ztransient::KernelIndex(choice));
+    keptChoice_ = choice;
+  }
+  return keptKernel_;
 }
 
 void ZAttackShaper::ProcessTransients(ZTransientDetector& detector, const float* const* inputs,
@@ -83,7 +94,7 @@ void ZAttackShaper::ProcessTransients(ZTransientDetector& detector, const float*
     }
   }
 
-  if (const ZTransientKernel kernel = ztransient::KernelAt(ChosenKernel(saturation)))
+  if (const ZTransientKernel kernel = ChosenKernel(saturation))
     kernel(Coefficients, TransformationCurve, detector, inputs, powers, outputs, channels, n, saturation);
   ApplyGainInPlace(OutputGain, outputs, n, static_cast<float>(Coefficients.OutputCompensation));
 }

@@ -65,7 +65,6 @@ TEST(ZDynamicsDetector, FastAttackReachesOneTimeConstant) {
   size_t reached = 0;
   while (reached < out.size() && out[reached] < 1.0 - std::exp(-1.0)) ++reached;
   EXPECT_NEAR(static_cast<double>(reached + 1), 480.0, 1.0);  // samples processed
-  EXPECT_FLOAT_EQ(static_cast<float>(d.state.blockMax), out.back());
 }
 
 TEST(ZDynamicsDetector, SlowReleaseIsLinearInTheLevel) {
@@ -399,12 +398,14 @@ TEST(ZDynamicsDetector, ReleaseTimeChangeArrivesWithTheUpdate) {
 }
 
 // Two channels run as a pair give the bits of two single calls: the levels,
-// the envelope, release coefficient, update counter and block maximum each
-// block leaves. The channels differ (one attacks while the other releases),
-// the blocks are ragged across the 256-sample chunks and past the 1024-sample
-// stack buffer, and the settings take the paired recursion (attack 0 and
-// nonzero, with averaging and hold before it) and the roads that fall back
-// to single calls (a cap, another release curve).
+// the envelope, release coefficient and update counter each block leaves.
+// The channels differ (one attacks while the other releases), the blocks
+// are ragged across the 256-sample chunks and past the 1024-sample stack
+// buffer, the keys lie apart or side by side in one block (where the
+// elementwise passes take both in one call), and the settings take the
+// paired recursion (attack 0 and nonzero, with averaging and hold before
+// it) and the roads that fall back to single calls (a cap, another release
+// curve).
 TEST(ZDynamicsDetector, PairedChannelsMatchTwoSingleCalls) {
   struct Case {
     const char* name;
@@ -430,44 +431,55 @@ TEST(ZDynamicsDetector, PairedChannelsMatchTwoSingleCalls) {
   }
   for (float* x : {&first[0], &second[0]})
     for (size_t i = 0; i < first.size(); ++i) x[i] *= x[i];
-  for (const Case& c : cases) {
-    ZDynamicsSettings settings;
-    settings.Attack = c.attack;
-    settings.Release = 0.005;
-    settings.RMSLength = c.rms;
-    settings.PeakHold = c.hold;
-    settings.LimitLevel = c.limit;
-    settings.ReleaseMode = c.releaseMode;
-    Detector paired(settings);
-    Detector single(settings);
-    ZDynamicsDetectorState pairedSecond;
-    ZDynamicsDetectorState singleSecond;
-    pairedSecond.Reset();
-    paired.detector.ConfigureState(pairedSecond);
-    singleSecond.Reset();
-    single.detector.ConfigureState(singleSecond);
-    size_t at = 0;
-    for (int32_t round = 0; round < 2; ++round) {
-      for (const int32_t n : blocks) {
-        const auto from = [&](const std::vector<float>& v) {
-          return std::vector<float>(v.begin() + static_cast<std::ptrdiff_t>(at),
-                                    v.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
-        };
-        std::vector<float> a = from(first), b = from(second), a1 = a, b1 = b;
-        paired.detector.ProcessPair(paired.state, a.data(), pairedSecond, b.data(), n);
-        single.detector.Process(single.state, a1.data(), n);
-        single.detector.Process(singleSecond, b1.data(), n);
-        for (const auto& [got, want, name] :
-             {std::tuple{&a, &a1, "first"}, std::tuple{&b, &b1, "second"}})
-          ASSERT_EQ(std::memcmp(got->data(), want->data(), got->size() * sizeof(float)), 0)
-              << c.name << ", " << name << " channel, block of " << n << " at " << at;
-        for (const auto& [p, s] : {std::pair{&paired.state, &single.state}, std::pair{&pairedSecond, &singleSecond}}) {
-          ASSERT_TRUE(SameBits(p->envelope, s->envelope)) << c.name << " at " << at;
-          ASSERT_TRUE(SameBits(p->releaseCoefficient, s->releaseCoefficient)) << c.name << " at " << at;
-          ASSERT_TRUE(SameBits(p->blockMax, s->blockMax)) << c.name << " at " << at;
-          ASSERT_EQ(p->updateCounter, s->updateCounter) << c.name << " at " << at;
+  for (const bool adjacent : {false, true}) {
+    for (const Case& c : cases) {
+      ZDynamicsSettings settings;
+      settings.Attack = c.attack;
+      settings.Release = 0.005;
+      settings.RMSLength = c.rms;
+      settings.PeakHold = c.hold;
+      settings.LimitLevel = c.limit;
+      settings.ReleaseMode = c.releaseMode;
+      Detector paired(settings);
+      Detector single(settings);
+      ZDynamicsDetectorState pairedSecond;
+      ZDynamicsDetectorState singleSecond;
+      pairedSecond.Reset();
+      paired.detector.ConfigureState(pairedSecond);
+      singleSecond.Reset();
+      single.detector.ConfigureState(singleSecond);
+      size_t at = 0;
+      for (int32_t round = 0; round < 2; ++round) {
+        for (const int32_t n : blocks) {
+          const auto from = [&](const std::vector<float>& v) {
+            return std::vector<float>(v.begin() + static_cast<std::ptrdiff_t>(at),
+                                      v.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
+          };
+          std::vector<float> a = from(first), b = from(second), a1 = a, b1 = b;
+          if (adjacent) {
+            std::vector<float> both = a;
+            both.insert(both.end(), b.begin(), b.end());
+            paired.detector.ProcessPair(paired.state, both.data(), pairedSecond, both.data() + n, n);
+            a.assign(both.begin(), both.begin() + n);
+            b.assign(both.begin() + n, both.end());
+          } else {
+            paired.detector.ProcessPair(paired.state, a.data(), pairedSecond, b.data(), n);
+          }
+          single.detector.Process(single.state, a1.data(), n);
+          single.detector.Process(singleSecond, b1.data(), n);
+          for (const auto& [got, want, name] :
+               {std::tuple{&a, &a1, "first"}, std::tuple{&b, &b1, "second"}})
+            ASSERT_EQ(std::memcmp(got->data(), want->data(), got->size() * sizeof(float)), 0)
+                << c.name << ", " << name << " channel, block of " << n << " at " << at
+                << (adjacent ? ", keys side by side" : ", keys apart");
+          for (const auto& [p, s] :
+               {std::pair{&paired.state, &single.state}, std::pair{&pairedSecond, &singleSecond}}) {
+            ASSERT_TRUE(SameBits(p->envelope, s->envelope)) << c.name << " at " << at;
+            ASSERT_TRUE(SameBits(p->releaseCoefficient, s->releaseCoefficient)) << c.name << " at " << at;
+            ASSERT_EQ(p->updateCounter, s->updateCounter) << c.name << " at " << at;
+          }
+          at += static_cast<size_t>(n);
         }
-        at += static_cast<size_t>(n);
       }
     }
   }

@@ -622,6 +622,45 @@ TEST(ElementwiseKernelsTest, AddScaledPairIsAddScaledOnEachChannel) {
   }
 }
 
+// The two-channel scaled product: each output the bits of the same build's
+// MultiplyScaled on its own channel, its sources their own arrays, its own
+// output (the first source of the first channel, the second of the
+// second) or one array read twice (a square).
+TEST(ElementwiseKernelsTest, MultiplyScaledPairIsMultiplyScaledOnEachChannel) {
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::MultiplyScaledPair, tier);
+    const auto one = kerneltest::Build(zkernel::MultiplyScaled, tier);
+    for (const int32_t n : kLengths) {
+      for (int where = 0; where < 3; ++where) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " where=" << where);
+        std::vector<std::vector<float>> v;  // dst1, dst2, a1, b1, a2, b2
+        for (int k = 0; k < 6; ++k) v.push_back(Random<float>(n, 120 + k, -3.0f, 3.0f));
+        std::vector<float> expected1(v[0]), expected2(v[1]);
+        // where 0: sources apart; 1: each channel in place; 2: squares.
+        const float* ea1 = where == 1 ? expected1.data() : v[2].data();
+        const float* eb1 = where == 2 ? v[2].data() : v[3].data();
+        const float* ea2 = v[4].data();
+        const float* eb2 = where == 1 ? expected2.data() : where == 2 ? v[4].data() : v[5].data();
+        one(expected1.data(), ea1, eb1, n, -0.37f);
+        one(expected2.data(), ea2, eb2, n, -0.37f);
+        std::vector<Guarded<float>> g;
+        for (int k = 0; k < 6; ++k) g.emplace_back(n, v[static_cast<size_t>(k)]);
+        const float* a1 = where == 1 ? g[0].data() : g[2].data();
+        const float* b1 = where == 2 ? g[2].data() : g[3].data();
+        const float* a2 = g[4].data();
+        const float* b2 = where == 1 ? g[1].data() : where == 2 ? g[4].data() : g[5].data();
+        pair(g[0].data(), g[1].data(), a1, b1, a2, b2, n, -0.37f);
+        for (const auto& a : g) EXPECT_TRUE(a.Intact());
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          EXPECT_EQ(Bits(g[0][i]), Bits(expected1[static_cast<size_t>(i)])) << "i=" << i;
+          EXPECT_EQ(Bits(g[1][i]), Bits(expected2[static_cast<size_t>(i)])) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
 // Complex values interleaved as (re, im): n counts values, 2n floats.
 TEST(ElementwiseKernelsTest, MultiplyConjugate) {
   const float a1[2] = {1.0f, 2.0f};

@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 189 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 188 are kernel slots.
-  EXPECT_EQ(slots.size(), 188u);
-  EXPECT_EQ(atDispatcher, 188);
+  // 190 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 189 are kernel slots.
+  EXPECT_EQ(slots.size(), 189u);
+  EXPECT_EQ(atDispatcher, 189);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

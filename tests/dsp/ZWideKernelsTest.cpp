@@ -317,6 +317,11 @@ const Case kMixCases[] = {
        kerneltest::Build(zkernel::AddScaledPair, t)(x[2], x[3], x[0], x[1], n, -0.37f);
        return 0;
      }},
+    {"MultiplyScaledPair", 4, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::MultiplyScaledPair, t)(x[0], x[2], x[0], x[1], x[2], x[3], n, -0.37f);
+       return 0;
+     }},
     {"WeightedSum, dst is a", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::WeightedSum, t)(x[0], x[0], x[1], n, 0.3f, 0.7f);

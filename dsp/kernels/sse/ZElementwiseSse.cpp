@@ -344,6 +344,24 @@ void MultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float
       [gain](float x, float y) { return (x * gain) * y; }, a, b);
 }
 
+void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* b1, const float* a2, const float* b2,
+                        int32_t n, float gain) {
+  const __m128 g = _mm_set1_ps(gain);
+  int32_t i = 0;
+  for (; i <= n - 4; i += 4) {
+    const __m128 p1 = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(a1 + i), g), _mm_loadu_ps(b1 + i));
+    const __m128 p2 = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(a2 + i), g), _mm_loadu_ps(b2 + i));
+    _mm_storeu_ps(dst1 + i, p1);
+    _mm_storeu_ps(dst2 + i, p2);
+  }
+  for (; i < n; ++i) {
+    const float p1 = (a1[i] * gain) * b1[i];
+    const float p2 = (a2[i] * gain) * b2[i];
+    dst1[i] = p1;
+    dst2[i] = p2;
+  }
+}
+
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain) {
   const __m128 g = _mm_set1_ps(gain);
   Map(

@@ -140,6 +140,19 @@ void MultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float
   Map(dst, n, [gain](auto x, auto y) { return Mul(Mul(x, Splat(x, gain)), y); }, a, b);
 }
 
+void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* b1, const float* a2, const float* b2,
+                        int32_t n, float gain) {
+  const auto product = [gain](auto x, auto y) { return Mul(Mul(x, Splat(x, gain)), y); };
+  // Both products formed before either store, so that each load can be a
+  // multiply's operand.
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V p1 = product(LoadAs<V>(a1 + i), LoadAs<V>(b1 + i));
+    const V p2 = product(LoadAs<V>(a2 + i), LoadAs<V>(b2 + i));
+    Store(dst1 + i, p1);
+    Store(dst2 + i, p2);
+  });
+}
+
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain) {
   Map(
       dst, n, [gain](auto d, auto x, auto y) { return Add(d, Mul(Mul(x, Splat(x, gain)), y)); },

@@ -134,25 +134,20 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
 
 // The level-independent kernels (Normal and Difference; the saturating
 // Normal half only with a stage) over one channel, or over two (a and a +
-// 1) whose detectors pair: per run of
-// kGainRun samples the detector's envelopes (both channels in one loop
-// when paired), then per channel the gains in vector passes and the
-// outputs; the saturating half shapes each channel's piece after its runs.
-// Stack: about 8 KB of gain passes, 6 KB of envelopes and gains, and for
-// the saturating half 17 KB of pieces.
-template <int F, bool Saturated, int Pipeline, bool Attack, bool Sustain, bool Shaped>
-void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
-                      const float* const* powers, float* const* outputs, int32_t a, bool paired, int32_t n,
-                      float saturation) {
+// 1) whose detectors pair: per run of kGainRun samples the detector's
+// envelopes (envelopes(at, m, e): both channels in one loop when paired),
+// then per channel the gains in vector passes and the outputs; the
+// saturating half shapes each channel's piece after its runs. Stack: about
+// 8 KB of gain passes, 6 KB of envelopes and gains, and for the saturating
+// half 17 KB of pieces.
+template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class Envelopes>
+[[gnu::always_inline]] inline void IndependentRuns(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
+                     float* const* outputs, int32_t a, int32_t count, int32_t n, float saturation,
+                     Envelopes&& envelopes) {
   constexpr bool kSaturating = F == kNormal && Saturated;
-  const int32_t count = paired ? 2 : 1;
   alignas(16) double envelope[2][kGainRun + 2];
   alignas(16) double g[kGainRun];
   SaturatorPiece pieces[kSaturating ? 2 : 1];
-  Detector<Pipeline> single(state, a);
-  PairedDetector<Pipeline> pair(state, a, paired ? a + 1 : a);
-  double previous = single.Start();
-  __m128d previousPair = pair.Start();
   const int32_t piece = kSaturating ? kPiece : kGainRun;
   for (int32_t start = 0; start < n; start += piece) {
     const int32_t pm = std::min(piece, n - start);
@@ -161,10 +156,7 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
     for (int32_t run = 0; run < pm; run += kGainRun) {
       const int32_t m = std::min(kGainRun, pm - run);
       const int32_t at = start + run;
-      if (paired)
-        pair.RunEnvelopes(powers[a] + at, powers[a + 1] + at, envelope[0], envelope[1], m, previousPair);
-      else
-        single.RunEnvelopes(powers[a] + at, envelope[0], m, previous);
+      envelopes(at, m, envelope);
       for (int32_t k = 0; k < count; ++k) {
         if constexpr (!Attack && !Sustain) {
           UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
@@ -179,10 +171,34 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
       for (int32_t k = 0; k < count; ++k)
         pieces[k].Finish(state, a + k, outputs[a + k] + start, pm, saturation);
   }
-  if (paired)
+}
+
+// IndependentRuns with the detector the group runs: only that one takes
+// its copies of the stages (about 20 instructions a channel), and saves
+// them after the block.
+template <int F, bool Saturated, int Pipeline, bool Attack, bool Sustain, bool Shaped>
+void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
+                      const float* const* powers, float* const* outputs, int32_t a, bool paired, int32_t n,
+                      float saturation) {
+  if (paired) {
+    PairedDetector<Pipeline> pair(state, a, a + 1);
+    __m128d previous = pair.Start();
+    IndependentRuns<F, Saturated, Attack, Sustain, Shaped>(
+        law, curve, state, inputs, outputs, a, 2, n, saturation,
+        [&](int32_t at, int32_t m, double (&e)[2][kGainRun + 2]) {
+          pair.RunEnvelopes(powers[a] + at, powers[a + 1] + at, e[0], e[1], m, previous);
+        });
     pair.Save();
-  else
-    single.Save();
+    return;
+  }
+  Detector<Pipeline> single(state, a);
+  double previous = single.Start();
+  IndependentRuns<F, Saturated, Attack, Sustain, Shaped>(
+      law, curve, state, inputs, outputs, a, 1, n, saturation,
+      [&](int32_t at, int32_t m, double (&e)[2][kGainRun + 2]) {
+        single.RunEnvelopes(powers[a] + at, e[0], m, previous);
+      });
+  single.Save();
 }
 
 // The level-dependent law, Transients and the saturating Normal half of the

@@ -77,6 +77,8 @@ struct ZTransientKernelChoice {
   bool AttackActive = false;
   bool SustainActive = false;
   bool TransformationEnabled = false;
+
+  friend bool operator==(const ZTransientKernelChoice&, const ZTransientKernelChoice&) = default;
 };
 
 namespace ztransient {
