@@ -139,6 +139,38 @@ TEST(AllPassChain, OutputDoesNotDependOnBlockLengthAndLimitsLikeThePlainForm) {
   });
 }
 
+// A single value beyond the limit, of either sign, anywhere in a short
+// block (where the waves fill and drain) or a long one, is limited in
+// every section as the plain evaluation limits it, in every wave size;
+// the blocks after it are the plain form's too.
+TEST(AllPassChain, AValueBeyondTheLimitOfEitherSignIsLimitedWhereverItFalls) {
+  struct Case {
+    int32_t sections, length, at;
+    float value;
+  };
+  const Case cases[] = {{32, 32, 0, 1e30f},   {32, 32, 0, -1e30f},  {32, 32, 13, -1e30f}, {32, 32, 31, -1e30f},
+                        {32, 32, 31, 1e30f},  {20, 32, 31, -1e30f}, {20, 32, 7, 3e5f},    {12, 32, 31, -1e30f},
+                        {8, 5, 4, -1e30f},    {48, 32, 30, -1e30f}, {32, 512, 300, -1e30f}, {33, 40, 39, -1e30f}};
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
+    for (const Case& c : cases) {
+      const std::vector<ZFilterSection> sections = Spread(c.sections);
+      std::vector<ZFilterSectionState> states(static_cast<size_t>(c.sections));
+      std::vector<ZFilterSectionState> expectedStates = states;
+      for (int32_t block = 0; block < 3; ++block) {
+        std::vector<float> x = testsupport::Noise(c.length, 5 + block, 0.5);
+        if (block == 0) x[size_t(c.at)] = c.value;
+        std::vector<float> expected = x;
+        RunBuild(tier, sections.data(), states.data(), c.sections, x.data(), x.data(), c.length);
+        Sequential(sections, expectedStates, expected);
+        EXPECT_TRUE(SameBits(x, expected)) << build << ", " << c.sections << " sections, " << c.length
+                                           << " samples, " << c.value << " at " << c.at << ", block " << block;
+        EXPECT_TRUE(SameStates(states, expectedStates)) << build << ", " << c.sections << " sections, " << c.value
+                                                        << " at " << c.at << ", block " << block;
+      }
+    }
+  });
+}
+
 // The chain and the general cascade compute the same filter, and the
 // histories move between the chain's layout and the cascade's records, so
 // a chain may switch roads between blocks: within rounding of the float

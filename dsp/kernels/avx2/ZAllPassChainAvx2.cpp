@@ -5,6 +5,22 @@
 // lane rotate across the vector's halves (a 128-bit permute and a shuffle)
 // adds about four cycles to the step's recursion, and four sections to a
 // vector keep twice as many in flight as the SSE2 build.
+//
+// A wave runs without the limit in its recursion and keeps, lane by lane,
+// the largest and the smallest value its sections kept instead; only where
+// one lies beyond the limit (a chain blowing up, never a sound one) does
+// the chunk run again from its inputs, section after section through the
+// frame's scalar steps, which limit every value as the vectors would have.
+// Within the limit the limit changes no value, and the first value it
+// would change is one the wave keeps, so both give the same bits. The
+// limit's max and min lay on the step's recursion; the running max and
+// min are as many operations beside it. Alone (the chain's bench) the wave
+// takes about a quarter less time for 32 sections over 32 samples, an
+// eighth less over 512, a fifth less for 20 sections over 32; within the
+// product its 512-sample block takes about 1 % less, its 32-sample block
+// about the same (there the wave's time hardly moved: at 32 samples its
+// 30 KB of filling and draining steps, run once a block, are fetched
+// anew; in loops of four steps, a third of the code, it took no less).
 #include "dsp/kernels/avx2/ZAllPassChainAvx2.h"
 
 #include <immintrin.h>
@@ -16,10 +32,6 @@ namespace zkernel::avx2 {
 namespace {
 
 #include "dsp/kernels/ZAllPassChainFrame.h"
-
-inline __m256d ChainLimit(__m256d y) {
-  return _mm256_min_pd(_mm256_set1_pd(kChainLimit), _mm256_max_pd(_mm256_set1_pd(-kChainLimit), y));
-}
 
 // (a3, b0, b1, b2): the last lane of a before the first three of b.
 inline __m256d ShiftedIn(__m256d a, __m256d b) {
@@ -51,8 +63,11 @@ inline __m256d ShiftedIn(__m256d a, __m256d b) {
 // two it leaves behind. A section that does not keep a step, and a vector
 // left out of one (see below), leave both slots as they are: a masked step
 // takes three blends more than a steady one.
+//
+// Returns false, with the wave's arrays as they were, where a section kept
+// a value beyond the limit; data then holds no result.
 template <int32_t R, int32_t... K>
-void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, K...>) {
+bool RunUnlimitedWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, K...>) {
   constexpr int32_t G = 4 * R;
   struct alignas(32) Slot {
     double x[G];
@@ -64,6 +79,11 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
   alignas(32) double b0[G], b1[G];
   Slot slots[2];
   __m256d y1[R];
+  // The largest and the smallest value any section kept, in lanes (from
+  // 0: a chain within the limit passes). maxpd and minpd give their
+  // second operand where one is NaN, so a NaN, which the limit lets pass,
+  // leaves both as they are.
+  __m256d peak = _mm256_setzero_pd(), trough = _mm256_setzero_pd();
   // Lane l of every vector (section 4r + l) first keeps a step of its
   // parity: the odd lanes start with their two slots the other way round.
   auto load = [&]<int32_t r>() __attribute__((always_inline)) {
@@ -99,7 +119,7 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
     const __m256d y2 = _mm256_load_pd(older.y + 4 * r);
     const __m256d first = _mm256_add_pd(x2, _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1, y1[r])));
     if constexpr (kMask == 0xF) _mm256_store_pd(older.x + 4 * r, x);
-    const __m256d y = ChainLimit(_mm256_add_pd(first, _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2))));
+    const __m256d y = _mm256_add_pd(first, _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2)));
     if constexpr (kMask == 0xF) {
       _mm256_store_pd(older.y + 4 * r, y);
       y1[r] = y;
@@ -117,6 +137,9 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
       _mm256_store_pd(older.y + 4 * r, blend(y2, y));
       y1[r] = blend(y1[r], y);
     }
+    // A lane that does not keep the step holds a value kept before.
+    peak = _mm256_max_pd(y1[r], peak);
+    trough = _mm256_min_pd(y1[r], trough);
   };
   // A step of the general guard, for a chunk shorter than the wave.
   auto guarded = [&]<int32_t k>(int32_t t, __m256d upper, __m256d lower) __attribute__((always_inline)) {
@@ -189,6 +212,10 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
       if (t >= G - 1) _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
     }
   }
+  const __m256d beyond = _mm256_or_pd(_mm256_cmp_pd(peak, _mm256_set1_pd(kChainLimit), _CMP_GT_OQ),
+                                      _mm256_cmp_pd(trough, _mm256_set1_pd(-kChainLimit), _CMP_LT_OQ));
+  if (_mm256_movemask_pd(beyond) != 0) [[unlikely]]
+    return false;
   // Section 4r + l kept the steps 4r + l .. m - 1 + 4r + l, the last one of
   // m's parity in the odd lanes: slot m & 1 holds their x1 and y1, the
   // other slot the even lanes'.
@@ -199,14 +226,24 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
     _mm256_store_pd(w.y1 + 4 * K, y1[K]),
     _mm256_store_pd(w.y2 + 4 * K, _mm256_blend_pd(_mm256_load_pd(odd.y + 4 * K), _mm256_load_pd(even.y + 4 * K), 0xA))),
    ...);
+  return true;
 }
 
+// The wave, or where a value went beyond the limit the chunk again from
+// its inputs through the scalar steps (kept here: the wave works in place).
 template <int32_t G>
 void RunVectorWave(Wave& w, double* data, int32_t m) {
-  RunWaveOf<G / 4>(w, data, m, std::make_integer_sequence<int32_t, G / 4>{});
+  alignas(32) double inputs[kChainChunk];
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) _mm256_store_pd(inputs + i, _mm256_load_pd(data + i));
+  for (; i < m; ++i) inputs[i] = data[i];
+  if (RunUnlimitedWaveOf<G / 4>(w, data, m, std::make_integer_sequence<int32_t, G / 4>{})) [[likely]]
+    return;
+  for (i = 0; i < m; ++i) data[i] = inputs[i];
+  RunSequential(w, data, m);
 }
 
-// A step's recursion (the rotate, subtract, multiply, two adds, the limit)
+// A step's recursion (the rotate, subtract, multiply and two adds)
 // waits about fifteen cycles for the step before, so a wave of one or two
 // vectors leaves the units idle: the wider the wave, the more sections share
 // those cycles, up to what the sixteen registers take. With only the last

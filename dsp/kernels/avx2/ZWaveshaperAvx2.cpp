@@ -40,7 +40,6 @@ struct ShaperDoubles {
   static uint32_t AtMost(D a, D b) {
     return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)));
   }
-  static bool AllAtMost(D a, D b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)) == 0xf; }
   // The lanes whose |step| exceeds 1e-10 (not NaN), as bits.
   static uint32_t Divides(D step) {
     return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(Magnitude(step), Splat(1e-10), _CMP_GT_OQ)));

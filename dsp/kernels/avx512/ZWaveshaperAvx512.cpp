@@ -48,7 +48,6 @@ struct ShaperDoubles {
   }
   // The lanes where a <= b (not NaN), as bits.
   static uint32_t AtMost(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
-  static bool AllAtMost(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ) == 0xff; }
   // The lanes whose |step| exceeds 1e-10 (not NaN), as bits.
   static uint32_t Divides(D step) { return _mm512_cmp_pd_mask(Magnitude(step), Splat(1e-10), _CMP_GT_OQ); }
   // yes in the lanes whose bit is set, else no.

@@ -13,7 +13,7 @@
 //     then one 8 and one 4), returning where the one-at-a-time rest starts;
 //   struct ShaperDoubles: the double lanes of the antiderivative form
 //     (kLanes, kAll, D, and Widen, Load, Store, Splat, Add, Sub, Mul,
-//     Magnitude, AtMost, AllAtMost, Divides, Choose, Div, Narrow) and
+//     Magnitude, AtMost, Divides, Choose, Div, Narrow) and
 //     FloatLanes() (a zero of the float lanes of its output stage, twice
 //     as wide).
 //
@@ -513,17 +513,19 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
       // The flags of which samples lie inside full scale at once where the
       // step form needs them; else only if the flags decide.
       inside[0] = fabs(scaled[0]) <= C::k ? 1 : 0;
-      bool allInside = inside[0] != 0;
+      // The lanes' flags gathered with an and, tested once after the loop.
+      uint32_t withinAll = W::kAll;
       for (; i + kLanes <= m; i += kLanes) {
         const D c = W::Mul(W::Widen(x + i), k);
         W::Store(scaled + 1 + i, c);
         W::Store(integrals + 1 + i, C::template OutsideLanes<W>(c));
         const uint32_t within = W::AtMost(W::Magnitude(c), k);
-        allInside = allInside && within == W::kAll;
+        withinAll &= within;
         if constexpr (kStepForm) {
           for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
         }
       }
+      bool allInside = inside[0] != 0 && withinAll == W::kAll;
       for (; i < m; ++i) {
         scaled[i + 1] = static_cast<double>(x[i]) * C::k;
         integrals[i + 1] = C::Outside(scaled[i + 1]);

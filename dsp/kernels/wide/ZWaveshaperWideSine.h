@@ -105,13 +105,16 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
     const int32_t m = n - start < kChunk ? n - start : kChunk;
     const float* x = in + start;
     float* y = out + start;
-    bool allInside = fabs(scaled[0]) <= C::k;
+    // The lanes' flags gathered with an and, tested once after the loop
+    // (a test a vector took a branch).
+    uint32_t within = W::kAll;
     int32_t i = 0;
     for (; i + kLanes <= m; i += kLanes) {
       const D c = W::Mul(W::Widen(x + i), k);
       W::Store(scaled + 1 + i, c);
-      allInside = allInside && W::AllAtMost(W::Magnitude(c), k);
+      within &= W::AtMost(W::Magnitude(c), k);
     }
+    bool allInside = fabs(scaled[0]) <= C::k && within == W::kAll;
     for (; i < m; ++i) {
       scaled[i + 1] = static_cast<double>(x[i]) * C::k;
       allInside = allInside && fabs(scaled[i + 1]) <= C::k;
