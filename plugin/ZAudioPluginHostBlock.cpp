@@ -288,7 +288,7 @@ namespace {
 
 // Both, out of line (and everything they call inline in it), so that the
 // plain road of every other module keeps its own code as it was. Cost on a
-// passed block: about 130 instructions and the two copies.
+// passed block: about 185 instructions and the two copies.
 [[gnu::flatten]] bool zplugin::PassNeutralCopy(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
                                                const ZTransportInfo* transport, bool transportComplete,
                                                int32_t handled, int32_t written, int32_t outBuses) {

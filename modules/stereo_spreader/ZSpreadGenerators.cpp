@@ -99,7 +99,7 @@ void ZSpectralGenerator::Process(ZSpectralGeneratorState& state, const float* co
   float* s = scratch[0];
   Mid(sources, channelCount, s, n);
   // The all-pass chain's own wavefront, two multiplies a section and
-  // sample: about 0.7 ns per sample and section in the AVX2 build, 1.0 in
+  // sample: about 0.22 ns per sample and section in the AVX2 build, 0.7 in
   // the SSE2 build (dsp/ZAllPassChain.h). Any other design (none today)
   // takes the general cascade, unpaired.
   if (AllPassChain) {
