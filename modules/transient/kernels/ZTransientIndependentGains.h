@@ -233,8 +233,14 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     int32_t i = 0;
     for (; i + 2 <= m; i += 2) _mm_storeu_pd(g + i, one);
     if (i < m) g[i] = 1.0;
-    for (int32_t r = 0, j = 0; r < runs.count; ++r)
-      for (int32_t k = 0; k < runs.length[r]; ++k) g[runs.start[r] + k] = base[j++];
+    for (int32_t r = 0, j = 0; r < runs.count; ++r) {
+      double* to = g + runs.start[r];
+      const int32_t length = runs.length[r];
+      int32_t k = 0;
+      for (; k + 2 <= length; k += 2) _mm_storeu_pd(to + k, _mm_loadu_pd(base + j + k));
+      if (k < length) to[k] = base[j + k];
+      j += length;
+    }
   }
 }
 
