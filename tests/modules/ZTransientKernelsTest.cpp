@@ -410,7 +410,7 @@ TEST(TransientKernels, SaturatedKernelsShapeTheAttackPartsInOrder) {
   struct Case {
     bool levelIndependent, antiAliased;
   };
-  for (const Case& row : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+  for (const Case& row : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
     const bool levelIndependent = row.levelIndependent;
     ZWaveshaper::SetAntiAliasingAllowed(row.antiAliased);
     ZTransientKernelChoice choice;

@@ -71,7 +71,10 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
   alignas(16) float v[kGainRun];
   alignas(16) float z[kGainRun];
   const int32_t pairs = m & ~1;
-  for (int32_t i = 0; i < pairs; i += 2) StoreTwoFloats(v + i, _mm_cvtpd_ps(_mm_loadu_pd(base + i)));
+  const int32_t quads = m & ~3;
+  for (int32_t i = 0; i < quads; i += 4)
+    _mm_store_ps(v + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(base + i)), _mm_cvtpd_ps(_mm_loadu_pd(base + i + 2))));
+  if (quads < pairs) StoreTwoFloats(v + quads, _mm_cvtpd_ps(_mm_loadu_pd(base + quads)));
   if (pairs < m) v[pairs] = static_cast<float>(base[pairs]);
   zvmath::LogF(v, z, m);
   for (int32_t i = 0; i < pairs; i += 2) {
@@ -87,7 +90,12 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
     z[pairs] = static_cast<float>((static_cast<double>(z[pairs]) + (base[pairs] - vd) / vd) * p);
   }
   zvmath::ExpF(z, z, m);
-  for (int32_t i = 0; i < pairs; i += 2) _mm_storeu_pd(out + i, _mm_cvtps_pd(LoadTwoFloats(z + i)));
+  for (int32_t i = 0; i < quads; i += 4) {
+    const __m128 z4 = _mm_load_ps(z + i);
+    _mm_storeu_pd(out + i, _mm_cvtps_pd(z4));
+    _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(z4, z4)));
+  }
+  if (quads < pairs) _mm_storeu_pd(out + quads, _mm_cvtps_pd(LoadTwoFloats(z + quads)));
   if (pairs < m) out[pairs] = static_cast<double>(z[pairs]);
 }
 
@@ -127,7 +135,14 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
   for (int32_t w = 0; w < words; ++w) {
     uint64_t word = 0;  // in a register: no store to reload per step
     const int32_t end = std::min(pairs, 64 * w + 64);
-    for (int32_t i = 64 * w; i < end; i += 2) {
+    int32_t i = 64 * w;
+    for (; i + 4 <= end; i += 4) {  // four compares to a mask
+      const __m128d up0 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i));
+      const __m128d up1 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 3), _mm_loadu_pd(e + i + 2));
+      const int32_t up = _mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0)));
+      word |= static_cast<uint64_t>(up) << (i & 63);
+    }
+    if (i < end) {
       const int32_t up = _mm_movemask_pd(_mm_cmpgt_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i)));
       word |= static_cast<uint64_t>(up) << (i & 63);
     }
@@ -233,8 +248,14 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     int32_t i = 0;
     for (; i + 2 <= m; i += 2) _mm_storeu_pd(g + i, one);
     if (i < m) g[i] = 1.0;
-    for (int32_t r = 0, j = 0; r < runs.count; ++r)
-      for (int32_t k = 0; k < runs.length[r]; ++k) g[runs.start[r] + k] = base[j++];
+    for (int32_t r = 0, j = 0; r < runs.count; ++r) {
+      double* to = g + runs.start[r];
+      const int32_t length = runs.length[r];
+      int32_t k = 0;
+      for (; k + 2 <= length; k += 2) _mm_storeu_pd(to + k, _mm_loadu_pd(base + j + k));
+      if (k < length) to[k] = base[j + k];
+      j += length;
+    }
   }
 }
 

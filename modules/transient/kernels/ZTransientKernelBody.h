@@ -67,13 +67,17 @@ inline double Amount(const Law& law, double e, double previous) {
 // one before) and gains (Normal and Difference): with Saturating, the added
 // attack parts and the dry input on the rises go to the piece (from its
 // sample at) and y is 0 there, else y is the output. Four samples to a
-// step, each lane the scalar expression; x may be y. Cost per sample: a
-// few lane operations.
-template <int F, bool Saturating>
+// step, each lane the scalar expression; x may be y. UnityFalls: the gain
+// off the rises is exactly 1 (no sustain stage), so y there is x through
+// double, as 1 * x rounds it, without the product. Cost per sample: a few
+// lane operations.
+template <int F, bool Saturating, bool UnityFalls>
 inline void IndependentOutputs(const double* e, const double* g, const float* x, float* y, SaturatorPiece* piece,
                                int32_t at, int32_t m) {
   const int32_t quads = m & ~3;
   const __m128d one = _mm_set1_pd(1.0);
+  SaturatorPiece::Cursor cursor{};
+  if constexpr (Saturating) cursor = piece->Open();
   for (int32_t i = 0; i < quads; i += 4) {
     const __m128 x4 = _mm_loadu_ps(x + i);
     const __m128d x0 = _mm_cvtps_pd(x4);
@@ -85,9 +89,11 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
       const __m128d up1 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 3), _mm_loadu_pd(e + i + 2));
       const __m128 up = _mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0));
       const __m128 added = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(g0, one)), _mm_cvtpd_ps(_mm_sub_pd(g1, one)));
-      const __m128 gained = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1)));
+      const __m128 gained = UnityFalls
+                                ? _mm_movelh_ps(_mm_cvtpd_ps(x0), _mm_cvtpd_ps(x1))
+                                : _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1)));
       _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
-      piece->PutFour(at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
+      piece->PutFour(cursor, at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
     } else if constexpr (F == kNormal) {
       _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1))));
     } else {
@@ -109,8 +115,10 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
       y[i] = static_cast<float>(F == kNormal ? g[i] * xd : (g[i] - 1.0) * xd);
     }
   }
-  if constexpr (Saturating)
-    if (quads < m) piece->PutLast(at + quads, attack, dry, m - quads);
+  if constexpr (Saturating) {
+    if (quads < m) piece->PutLast(cursor, at + quads, attack, dry, m - quads);
+    piece->Close(cursor);
+  }
 }
 
 // The outputs of the level-independent law without a stage (Normal and
@@ -162,7 +170,7 @@ template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class E
           UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
         } else {
           IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
-          IndependentOutputs<F, kSaturating>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
+          IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
                                              kSaturating ? &pieces[k] : nullptr, run, m);
         }
       }

@@ -46,7 +46,8 @@ struct SaturatorPiece {
   // Channel c's piece.
   void Start(const ZTransientDetector& state, int32_t c) {
     count = 0;
-    every = state.Saturator.antiAliased == 0;
+    const bool every = state.Saturator.antiAliased == 0;
+    all = every ? 0xF : 0;
     before = every || !RestsAtZero(state.SaturatorStates[c]) ? 1 : 0;
   }
 
@@ -57,47 +58,64 @@ struct SaturatorPiece {
            (s.PendingIntegral != nullptr || std::bit_cast<uint64_t>(s.FormedIntegral) != 0);
   }
 
+  // The running state of the steps, which a loop of Put calls keeps in a
+  // local copy: the piece's own members would be reloaded and stored again
+  // around every vector store to its arrays (such a store may alias any
+  // type), some 8 instructions a step.
+  struct Cursor {
+    int32_t count;
+    int32_t before;
+    int32_t all;
+  };
+  Cursor Open() const { return {count, before, all}; }
+  void Close(const Cursor& c) {
+    count = c.count;
+    before = c.before;
+  }
+
   // The attack and dry parts of the four samples from at.
-  void PutFour(int32_t at, __m128 attack, __m128 dryParts) {
+  void PutFour(Cursor& c, int32_t at, __m128 attack, __m128 dryParts) {
     _mm_store_ps(dry + at, dryParts);
     const __m128i zero = _mm_cmpeq_epi32(_mm_castps_si128(attack), _mm_setzero_si128());
     const int32_t set = ~_mm_movemask_ps(_mm_castsi128_ps(zero)) & 0xF;  // lanes with bits set (a -0 counts)
-    const int32_t keep = every ? 0xF : (set | (set << 1) | before) & 0xF;
-    kept[at / 4] = static_cast<uint8_t>(keep);
-    before = set >> 3;
+    const int32_t keep = (set | (set << 1) | c.before | c.all) & 0xF;
+    kept[static_cast<uint32_t>(at) / 4] = static_cast<uint8_t>(keep);
+    c.before = set >> 3;
     if (keep == 0xF) {
-      _mm_storeu_ps(packed + count, attack);
-      count += 4;
+      _mm_storeu_ps(packed + c.count, attack);
+      c.count += 4;
     } else if (keep != 0) {
       alignas(16) float lanes[4];
       _mm_store_ps(lanes, attack);
       for (int32_t l = 0; l < 4; ++l) {
-        packed[count] = lanes[l];
-        count += (keep >> l) & 1;
+        packed[c.count] = lanes[l];
+        c.count += (keep >> l) & 1;
       }
     }
   }
 
   // The last 1..3 samples of the piece, from at.
-  void PutLast(int32_t at, const float* attack, const float* dryParts, int32_t lanes) {
+  void PutLast(Cursor& c, int32_t at, const float* attack, const float* dryParts, int32_t lanes) {
     int32_t set = 0;
     for (int32_t l = 0; l < lanes; ++l) set |= std::bit_cast<uint32_t>(attack[l]) != 0 ? 1 << l : 0;
     const int32_t full = (1 << lanes) - 1;
-    const int32_t keep = every ? full : (set | (set << 1) | before) & full;
-    kept[at / 4] = static_cast<uint8_t>(keep);
-    before = (set >> (lanes - 1)) & 1;
+    const int32_t keep = (set | (set << 1) | c.before | c.all) & full;
+    kept[static_cast<uint32_t>(at) / 4] = static_cast<uint8_t>(keep);
+    c.before = (set >> (lanes - 1)) & 1;
     for (int32_t l = 0; l < lanes; ++l) {
       dry[at + l] = dryParts[l];
-      packed[count] = attack[l];
-      count += (keep >> l) & 1;
+      packed[c.count] = attack[l];
+      c.count += (keep >> l) & 1;
     }
   }
 
   // The m parts from attack and dry, in steps.
   void PutAll(const float* attack, const float* dryParts, int32_t m) {
+    Cursor c = Open();
     const int32_t quads = m & ~3;
-    for (int32_t at = 0; at < quads; at += 4) PutFour(at, _mm_loadu_ps(attack + at), _mm_loadu_ps(dryParts + at));
-    if (quads < m) PutLast(quads, attack + quads, dryParts + quads, m - quads);
+    for (int32_t at = 0; at < quads; at += 4) PutFour(c, at, _mm_loadu_ps(attack + at), _mm_loadu_ps(dryParts + at));
+    if (quads < m) PutLast(c, quads, attack + quads, dryParts + quads, m - quads);
+    Close(c);
   }
 
   // Renders the packed parts through channel c's saturator and adds the
@@ -139,7 +157,7 @@ struct SaturatorPiece {
   uint8_t kept[kPiece / 4];
   int32_t count = 0;
   int32_t before = 1;  // whether the sample before the next step had bits set
-  bool every = false;
+  int32_t all = 0;     // 0xF when every part goes through (the plain form), else 0
 };
 
 }  // namespace ztransient
