@@ -2,7 +2,10 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/ZLock.h"
 #include "dsp/envelope/ZEnvelope.h"
@@ -15,6 +18,34 @@ namespace {
 template <typename T>
 void Empty(ZAlignedArray<T, 8>& array) {
   while (array.Count() > 0) array.RemoveAt(array.Count() - 1, true, false);
+}
+
+// The smallest float at or above a segment bound x, in b: for every float
+// f, f < x exactly when f < b and f >= x exactly when f >= b, as no float
+// lies between x and b, so a float comparison with b chooses the segment
+// the double comparison with x chooses. False for a bound within the float
+// subnormal range but not 0 (where the processor reads subnormal operands
+// as zero, the float b would compare as 0 where x does not; a bound the
+// processor reads as 0 compares as 0 either way) and for NaN. Inline: a
+// few operations for a bound within the normal float range.
+[[gnu::always_inline]] inline bool FloatBound(double x, float& b) {
+  constexpr double kSmallest = std::numeric_limits<float>::min();
+  constexpr double kTop = std::numeric_limits<float>::max();
+  const double size = std::fabs(x);
+  if (size >= kSmallest && size <= kTop) [[likely]] {
+    b = static_cast<float>(x);
+    // Where the rounding went down, one step up: b is normal, so its next
+    // float toward +infinity is one step of its bits.
+    if (static_cast<double>(b) < x) b = std::bit_cast<float>(std::bit_cast<uint32_t>(b) + (b > 0.0f ? 1u : ~0u));
+    return true;
+  }
+  if (x == 0.0) {
+    b = 0.0f;
+    return true;
+  }
+  if (!(size >= kSmallest)) return false;
+  b = x > 0.0 ? HUGE_VALF : (x == -HUGE_VAL ? -HUGE_VALF : -std::numeric_limits<float>::max());
+  return true;
 }
 
 // Makes room for `count` elements without giving storage back.
@@ -272,11 +303,23 @@ void ZEnvelopeCurve::EvaluateArray(float* out, const float* xs, int32_t count) c
     const double start = k > 0 ? s[k - 1].EndX() : -1.7e308;
     const double end = s[k].EndX();
     int32_t d = 1;
-    // The run's end, two samples per test: each float widened exactly, in
+    // The run's end, four samples per test against the bounds as floats
+    // (FloatBound), then two per test with each float widened exactly: in
     // the segment when below its end and (past the first) at or above its
     // start; the lower bound of the first is -infinity, which a NaN fails
-    // as it fails the end's test. A pair that fails goes to the test one
-    // sample at a time below. About 1 cycle per sample.
+    // as it fails the end's test. A group that fails goes to the next
+    // narrower test. About half a cycle per sample.
+    float lowerBound = -HUGE_VALF, upperBound;
+    if ((k == 0 || FloatBound(start, lowerBound)) && FloatBound(end, upperBound)) {
+      const __m128 lowerFloat = _mm_set1_ps(lowerBound);
+      const __m128 upperFloat = _mm_set1_ps(upperBound);
+      while (i + d + 4 <= count) {
+        const __m128 x = _mm_loadu_ps(xs + i + d);
+        const __m128 inside = _mm_and_ps(_mm_cmplt_ps(x, upperFloat), _mm_cmpge_ps(x, lowerFloat));
+        if (_mm_movemask_ps(inside) != 15) break;
+        d += 4;
+      }
+    }
     const __m128d lower = _mm_set1_pd(k > 0 ? start : -HUGE_VAL);
     const __m128d upper = _mm_set1_pd(end);
     while (i + d + 2 <= count) {

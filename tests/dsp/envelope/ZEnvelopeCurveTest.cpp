@@ -7,12 +7,14 @@
 #include <cstring>
 #include <atomic>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "core/ZException.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
+#include "platform/ZDenormals.h"
 #include "system/ZReadWriteLock.h"
 
 namespace envelope_curve_test {
@@ -289,6 +291,49 @@ TEST(ZEnvelopeCurve, EvaluateArrayRunsEndAtEverySegmentEdge) {
   for (size_t i = 0; i < xs.size(); ++i)
     EXPECT_TRUE(std::memcmp(&whole[i], &alone[i], sizeof(float)) == 0)
         << "at " << i << " x " << xs[i] << ": " << whole[i] << " against " << alone[i];
+}
+
+// The run tests compare groups of four floats with each bound rounded up
+// to a float: runs of every length up to nine into an edge from either
+// side, at edges between two floats, on a float, at 0 and in the float
+// subnormal range (where a flush of subnormal operands would read a float
+// bound as 0), with that flush off and on, give the bits of each sample
+// evaluated alone.
+TEST(ZEnvelopeCurve, EvaluateArrayRunsOfFourEndAtEdgesBetweenFloatsAndNearZero) {
+  // 0.1 and -0.7 round up to a float, 0.7 and -0.1 down.
+  const double edges[] = {0.1, 0.7, -0.1, -0.7, 0.5, 0.0, 1e-39, -1e-42, 1e-300};
+  for (const bool flush : {false, true}) {
+    std::optional<ZScopedDenormalFlush> flushed;
+    if (flush) flushed.emplace();
+    for (const double edge : edges) {
+      ZEnvelope envelope;
+      envelope.MinX = -1.0;
+      Fill(envelope, {{-1, 0.2}, {edge, 0.2}, {edge, 0.8}, {1, 0.7}});
+      ZEnvelopeCurve curve;
+      curve.Compile(envelope, false, false);
+      std::vector<float> xs;
+      for (const ZCurveSegment& segment : curve.Segments()) {
+        const double end = segment.EndX();
+        if (std::fabs(end) > 10.0) continue;
+        const float e = static_cast<float>(end);
+        const float below = std::nextafter(e, -1.0f), above = std::nextafter(e, 2.0f);
+        const float farBelow = static_cast<float>(end - 0.05), farAbove = static_cast<float>(end + 0.05);
+        for (int32_t length = 1; length <= 9; ++length)
+          for (const float start : {farBelow, farAbove})
+            for (const float x : {below, e, above}) {
+              xs.push_back(start);
+              xs.insert(xs.end(), static_cast<size_t>(length), x);
+            }
+      }
+      std::vector<float> whole(xs.size()), alone(xs.size());
+      curve.EvaluateArray(whole.data(), xs.data(), static_cast<int32_t>(xs.size()));
+      for (size_t i = 0; i < xs.size(); ++i) curve.EvaluateArray(&alone[i], &xs[i], 1);
+      for (size_t i = 0; i < xs.size(); ++i)
+        ASSERT_TRUE(std::memcmp(&whole[i], &alone[i], sizeof(float)) == 0)
+            << "edge " << edge << (flush ? " flushed" : "") << " at " << i << " x " << xs[i] << ": " << whole[i]
+            << " against " << alone[i];
+    }
+  }
 }
 
 TEST(ZEnvelopeCurve, UnknownTypeLeavesAConstantAndRebuildsNextTime) {
