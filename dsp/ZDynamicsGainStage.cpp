@@ -152,6 +152,11 @@ float* ZDynamicsGainStage::Scratch(int32_t samples) {
 // kernel at a scale of 1 (an exact product: the sum's own rounding), in
 // the table's width.
 void ZDynamicsGainStage::ChunkToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
+  ChunkCurve(key, count);
+  CurveToGains(state, key, curveScratch_, offset, count);
+}
+
+void ZDynamicsGainStage::ChunkCurve(float* key, int32_t count) {
   float* curve = curveScratch_;
   float* arg = argScratch_;
   zkernel::OffsetThenScale(key, key, count, kLevelFloor, 1.0f);
@@ -168,6 +173,10 @@ void ZDynamicsGainStage::ChunkToGains(ZDynamicsDetectorState& state, float* key,
     curveA.EvaluateArray(curve, arg, count);
     zvmath::ExpF(curve, curve, count);
   }
+}
+
+void ZDynamicsGainStage::CurveToGains(ZDynamicsDetectorState& state, float* key, const float* curve, int32_t offset,
+                                      int32_t count) {
   const float m = static_cast<float>(mix);
   const float dry = static_cast<float>(dryShare);
   const float wet = static_cast<float>(wetScale);
@@ -197,8 +206,7 @@ void ZDynamicsGainStage::ComputeGainPair(ZDynamicsDetectorState& first, float* f
     return;
   }
   ProcessPair(first, firstKey, second, secondKey, count);
-  LevelsToGains(first, firstKey, count);
-  LevelsToGains(second, secondKey, count);
+  LevelsToGainsPair(first, firstKey, second, secondKey, count);
 }
 
 void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t count) {
@@ -206,6 +214,29 @@ void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key
   if (keepGain) Grown(state.gainBuffer, count);
   for (int32_t done = 0; done < count; done += kChunk)
     ChunkToGains(state, key + done, done, std::min(kChunk, count - done));
+}
+
+// Keys side by side in one chunk (as ProcessLinked lays a pair out) take
+// the floor and the curve in one pass over both, a kernel call's set-up and
+// a curve walk's fewer: every value of those passes has its bits whatever
+// its place (elementwise kernels, and curve segments that map value by
+// value). The ratios go a channel at a time, as each channel's meter gain
+// goes to its own state.
+void ZDynamicsGainStage::LevelsToGainsPair(ZDynamicsDetectorState& first, float* firstKey,
+                                           ZDynamicsDetectorState& second, float* secondKey, int32_t count) {
+  if (secondKey != firstKey + count || 2 * count > kChunk) {
+    LevelsToGains(first, firstKey, count);
+    LevelsToGains(second, secondKey, count);
+    return;
+  }
+  for (ZDynamicsDetectorState* state : {&first, &second}) {
+    const float* key = state == &first ? firstKey : secondKey;
+    if (keepLevel) std::memcpy(Grown(state->levelBuffer, count), key, static_cast<size_t>(count) * sizeof(float));
+    if (keepGain) Grown(state->gainBuffer, count);
+  }
+  ChunkCurve(firstKey, 2 * count);
+  CurveToGains(first, firstKey, curveScratch_, 0, count);
+  CurveToGains(second, secondKey, curveScratch_ + count, 0, count);
 }
 
 void ZDynamicsGainStage::ProcessLinked(const float* const* keys, const float* const* signals, float* const* outputs,

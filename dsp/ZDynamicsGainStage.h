@@ -82,8 +82,16 @@ class ZDynamicsGainStage : public ZDynamicsDetector {
   // The detector's levels of a block become its gains, in place; the
   // meters' copies kept as asked.
   void LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t count);
+  // LevelsToGains on a pair of channels; keys that lie side by side in
+  // one chunk take the floor and the curve in one pass over both.
+  void LevelsToGainsPair(ZDynamicsDetectorState& first, float* firstKey, ZDynamicsDetectorState& second,
+                         float* secondKey, int32_t count);
   // The gains of one chunk from its levels, in place.
   void ChunkToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count);
+  // The floor added to a chunk's levels in place and the curve at them,
+  // into curveScratch_; then the gains from the levels and the curve.
+  void ChunkCurve(float* key, int32_t count);
+  void CurveToGains(ZDynamicsDetectorState& state, float* key, const float* curve, int32_t offset, int32_t count);
   // Scratch for the combined keys and gains, grown to channels x count.
   float* Scratch(int32_t samples);
 
