@@ -166,41 +166,56 @@ constexpr int32_t kLadderChunk = 512;
 // about the same, of 256 and 512 a twentieth less).
 constexpr int32_t kLadderUnlimitedUnits = 128;
 
-// The wavefront over units two-sample steps. Where the build runs it
-// unlimited (kLadderLimitAfterWave) and the block is long enough, chunk
-// after chunk from copies of the histories and inputs, which the wave works
-// on in place (the last band's block is the next wave's input), and where a
-// chunk's outputs went beyond the limit, that chunk again, limited, from
-// the copies.
+// The wavefront over units two-sample steps, unlimited (for the builds
+// whose kLadderLimitAfterWave says so), chunk after chunk from copies of the
+// histories and inputs, which the wave works on in place (the last band's
+// block is the next wave's input), and where a chunk's outputs went beyond
+// the limit, that chunk again, limited, from the copies, in the full form
+// (the first-order form gives its bits wherever it is taken): so a short
+// block's limited first-order wave keeps its one caller, into which the
+// compiler inlines a held one (a stereo one-split wave called instead cost
+// about 70 instructions a 32-sample block). Not inlined: its frame (the
+// copies) would cost a short block's limited wave too.
+template <int32_t C, int32_t S, bool kFirstOrder>
+[[gnu::noinline]] void RunUnlimitedLadderWaves(const ZFilterLadderSplit* split, ZFilterLadderLane* const* kept,
+                                               const float* const* in, float* const (&bands)[C][S + 1],
+                                               int32_t units) {
+  constexpr auto order = std::make_integer_sequence<int32_t, C * S>{};
+  constexpr int32_t kChunkUnits = kLadderChunk / 2;
+  alignas(32) float inputs[C][kLadderChunk];
+  ZFilterLadderLane lanes[C][S];
+  for (int32_t done = 0; done < units; done += kChunkUnits) {
+    const int32_t n = units - done < kChunkUnits ? units - done : kChunkUnits;
+    const float* chunkIn[C];
+    float* chunkBands[C][S + 1];
+    for (int32_t c = 0; c < C; ++c) {
+      chunkIn[c] = in[c] + 2 * done;
+      for (int32_t j = 0; j <= S; ++j) chunkBands[c][j] = bands[c][j] + 2 * done;
+      __builtin_memcpy(inputs[c], chunkIn[c], sizeof(float) * size_t(2 * n));
+      __builtin_memcpy(lanes[c], kept[c], sizeof(lanes[c]));
+    }
+    if (RunLadderWave<C, S, kFirstOrder, false>(split, kept, chunkIn, chunkBands, n, order)) [[likely]]
+      continue;
+    for (int32_t c = 0; c < C; ++c) {
+      __builtin_memcpy(kept[c], lanes[c], sizeof(lanes[c]));
+      chunkIn[c] = inputs[c];
+    }
+    RunLadderWave<C, S, false, true>(split, kept, chunkIn, chunkBands, n, order);
+  }
+}
+
+// The wavefront over units two-sample steps: unlimited where the build
+// runs it so and the block is long enough, else limited.
 template <int32_t C, int32_t S, bool kFirstOrder>
 void RunLadderWaves(const ZFilterLadderSplit* split, ZFilterLadderLane* const* kept, const float* const* in,
                     float* const (&bands)[C][S + 1], int32_t units) {
-  constexpr auto order = std::make_integer_sequence<int32_t, C * S>{};
-  if (!kLadderLimitAfterWave || units < kLadderUnlimitedUnits) {
-    RunLadderWave<C, S, kFirstOrder, true>(split, kept, in, bands, units, order);
-  } else if constexpr (kLadderLimitAfterWave) {
-    constexpr int32_t kChunkUnits = kLadderChunk / 2;
-    alignas(32) float inputs[C][kLadderChunk];
-    ZFilterLadderLane lanes[C][S];
-    for (int32_t done = 0; done < units; done += kChunkUnits) {
-      const int32_t n = units - done < kChunkUnits ? units - done : kChunkUnits;
-      const float* chunkIn[C];
-      float* chunkBands[C][S + 1];
-      for (int32_t c = 0; c < C; ++c) {
-        chunkIn[c] = in[c] + 2 * done;
-        for (int32_t j = 0; j <= S; ++j) chunkBands[c][j] = bands[c][j] + 2 * done;
-        __builtin_memcpy(inputs[c], chunkIn[c], sizeof(float) * size_t(2 * n));
-        __builtin_memcpy(lanes[c], kept[c], sizeof(lanes[c]));
-      }
-      if (RunLadderWave<C, S, kFirstOrder, false>(split, kept, chunkIn, chunkBands, n, order)) [[likely]]
-        continue;
-      for (int32_t c = 0; c < C; ++c) {
-        __builtin_memcpy(kept[c], lanes[c], sizeof(lanes[c]));
-        chunkIn[c] = inputs[c];
-      }
-      RunLadderWave<C, S, kFirstOrder, true>(split, kept, chunkIn, chunkBands, n, order);
+  if constexpr (kLadderLimitAfterWave) {
+    if (units >= kLadderUnlimitedUnits) {
+      RunUnlimitedLadderWaves<C, S, kFirstOrder>(split, kept, in, bands, units);
+      return;
     }
   }
+  RunLadderWave<C, S, kFirstOrder, true>(split, kept, in, bands, units, std::make_integer_sequence<int32_t, C * S>{});
 }
 
 // Splits first .. first + S - 1 of C channels over count samples, on the
