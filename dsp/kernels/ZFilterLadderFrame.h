@@ -14,9 +14,10 @@
 //                                 infinity
 //   LadderUnit                    Load(lane), which sets every field,
 //                                 Store(lane),
-//                                 Step<kFirstOrder>(split, LadderInput),
-//                                 which reads the split's coefficients where
-//                                 they lie, StoreLow(float*),
+//                                 Step<kFirstOrder, kLimited>(split,
+//                                 LadderInput), which reads the split's
+//                                 coefficients where they lie and limits its
+//                                 outputs where kLimited, StoreLow(float*),
 //                                 StoreHigh(float*): the last step's two low
 //                                 and two high outputs rounded to float,
 //                                 Next(): the high pair rounded to float, as
@@ -24,6 +25,10 @@
 //   LadderStateTest               Add(unit): the states' half of the
 //                                 first-order test gathered over units,
 //                                 Passes(): whether every unit added passes
+//   kLadderLimitAfterWave         whether the wave runs unlimited first
+//   LadderRange                   Add(unit) after an unlimited step,
+//                                 Within(): whether every output added lies
+//                                 within the limit
 // Each build's step computes, lane by lane, the same products and sums in
 // the same order, unfused; so every build gives the same bits. No library
 // template is called here (the few calls are builtins and C functions): one
@@ -88,8 +93,12 @@ inline bool LadderLaneFirstOrder(const ZFilterLadderLane& lane) {
 // instructions a four-split stereo call; a step loads and stores its
 // histories either way, the recursions of a wavefront being more than
 // the registers hold.
-template <int32_t C, int32_t S, bool kFirstOrder, int32_t... K>
-void RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* kept, const float* const* in,
+//
+// Unlimited (kLimited false), the wave returns whether every output lay
+// within the limit; where one did not, the bands and histories it left are
+// no result.
+template <int32_t C, int32_t S, bool kFirstOrder, bool kLimited, int32_t... K>
+bool RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* kept, const float* const* in,
                    float* const (&bands)[C][S + 1], int32_t units, std::integer_sequence<int32_t, K...>) {
   // A wave of a recursion or two holds its units through the loop, which
   // the compiler keeps in registers: in place, each step's output would
@@ -104,6 +113,7 @@ void RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* ke
   }
   // The pair each split leaves for the next on the step after.
   LadderInput carried[C * S] = {};
+  LadderRange range;
   auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
     constexpr int32_t j = S - 1 - k / C, c = k % C, lane = c * S + j;
     const int32_t u = t - j;
@@ -117,7 +127,8 @@ void RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* ke
     LadderUnit local;
     LadderUnit& unit = kHeld ? held[lane] : local;
     if constexpr (!kHeld) unit.Load(kept[c][j]);
-    unit.template Step<kFirstOrder>(split[j], x);
+    unit.template Step<kFirstOrder, kLimited>(split[j], x);
+    if constexpr (!kLimited) range.Add(unit);
     if constexpr (!kHeld) unit.Store(kept[c][j]);
     unit.StoreLow(bands[c][j] + 2 * u);
     if constexpr (j == S - 1) unit.StoreHigh(bands[c][S] + 2 * u);
@@ -142,6 +153,69 @@ void RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* ke
     for (int32_t c = 0; c < C; ++c)
       for (int32_t j = 0; j < S; ++j) held[c * S + j].Store(kept[c][j]);
   }
+  return kLimited || range.Within();
+}
+
+// Samples (even) of the chunks an unlimited wave runs: 4 KB of stack for a
+// stereo pair, and beside their 256 steps the three filling and draining
+// steps are little.
+constexpr int32_t kLadderChunk = 512;
+// Blocks of fewer two-sample steps run limited: the copies and the range
+// cost them more than the shorter chain saves (a stereo four-split call of
+// 32 samples took a tenth longer unlimited, of 64 a twentieth, of 128
+// about the same, of 256 and 512 a twentieth less).
+constexpr int32_t kLadderUnlimitedUnits = 128;
+
+// The wavefront over units two-sample steps, unlimited (for the builds
+// whose kLadderLimitAfterWave says so), chunk after chunk from copies of the
+// histories and inputs, which the wave works on in place (the last band's
+// block is the next wave's input), and where a chunk's outputs went beyond
+// the limit, that chunk again, limited, from the copies, in the full form
+// (the first-order form gives its bits wherever it is taken): so a short
+// block's limited first-order wave keeps its one caller, into which the
+// compiler inlines a held one (a stereo one-split wave called instead cost
+// about 70 instructions a 32-sample block). Not inlined: its frame (the
+// copies) would cost a short block's limited wave too.
+template <int32_t C, int32_t S, bool kFirstOrder>
+[[gnu::noinline]] void RunUnlimitedLadderWaves(const ZFilterLadderSplit* split, ZFilterLadderLane* const* kept,
+                                               const float* const* in, float* const (&bands)[C][S + 1],
+                                               int32_t units) {
+  constexpr auto order = std::make_integer_sequence<int32_t, C * S>{};
+  constexpr int32_t kChunkUnits = kLadderChunk / 2;
+  alignas(32) float inputs[C][kLadderChunk];
+  ZFilterLadderLane lanes[C][S];
+  for (int32_t done = 0; done < units; done += kChunkUnits) {
+    const int32_t n = units - done < kChunkUnits ? units - done : kChunkUnits;
+    const float* chunkIn[C];
+    float* chunkBands[C][S + 1];
+    for (int32_t c = 0; c < C; ++c) {
+      chunkIn[c] = in[c] + 2 * done;
+      for (int32_t j = 0; j <= S; ++j) chunkBands[c][j] = bands[c][j] + 2 * done;
+      __builtin_memcpy(inputs[c], chunkIn[c], sizeof(float) * size_t(2 * n));
+      __builtin_memcpy(lanes[c], kept[c], sizeof(lanes[c]));
+    }
+    if (RunLadderWave<C, S, kFirstOrder, false>(split, kept, chunkIn, chunkBands, n, order)) [[likely]]
+      continue;
+    for (int32_t c = 0; c < C; ++c) {
+      __builtin_memcpy(kept[c], lanes[c], sizeof(lanes[c]));
+      chunkIn[c] = inputs[c];
+    }
+    RunLadderWave<C, S, false, true>(split, kept, chunkIn, chunkBands, n, order);
+  }
+}
+
+// The wavefront over units two-sample steps: unlimited where the build
+// runs it so and the block is long enough, else limited.
+template <int32_t C, int32_t S, bool kFirstOrder>
+void RunLadderWaves(const ZFilterLadderSplit* split, ZFilterLadderLane* const* kept, const float* const* in,
+                    float* const (&bands)[C][S + 1], int32_t units) {
+  if constexpr (kLadderLimitAfterWave) {
+    if (units >= kLadderUnlimitedUnits) {
+      RunUnlimitedLadderWaves<C, S, kFirstOrder>(split, kept, in, bands, units);
+      return;
+    }
+  }
+  RunLadderWave<C, S, kFirstOrder, true>(split, kept, in, bands, units, std::make_integer_sequence<int32_t, C * S>{});
 }
 
 // Splits first .. first + S - 1 of C channels over count samples, on the
@@ -172,9 +246,9 @@ void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLad
     groupBands[c][S] = out[c];
   }
   if (firstOrder) {
-    RunLadderWave<C, S, true>(split, kept, in, groupBands, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+    RunLadderWaves<C, S, true>(split, kept, in, groupBands, count / 2);
   } else {
-    RunLadderWave<C, S, false>(split, kept, in, groupBands, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+    RunLadderWaves<C, S, false>(split, kept, in, groupBands, count / 2);
   }
   const bool odd = (count & 1) != 0;
   if (!odd) {

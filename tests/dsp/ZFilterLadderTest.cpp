@@ -319,12 +319,89 @@ void CheckSpecialValues(LadderBuild ladder, const char* name) {
   }
 }
 
+// A single value beyond the limit, of either sign, at the start, inside,
+// at the end of a block long enough for the wide builds' unlimited wave, at
+// either side of its chunks' seam and on the odd last sample, is limited
+// in every split as the section-by-section road limits it, over one and
+// two wavefronts (the second reading the first's last band in place), and
+// the block after it (within the limit) starts from the same states.
+void CheckValuesBeyondTheLimit(LadderBuild ladder, const char* name) {
+  struct Case {
+    int32_t splits, length, at;
+    float value;
+    bool firstOrder;
+  };
+  const Case cases[] = {{4, 512, 0, 1e30f, true},      {4, 512, 0, -1e30f, true},     {4, 512, 301, -1e30f, true},
+                        {4, 512, 511, 1e30f, true},    {4, 512, 510, -3e5f, true},    {4, 1030, 511, -1e30f, true},
+                        {4, 1030, 512, 1e30f, true},   {4, 1031, 1030, -1e30f, true}, {4, 1031, 1029, 1e30f, false},
+                        {7, 600, 555, -1e30f, true},   {7, 600, 8, 2e5f, false},      {3, 300, 299, -1e30f, false},
+                        {1, 256, 255, 1e30f, true},    {2, 258, 1, -1e30f, false}};
+  for (const Case& k : cases) {
+    std::vector<ZFilterSection> low, high;
+    if (k.firstOrder)
+      DesignFirstOrder(k.splits, 90.0, low, high);
+    else
+      Design(k.splits, low, high);
+    std::vector<ZFilterSection> refLow = low, refHigh = high;
+    const std::vector<ZFilterLadderSplit> ladderSplits = LadderSplits(low, high);
+    std::vector<ZFilterSectionState> lowStates[2], highStates[2];
+    std::vector<ZFilterSectionState*> lowPointers[2], highPointers[2];
+    Reference reference[2];
+    ZFilterLadderLanes lanes[2];
+    for (int32_t c = 0; c < 2; ++c) {
+      lowStates[c] = RandomStates(k.splits, uint32_t(50 + c));
+      highStates[c] = RandomStates(k.splits, uint32_t(60 + c));
+      reference[c] = Reference{lowStates[c], highStates[c]};
+      lowPointers[c] = Pointers(lowStates[c]);
+      highPointers[c] = Pointers(highStates[c]);
+      lanes[c].Load(lowPointers[c].data(), highPointers[c].data(), k.splits);
+    }
+    for (int32_t block = 0; block < 2; ++block) {
+      std::vector<float> signals[2];
+      std::vector<std::vector<float>> bands[2];
+      std::vector<float*> bandPointers[2];
+      ZFilterLadderChannel channels[2];
+      for (int32_t c = 0; c < 2; ++c) {
+        signals[c] = Random<float>(k.length, uint32_t(7 + 2 * block + c), -0.5f, 0.5f);
+        // The value in one channel only: the other stays within the limit.
+        if (block == 0 && c == k.at % 2) signals[c][size_t(k.at)] = k.value;
+        bands[c].assign(size_t(k.splits) + 1, std::vector<float>(size_t(k.length)));
+        for (auto& b : bands[c]) bandPointers[c].push_back(b.data());
+        channels[c] = {signals[c].data(), bandPointers[c].data(), &lanes[c]};
+      }
+      ladder(ladderSplits.data(), k.splits, channels, 2, k.length);
+      for (int32_t c = 0; c < 2; ++c) {
+        lanes[c].Store(lowPointers[c].data(), highPointers[c].data(), k.splits);
+        const std::vector<std::vector<float>> expected = reference[c].Run(refLow, refHigh, signals[c]);
+        const auto where = [&] {
+          return testing::Message() << name << ": " << k.splits << " splits, " << k.length << " samples, " << k.value
+                                    << " at " << k.at << ", block " << block << ", channel " << c;
+        };
+        for (int32_t j = 0; j <= k.splits; ++j) {
+          ASSERT_TRUE(Same(bands[c][size_t(j)].data(), expected[size_t(j)].data(), sizeof(float) * size_t(k.length)))
+              << where() << ", band " << j;
+        }
+        ASSERT_TRUE(Same(lowStates[c].data(), reference[c].low.data(), sizeof(ZFilterSectionState) * size_t(k.splits)))
+            << where();
+        ASSERT_TRUE(
+            Same(highStates[c].data(), reference[c].high.data(), sizeof(ZFilterSectionState) * size_t(k.splits)))
+            << where();
+      }
+    }
+  }
+}
+
 // Every build of the ladder's slot (each where this program runs it)
 // against the SSE one-channel road, bit for bit: the wide builds compute
 // the SSE build's operations in its order, unfused.
 TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
   const kerneltest::SseSlotsOnly sseSlots;
   kerneltest::ForEachBuild(zkernel::ProcessFilterLadder, CheckEveryBandAndState);
+}
+
+TEST(FilterLadder, AValueBeyondTheLimitOfEitherSignIsLimitedWhereverItFalls) {
+  const kerneltest::SseSlotsOnly sseSlots;
+  kerneltest::ForEachBuild(zkernel::ProcessFilterLadder, CheckValuesBeyondTheLimit);
 }
 
 TEST(FilterLadder, SpecialValuesMatchTheSectionBySectionRoad) {

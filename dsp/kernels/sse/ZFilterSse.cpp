@@ -683,8 +683,9 @@ struct LadderUnit {
     low.Store(lane, 0);
     high.Store(lane, 2);
   }
-  template <bool kFirstOrder>
+  template <bool kFirstOrder, bool kLimited>
   void Step(const ZFilterLadderSplit& s, __m128d in) {
+    static_assert(kLimited, "this build's wave keeps the limit in its recursion");
     const __m128d head = _mm_unpackhi_pd(_mm_setzero_pd(), in);
     const __m128d xn = _mm_unpacklo_pd(in, in);
     const __m128d xhi = _mm_unpackhi_pd(in, in);
@@ -694,6 +695,14 @@ struct LadderUnit {
   void StoreLow(float* p) const { StorePair(p, lowOut); }
   void StoreHigh(float* p) const { StorePair(p, next); }
   __m128d Next() const { return next; }
+};
+
+// Here the wave keeps the limit in its recursion, so it has no range to
+// keep (the wide form's LadderRange says why those builds keep one).
+constexpr bool kLadderLimitAfterWave = false;
+struct LadderRange {
+  void Add(const LadderUnit&) {}
+  bool Within() const { return true; }
 };
 
 // The states' half of the first-order test over several units: every

@@ -82,8 +82,9 @@ struct LadderUnit {
 
   // The SSE build's BroadcastLane step in each half, on the split's
   // coefficients as they lie: the SSE build's lane constants, lane 0 (y[n])
-  // below lane 1 (y[n+1]), the low section below the high.
-  template <bool kFirstOrder>
+  // below lane 1 (y[n+1]), the low section below the high. Unlimited, the
+  // step leaves y as the sum (see LadderRange).
+  template <bool kFirstOrder, bool kLimited>
   void Step(const ZFilterLadderSplit& s, __m256d in) {
     using T = ZFilterLadderSplit;
     const __m256d head = _mm256_unpackhi_pd(_mm256_setzero_pd(), in);
@@ -101,13 +102,43 @@ struct LadderUnit {
     }
     x2 = xn;
     x1 = xhi;
-    y = LadderLanesLimit(acc);
+    if constexpr (kLimited) {
+      y = LadderLanesLimit(acc);
+    } else {
+      y = acc;
+    }
     rounded = _mm256_cvtpd_ps(y);
     next = _mm256_cvtps_pd(_mm_movehl_ps(rounded, rounded));
   }
   void StoreLow(float* p) const { StoreLadderPair(p, rounded); }
   void StoreHigh(float* p) const { StoreLadderPair(p, _mm_movehl_ps(rounded, rounded)); }
   __m256d Next() const { return next; }
+};
+
+// A long block's wave (ZFilterLadderFrame.h, kLadderUnlimitedUnits) runs
+// without the limit on its recursion (the limit's max and min lay on each
+// split's carried chain: about a sixth of the stereo four-split wave's
+// time) and keeps here, lane by lane, the largest and the
+// smallest value its steps left instead, two operations a unit beside the
+// chain; only where one lies beyond the limit (a ladder blowing up, never a
+// sound one) does the frame run the chunk again, limited. Within the limit
+// the limit changes no value, and the first value it would change is one
+// kept here, so both give the same bits. maxpd and minpd give their second
+// operand where one is NaN, so a NaN, which the limit lets pass, leaves
+// both as they are.
+constexpr bool kLadderLimitAfterWave = true;
+struct LadderRange {
+  __m256d peak = _mm256_setzero_pd(), trough = _mm256_setzero_pd();
+
+  void Add(const LadderUnit& u) {
+    peak = _mm256_max_pd(u.y, peak);
+    trough = _mm256_min_pd(u.y, trough);
+  }
+  bool Within() const {
+    const __m256d beyond = _mm256_or_pd(_mm256_cmp_pd(peak, _mm256_set1_pd(100000.0), _CMP_GT_OQ),
+                                        _mm256_cmp_pd(trough, _mm256_set1_pd(-100000.0), _CMP_LT_OQ));
+    return _mm256_movemask_pd(beyond) == 0;
+  }
 };
 
 // The states' half of the first-order test over several units: every
