@@ -50,10 +50,14 @@ inline void StoreLadderPair(float* p, __m128 v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
 }
 
+// The frame's kLadderLimit (held equal below, where the frame is
+// included), for the steps and the range test above it.
+constexpr double kLanesLimit = 100000.0;
+
 // max(lo, y) and min(hi, .) give their second operand when one is NaN, so
 // NaN passes, as in the SSE build.
 inline __m256d LadderLanesLimit(__m256d y) {
-  return _mm256_min_pd(_mm256_set1_pd(100000.0), _mm256_max_pd(_mm256_set1_pd(-100000.0), y));
+  return _mm256_min_pd(_mm256_set1_pd(kLanesLimit), _mm256_max_pd(_mm256_set1_pd(-kLanesLimit), y));
 }
 
 // One split of one channel: (low, high) as the halves of each register;
@@ -135,8 +139,8 @@ struct LadderRange {
     trough = _mm256_min_pd(u.y, trough);
   }
   bool Within() const {
-    const __m256d beyond = _mm256_or_pd(_mm256_cmp_pd(peak, _mm256_set1_pd(100000.0), _CMP_GT_OQ),
-                                        _mm256_cmp_pd(trough, _mm256_set1_pd(-100000.0), _CMP_LT_OQ));
+    const __m256d beyond = _mm256_or_pd(_mm256_cmp_pd(peak, _mm256_set1_pd(kLanesLimit), _CMP_GT_OQ),
+                                        _mm256_cmp_pd(trough, _mm256_set1_pd(-kLanesLimit), _CMP_LT_OQ));
     return _mm256_movemask_pd(beyond) == 0;
   }
 };
@@ -164,6 +168,8 @@ struct LadderStateTest {
 };
 
 #include "dsp/kernels/ZFilterLadderFrame.h"
+
+static_assert(kLanesLimit == kLadderLimit, "the wide steps limit where the frame's scalar steps do");
 
 }  // namespace
 

@@ -139,7 +139,8 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
     for (; i + 4 <= end; i += 4) {  // four compares to a mask
       const __m128d up0 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i));
       const __m128d up1 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 3), _mm_loadu_pd(e + i + 2));
-      const int32_t up = _mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0)));
+      const int32_t up =
+          _mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0)));
       word |= static_cast<uint64_t>(up) << (i & 63);
     }
     if (i < end) {

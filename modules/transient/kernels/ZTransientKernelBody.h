@@ -149,9 +149,9 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
 // 8 KB of gain passes, 6 KB of envelopes and gains, and for the saturating
 // half 17 KB of pieces.
 template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class Envelopes>
-[[gnu::always_inline]] inline void IndependentRuns(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
-                     float* const* outputs, int32_t a, int32_t count, int32_t n, float saturation,
-                     Envelopes&& envelopes) {
+[[gnu::always_inline]] inline void IndependentRuns(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state,
+                                                   const float* const* inputs, float* const* outputs, int32_t a,
+                                                   int32_t count, int32_t n, float saturation, Envelopes&& envelopes) {
   constexpr bool kSaturating = F == kNormal && Saturated;
   alignas(16) double envelope[2][kGainRun + 2];
   alignas(16) double g[kGainRun];
@@ -171,7 +171,7 @@ template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class E
         } else {
           IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
           IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
-                                             kSaturating ? &pieces[k] : nullptr, run, m);
+                                                       kSaturating ? &pieces[k] : nullptr, run, m);
         }
       }
     }
