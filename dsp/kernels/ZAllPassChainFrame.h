@@ -60,10 +60,11 @@ void RunSequential(Wave& w, double* data, int32_t m) {
 
 // The build's parts: the steady loop of a wave of G sections (steps
 // t = G - 1 .. m - 1, section j on sample t - j), the wave sizes it takes
-// for the sections left, and the call of RunWave<G> for a size.
+// for the sections left in a chunk of m samples, and the call of RunWave<G>
+// for a size.
 template <int32_t G>
 void RunSteady(Wave& w, double* data, int32_t m);
-int32_t WaveSize(int32_t left);
+int32_t WaveSize(int32_t left, int32_t m);
 void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m);
 
 // The wave's G sections over one chunk: the filling steps, the steady
@@ -107,7 +108,7 @@ struct ScalarConversions {
 };
 
 // The chain over in[0..n) into out[0..n), a chunk at a time, the sections
-// in waves of the sizes the build's WaveSize(left) gives, each on the
+// in waves of the sizes the build's WaveSize(left, m) gives, each on the
 // chain's own arrays from its first section on. A build's waves start where
 // its vectors load aligned: the AVX2 build's on multiples of four, the
 // SSE2 build's on even sections (its sizes are even but for a last single
@@ -121,7 +122,7 @@ void RunChain(const zfilter::ZAllPassChainDesign& design, zfilter::ZAllPassChain
     const int32_t m = n - done < kChainChunk ? n - done : kChainChunk;
     Conversions::ToDoubles(in + done, data, m);
     for (int32_t k = 0; k < count;) {
-      const int32_t g = WaveSize(count - k);
+      const int32_t g = WaveSize(count - k, m);
       Wave w{history.x1 + k, history.x2 + k, history.y1 + k, history.y2 + k, design.b0 + k, design.b1 + k, g};
       RunWaveOfSize(g, w, data, m);
       k += g;

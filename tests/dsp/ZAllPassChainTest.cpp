@@ -83,11 +83,13 @@ bool SameStates(const std::vector<ZFilterSectionState>& a, const std::vector<ZFi
 }  // namespace
 
 // Every build's wavefront (its filling, steady and draining steps, in
-// every wave size and across the chunk edge) gives bit for bit the plain
-// evaluation, outputs and states, from non-zero states, in place.
+// every wave size, on chunks either side of the length below which a wide
+// build splits a long chain into shorter waves, and across the chunk edge)
+// gives bit for bit the plain evaluation, outputs and states, from non-zero
+// states, in place.
 TEST(AllPassChain, EveryBuildEqualsTheSectionAfterSectionEvaluationBitForBit) {
   const int32_t counts[] = {1, 2, 3, 5, 8, 9, 11, 12, 13, 16, 17, 20, 23, 24, 29, 32, 33, 40, 41, 48, 100};
-  const int32_t lengths[] = {0, 1, 7, 11, 12, 13, 15, 16, 17, 19, 20, 23, 30, 31, 32, 39, 255, 256, 257, 600};
+  const int32_t lengths[] = {0, 1, 7, 11, 12, 13, 15, 16, 17, 19, 20, 23, 30, 31, 32, 33, 39, 64, 255, 256, 257, 600};
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
     for (int32_t count : counts) {
       const std::vector<ZFilterSection> sections = Spread(count);

@@ -251,8 +251,22 @@ void RunVectorWave(Wave& w, double* data, int32_t m) {
 // about 4.3 us against 6.6 as two of 16 (over 32 samples 0.47-0.49 against
 // 0.54-0.58); the spreader's default twenty as one wave of 20, 3.7 us (16 + 4
 // took about 6.5); 48 as 32 + 16, 7.5 us against 8.0-8.4 as 24 + 24.
-int32_t WaveSize(int32_t left) {
-  if (left >= 32) return 32;
+//
+// Those are the chain's times on its own, its code in the instruction cache
+// from call to call. In a host's block the other modules' code has pushed
+// it out by the next call, and a short chunk is nearly all filling and
+// draining, whose steps are unrolled: a wave of 32 sections is about 29 KB
+// of code, one of 16 about 8.5 KB, which the waves of a chain share. So a
+// chunk of at most kShortChunk samples runs a chain of 32 sections and more
+// in waves of 16: the product at 32-sample blocks runs about 1.5 % faster so
+// on AVX2 (paired in one process against one wave of 32), though the chain
+// takes about 600 instructions more a block; at 64 samples the two are
+// level, and one wave of 32 is about 5 % faster at 512. The sections are
+// the same whatever the waves, so are the bits.
+constexpr int32_t kShortChunk = 32;
+
+int32_t WaveSize(int32_t left, int32_t m) {
+  if (left >= 32) return m <= kShortChunk ? 16 : 32;
   if (left >= 20) return left >= 24 ? 24 : 20;
   return left >= 16 ? 16 : left >= 12 ? 12 : left >= 8 ? 8 : left >= 4 ? 4 : left;
 }

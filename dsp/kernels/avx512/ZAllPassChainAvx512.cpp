@@ -210,7 +210,7 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
 constexpr int32_t kMaxVectors = 5;
 static_assert(8 * kMaxVectors <= kMaxWave, "a wave is at most kMaxWave sections");
 
-int32_t WaveSize(int32_t left) {
+int32_t WaveSize(int32_t left, int32_t) {
   const int32_t most = 8 * kMaxVectors;
   const int32_t waves = (left + most - 1) / most;
   return (left + waves - 1) / waves;

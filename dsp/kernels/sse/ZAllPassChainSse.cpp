@@ -63,8 +63,10 @@ void RunSteady(Wave& w, double* data, int32_t m) {
 // A step's recursions wait about 14 cycles for the step before (subtract,
 // multiply, two adds, the limit), so the more of them overlap the better,
 // until the histories no longer fit the sixteen registers: twelve measured
-// best (against eight and sixteen).
-int32_t WaveSize(int32_t left) { return left >= 12 ? 12 : left >= 8 ? 8 : left >= 6 ? 6 : left >= 4 ? 4 : left >= 2 ? 2 : 1; }
+// best (against eight and sixteen), whatever the chunk's length.
+int32_t WaveSize(int32_t left, int32_t) {
+  return left >= 12 ? 12 : left >= 8 ? 8 : left >= 6 ? 6 : left >= 4 ? 4 : left >= 2 ? 2 : 1;
+}
 
 void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   switch (g) {
