@@ -28,6 +28,7 @@ void AddMultipliedIntoPair(float* out1, float* out2, const float* a, const float
 void MultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* b1, const float* a2, const float* b2,
                         int32_t n, float gain);
+void RatioGains(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry);
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB);
 void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,

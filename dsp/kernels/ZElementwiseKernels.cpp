@@ -33,6 +33,7 @@ ZKERNEL_SLOT(MultiplyIntoPair, sse::MultiplyIntoPair, avx2::MultiplyIntoPair, av
 ZKERNEL_SLOT(AddMultipliedIntoPair, sse::AddMultipliedIntoPair, avx2::AddMultipliedIntoPair, avx512::AddMultipliedIntoPair);
 ZKERNEL_SLOT(MultiplyScaled, sse::MultiplyScaled, avx2::MultiplyScaled, avx512::MultiplyScaled);
 ZKERNEL_SLOT(MultiplyScaledPair, sse::MultiplyScaledPair, avx2::MultiplyScaledPair, avx512::MultiplyScaledPair);
+ZKERNEL_SLOT(RatioGains, sse::RatioGains, avx2::RatioGains, avx512::RatioGains);
 ZKERNEL_SLOT(AddMultipliedScaled, sse::AddMultipliedScaled, avx2::AddMultipliedScaled, avx512::AddMultipliedScaled);
 ZKERNEL_SLOT(WeightedSum, sse::WeightedSum, avx2::WeightedSum, avx512::WeightedSum);
 ZKERNEL_SLOT(WeightedSumPair, sse::WeightedSumPair, avx2::WeightedSumPair, avx512::WeightedSumPair);

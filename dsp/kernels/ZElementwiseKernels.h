@@ -152,6 +152,17 @@ extern ZKernelSlot<void(float* dst1, float* dst2, const float* a1, const float* 
                         int32_t n, float gain)>
     MultiplyScaledPair;
 
+// A gain stage's gains from its curve at the levels, in place of the
+// levels: q = curve[i] / level[i] (0 where the level is 0), then
+// level[i] = q * wet + dry and, where meter is not null, meter[i] =
+// q * meterScale + dry, each operation rounded on its own as the formula
+// reads, so every build gives the same bits. curve and meter are apart from
+// level. Cost: a divide, a multiply and an add per element, and a multiply
+// and an add more for the meter.
+extern ZKernelSlot<void(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet,
+                        float dry)>
+    RatioGains;
+
 // dst[i] = dst[i] + (a[i] * gain) * b[i]. Cost: 2n multiplies and n adds.
 extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gain)> AddMultipliedScaled;
 

@@ -61,7 +61,9 @@
 //   188      AddScaledPair (the mixers' further inputs)  ZElementwiseKernels.h
 //   189      MultiplyScaledPair (the gain stage's keys   ZElementwiseKernels.h
 //            and gains of a stereo pair)
-// (189 ZKernelSlots in all).
+//   190      RatioGains (the gain stage's gains from its ZElementwiseKernels.h
+//            curve)
+// (190 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -283,6 +285,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::ExchangeScaledPair);
   f(zkernel::AddScaledPair);
   f(zkernel::MultiplyScaledPair);
+  f(zkernel::RatioGains);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -661,6 +661,40 @@ TEST(ElementwiseKernelsTest, MultiplyScaledPairIsMultiplyScaledOnEachChannel) {
   }
 }
 
+// The gain stage's gains: each element the formula's float operations in
+// their order, a zero level of either sign giving the dry share in both
+// outputs, with the meter's gains or without them (its array then left
+// alone, as the guards check).
+TEST(ElementwiseKernelsTest, RatioGainsFollowTheFormulaAndGiveTheDryShareAtAZeroLevel) {
+  constexpr float kMeter = 0.8f, kWet = -0.45f, kDry = 0.2f;
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto gains = kerneltest::Build(zkernel::RatioGains, tier);
+    for (const int32_t n : kLengths) {
+      for (const bool meter : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " meter=" << meter);
+        std::vector<float> level = Random<float>(n, 140, 1e-6f, 2.0f);
+        const std::vector<float> curve = Random<float>(n, 141, 0.0f, 1.5f);
+        for (int32_t i = 0; i < n; i += 5) level[static_cast<size_t>(i)] = (i % 2 == 0) ? 0.0f : -0.0f;
+        std::vector<float> expectedLevel(level.size()), expectedMeter(level.size());
+        for (size_t i = 0; i < level.size(); ++i) {
+          const float q = level[i] == 0.0f ? 0.0f : curve[i] / level[i];
+          expectedMeter[i] = q * kMeter + kDry;
+          expectedLevel[i] = q * kWet + kDry;
+        }
+        Guarded<float> l(n, level), m(n, std::vector<float>(level.size(), 7.0f)), c(n, curve);
+        gains(l.data(), meter ? m.data() : nullptr, c.data(), n, kMeter, kWet, kDry);
+        EXPECT_TRUE(l.Intact() && m.Intact() && c.Intact());
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          const size_t k = static_cast<size_t>(i);
+          EXPECT_EQ(Bits(l[i]), Bits(expectedLevel[k])) << "i=" << i;
+          EXPECT_EQ(Bits(m[i]), Bits(meter ? expectedMeter[k] : 7.0f)) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
 // Complex values interleaved as (re, im): n counts values, 2n floats.
 TEST(ElementwiseKernelsTest, MultiplyConjugate) {
   const float a1[2] = {1.0f, 2.0f};

@@ -362,6 +362,30 @@ void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* 
   }
 }
 
+// The ratio's zero rule through a mask: a zero level is divided as 1 and
+// its quotient cleared.
+void RatioGains(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 vm = _mm_set1_ps(meterScale);
+  const __m128 vwet = _mm_set1_ps(wet);
+  const __m128 vdry = _mm_set1_ps(dry);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 y = _mm_loadu_ps(level + i);
+    const __m128 isZero = _mm_cmpeq_ps(y, zero);
+    const __m128 q = _mm_andnot_ps(isZero, _mm_div_ps(_mm_loadu_ps(curve + i), _mm_add_ps(y, _mm_and_ps(isZero, one))));
+    if (meter != nullptr) _mm_storeu_ps(meter + i, _mm_add_ps(_mm_mul_ps(q, vm), vdry));
+    _mm_storeu_ps(level + i, _mm_add_ps(_mm_mul_ps(q, vwet), vdry));
+  }
+  for (; i < n; ++i) {
+    const float y = level[i];
+    const float q = y == 0.0f ? 0.0f : curve[i] / y;
+    if (meter != nullptr) meter[i] = q * meterScale + dry;
+    level[i] = q * wet + dry;
+  }
+}
+
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain) {
   const __m128 g = _mm_set1_ps(gain);
   Map(

@@ -153,6 +153,25 @@ void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* 
   });
 }
 
+// The SSE build's formula a group at a time; without a meter, its
+// multiply and add and its store are not formed at all.
+template <bool kMeter>
+void RatioGainsAs(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry) {
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V y = LoadAs<V>(level + i);
+    const V q = ZeroWhereZero(Div(LoadAs<V>(curve + i), y), y);
+    if constexpr (kMeter) Store(meter + i, Add(Mul(q, Splat(q, meterScale)), Splat(q, dry)));
+    Store(level + i, Add(Mul(q, Splat(q, wet)), Splat(q, dry)));
+  });
+}
+
+void RatioGains(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry) {
+  if (meter != nullptr)
+    RatioGainsAs<true>(level, meter, curve, n, meterScale, wet, dry);
+  else
+    RatioGainsAs<false>(level, meter, curve, n, meterScale, wet, dry);
+}
+
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain) {
   Map(
       dst, n, [gain](auto d, auto x, auto y) { return Add(d, Mul(Mul(x, Splat(x, gain)), y)); },
