@@ -16,6 +16,7 @@ void ExchangeScaledPair(float* run1, float* run2, const float* src1, const float
 void FractionalPart(float* dst, const float* src, int32_t n);
 void SubtractFromConstant(float* dst, const float* src, int32_t n, float c);
 void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi);
+void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi);
 void AddScaled(float* dst, const float* src, int32_t n, float gain);
 void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain);
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale);

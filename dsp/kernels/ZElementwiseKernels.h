@@ -98,6 +98,12 @@ extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float c)> Subtr
 // max(hi, lo) and every output is lo when lo > hi. Cost: n compares.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float lo, float hi)> ClampRange;
 
+// ClampRange in place on two channels in one call, each the bits of its
+// own ClampRange. The clamp of a clamped value is that value, so the two
+// may even be one array. Cost: as two ClampRange calls less one call's
+// set-up.
+extern ZKernelSlot<void(float* x1, float* x2, int32_t n, float lo, float hi)> ClampRangePair;
+
 // dst[i] = dst[i] + src[i] * gain. src may be dst (gain 1 doubles it).
 // Cost: n multiplies and adds, no allocation.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> AddScaled;

@@ -63,7 +63,8 @@
 //            and gains of a stereo pair)
 //   190      RatioGains (the gain stage's gains from its ZElementwiseKernels.h
 //            curve)
-// (190 ZKernelSlots in all).
+//   191      ClampRangePair (the limiter's stereo clamp) ZElementwiseKernels.h
+// (191 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -286,6 +287,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::AddScaledPair);
   f(zkernel::MultiplyScaledPair);
   f(zkernel::RatioGains);
+  f(zkernel::ClampRangePair);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -390,12 +390,17 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
     const float g = ceilingGain_;
     OutputCeiling = g;
     // Clamped to full scale, then scaled: one pass, as clamp(g x, -g, g).
+    // A stereo pair's full-scale clamp in one call.
     const bool scaled = std::fabs(g - 1.0f) >= 1e-10f;
-    for (int32_t c = 0; c < k; ++c) {
-      if (scaled)
-        zkernel::OffsetScaleClamp(outputs[c], outputs[c], n, 0.0f, g, -g, g);
-      else
-        zkernel::ClampRange(outputs[c], outputs[c], n, -1.0f, 1.0f);
+    if (!scaled && k == 2) {
+      zkernel::ClampRangePair(outputs[0], outputs[1], n, -1.0f, 1.0f);
+    } else {
+      for (int32_t c = 0; c < k; ++c) {
+        if (scaled)
+          zkernel::OffsetScaleClamp(outputs[c], outputs[c], n, 0.0f, g, -g, g);
+        else
+          zkernel::ClampRange(outputs[c], outputs[c], n, -1.0f, 1.0f);
+      }
     }
   } else if (saturate) {
     // x -> (1 - a) x + a t f(x / t): the curve scaled to the threshold.

@@ -661,6 +661,36 @@ TEST(ElementwiseKernelsTest, MultiplyScaledPairIsMultiplyScaledOnEachChannel) {
   }
 }
 
+// The two-channel clamp in place: each channel the bits of the same
+// build's ClampRange on it, NaN and infinities among the values, the
+// channels apart or one array (clamped twice, as the two calls would).
+TEST(ElementwiseKernelsTest, ClampRangePairIsClampRangeOnEachChannel) {
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::ClampRangePair, tier);
+    const auto one = kerneltest::Build(zkernel::ClampRange, tier);
+    for (const int32_t n : kLengths) {
+      for (const bool same : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " same=" << same);
+        std::vector<float> x1 = Random<float>(n, 150, -3.0f, 3.0f), x2 = Random<float>(n, 151, -3.0f, 3.0f);
+        const float specials[] = {NAN, HUGE_VALF, -HUGE_VALF, -0.0f};
+        for (int32_t i = 0; i < n; i += 3) x1[static_cast<size_t>(i)] = specials[(i / 3) % 4];
+        std::vector<float> expected1(x1), expected2(x2);
+        one(expected1.data(), expected1.data(), n, -1.0f, 1.0f);
+        one(expected2.data(), expected2.data(), n, -1.0f, 1.0f);
+        Guarded<float> g1(n, x1), g2(n, x2);
+        pair(g1.data(), same ? g1.data() : g2.data(), n, -1.0f, 1.0f);
+        EXPECT_TRUE(g1.Intact() && g2.Intact());
+        const std::vector<float>& second = same ? x2 : expected2;  // one array leaves x2 alone
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          EXPECT_EQ(Bits(g1[i]), Bits(expected1[static_cast<size_t>(i)])) << "i=" << i;
+          EXPECT_EQ(Bits(g2[i]), Bits(second[static_cast<size_t>(i)])) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
 // The gain stage's gains: each element the formula's float operations in
 // their order, a zero level of either sign giving the dry share in both
 // outputs, with the meter's gains or without them (its array then left

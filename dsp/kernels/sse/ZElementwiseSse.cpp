@@ -214,6 +214,24 @@ void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi) {
       [lo, hi](float s) { return Max(Min(s, hi), lo); }, src);
 }
 
+void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi) {
+  const __m128 vlo = _mm_set1_ps(lo);
+  const __m128 vhi = _mm_set1_ps(hi);
+  int32_t i = 0;
+  for (; i <= n - 4; i += 4) {
+    const __m128 c1 = _mm_max_ps(_mm_min_ps(_mm_loadu_ps(x1 + i), vhi), vlo);
+    const __m128 c2 = _mm_max_ps(_mm_min_ps(_mm_loadu_ps(x2 + i), vhi), vlo);
+    _mm_storeu_ps(x1 + i, c1);
+    _mm_storeu_ps(x2 + i, c2);
+  }
+  for (; i < n; ++i) {
+    const float c1 = Max(Min(x1[i], hi), lo);
+    const float c2 = Max(Min(x2[i], hi), lo);
+    x1[i] = c1;
+    x2[i] = c2;
+  }
+}
+
 void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   const __m128 g = _mm_set1_ps(gain);
   Map(

@@ -87,6 +87,16 @@ void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi) {
   Map(dst, n, [lo, hi](auto s) { return Max(Min(s, Splat(s, hi)), Splat(s, lo)); }, src);
 }
 
+void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi) {
+  const auto clamp = [lo, hi](auto s) { return Max(Min(s, Splat(s, hi)), Splat(s, lo)); };
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V c1 = clamp(LoadAs<V>(x1 + i));
+    const V c2 = clamp(LoadAs<V>(x2 + i));
+    Store(x1 + i, c1);
+    Store(x2 + i, c2);
+  });
+}
+
 void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   Map(dst, n, [gain](auto d, auto s) { return Add(d, Mul(s, Splat(s, gain))); }, static_cast<const float*>(dst), src);
 }
