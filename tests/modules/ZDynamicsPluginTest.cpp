@@ -72,7 +72,8 @@ class MeterFeedParent : public ZAudioPlugin {
   }
   void FeedGainReductionMeter(ZAudioPlugin*, const float* const* gains, int32_t samples, int32_t channels) override {
     ++gainFeeds;
-    for (int32_t c = 0; c < channels; ++c) lowestGain = std::min(lowestGain, *std::min_element(gains[c], gains[c] + samples));
+    for (int32_t c = 0; c < channels; ++c)
+      lowestGain = std::min(lowestGain, *std::min_element(gains[c], gains[c] + samples));
   }
   bool takes = true;
   bool takesGains = true;
