@@ -17,6 +17,7 @@ void FractionalPart(float* dst, const float* src, int32_t n);
 void SubtractFromConstant(float* dst, const float* src, int32_t n, float c);
 void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi);
 void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi);
+int32_t RunOfFoursInRange(const float* x, int32_t n, float lo, float hi);
 void AddScaled(float* dst, const float* src, int32_t n, float gain);
 void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain);
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale);

@@ -24,6 +24,7 @@ ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::
 ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);
 ZKERNEL_SLOT(ClampRange, sse::ClampRange, avx2::ClampRange, avx512::ClampRange);
 ZKERNEL_SLOT(ClampRangePair, sse::ClampRangePair, avx2::ClampRangePair, avx512::ClampRangePair);
+ZKERNEL_SLOT(RunOfFoursInRange, sse::RunOfFoursInRange, avx2::RunOfFoursInRange, avx512::RunOfFoursInRange);
 ZKERNEL_SLOT(AddScaled, sse::AddScaled, avx2::AddScaled, avx512::AddScaled);
 ZKERNEL_SLOT(OffsetThenScale, sse::OffsetThenScale, avx2::OffsetThenScale, avx512::OffsetThenScale);
 ZKERNEL_SLOT(OffsetScaleClamp, sse::OffsetScaleClamp, avx2::OffsetScaleClamp, avx512::OffsetScaleClamp);

@@ -104,6 +104,13 @@ extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float lo, float
 // set-up.
 extern ZKernelSlot<void(float* x1, float* x2, int32_t n, float lo, float hi)> ClampRangePair;
 
+// How far x runs within lo <= x[i] < hi from its start, in whole groups of
+// four: 4 k for the first k groups of four that lie within (a NaN lies
+// without), the elements past the last whole group untested. Cost: two
+// compares an element, at most one group of the processor's width past the
+// run's end.
+extern ZKernelSlot<int32_t(const float* x, int32_t n, float lo, float hi)> RunOfFoursInRange;
+
 // dst[i] = dst[i] + src[i] * gain. src may be dst (gain 1 doubles it).
 // Cost: n multiplies and adds, no allocation.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> AddScaled;

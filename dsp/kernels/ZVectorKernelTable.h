@@ -64,7 +64,9 @@
 //   190      RatioGains (the gain stage's gains from its ZElementwiseKernels.h
 //            curve)
 //   191      ClampRangePair (the limiter's stereo clamp) ZElementwiseKernels.h
-// (191 ZKernelSlots in all).
+//   192      RunOfFoursInRange (a compiled curve's runs  ZElementwiseKernels.h
+//            of one segment)
+// (192 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -288,6 +290,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::MultiplyScaledPair);
   f(zkernel::RatioGains);
   f(zkernel::ClampRangePair);
+  f(zkernel::RunOfFoursInRange);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -691,6 +691,34 @@ TEST(ElementwiseKernelsTest, ClampRangePairIsClampRangeOnEachChannel) {
   }
 }
 
+// The run in range, in groups of four: for every position of the first
+// element without (below, at the upper bound, NaN) and every length, four
+// times the leading groups of four that lie within, as the definition
+// counts them.
+TEST(ElementwiseKernelsTest, RunOfFoursInRangeCountsTheLeadingGroupsWithin) {
+  const float kLo = -0.5f, kHi = 0.75f;
+  const float outside[] = {-0.6f, kHi, NAN, HUGE_VALF};
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto run = kerneltest::Build(zkernel::RunOfFoursInRange, tier);
+    for (int32_t n = 0; n <= 40; ++n) {
+      for (int32_t at = 0; at <= n; ++at) {
+        for (const float without : outside) {
+          SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " at=" << at
+                                          << " without=" << without);
+          std::vector<float> x = Random<float>(n, 170 + n, kLo, std::nextafter(kHi, 0.0f));
+          if (n > 0) x[0] = kLo;  // the lower bound lies within
+          if (at < n) x[static_cast<size_t>(at)] = without;
+          Guarded<float> g(n, x);
+          const int32_t expected = std::min(at, n) / 4 * 4;
+          EXPECT_EQ(run(g.data(), n, kLo, kHi), expected);
+          EXPECT_TRUE(g.Intact());
+        }
+      }
+    }
+  }
+}
+
 // The gain stage's gains: each element the formula's float operations in
 // their order, a zero level of either sign giving the dry share in both
 // outputs, with the meter's gains or without them (its array then left

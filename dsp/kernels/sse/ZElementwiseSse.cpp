@@ -232,6 +232,17 @@ void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi) {
   }
 }
 
+int32_t RunOfFoursInRange(const float* x, int32_t n, float lo, float hi) {
+  const __m128 vlo = _mm_set1_ps(lo);
+  const __m128 vhi = _mm_set1_ps(hi);
+  int32_t d = 0;
+  for (; d + 4 <= n; d += 4) {
+    const __m128 v = _mm_loadu_ps(x + d);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(v, vhi), _mm_cmpge_ps(v, vlo))) != 15) break;
+  }
+  return d;
+}
+
 void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   const __m128 g = _mm_set1_ps(gain);
   Map(
