@@ -1,7 +1,5 @@
 #include "dsp/ZDynamicsGainStage.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -45,35 +43,6 @@ void ToDomain(ZEnvelope& envelope, int32_t domain) {
     envelope.MinX = envelope.MinY = -kLogRange;
     envelope.MaxX = envelope.MaxY = kLogRange;
     envelope.ConstrainPoints();
-  }
-}
-
-// The curve's ratio q = curve / level (0 for a level of 0, as zvec::Divide
-// gives; the levels are at least 1e-15 here, so that rule never applies),
-// the meter's gain q m + dry (when asked) and the gain q wet + dry over the
-// level, in one pass of four lanes, each operation rounded on its own as
-// the formula reads. Cost: a divide, two multiplies and two adds per
-// sample.
-void RatiosToGains(const float* curve, float* level, float* meterGain, float m, float wet, float dry,
-                   int32_t count) {
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 vm = _mm_set1_ps(m);
-  const __m128 vwet = _mm_set1_ps(wet);
-  const __m128 vdry = _mm_set1_ps(dry);
-  int32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128 y = _mm_loadu_ps(level + i);
-    const __m128 isZero = _mm_cmpeq_ps(y, zero);
-    const __m128 q = _mm_andnot_ps(isZero, _mm_div_ps(_mm_loadu_ps(curve + i), _mm_add_ps(y, _mm_and_ps(isZero, one))));
-    if (meterGain != nullptr) _mm_storeu_ps(meterGain + i, _mm_add_ps(_mm_mul_ps(q, vm), vdry));
-    _mm_storeu_ps(level + i, _mm_add_ps(_mm_mul_ps(q, vwet), vdry));
-  }
-  for (; i < count; ++i) {
-    const float y = level[i];
-    const float q = y == 0.0f ? 0.0f : curve[i] / y;
-    if (meterGain != nullptr) meterGain[i] = q * m + dry;
-    level[i] = q * wet + dry;
   }
 }
 
@@ -146,11 +115,10 @@ float* ZDynamicsGainStage::Scratch(int32_t samples) {
   return scratch_.Data();
 }
 
-// Each step a vectorised pass (four values to an instruction, each
-// operation rounded on its own as the formula reads); the ratio and the
-// two gains from it in one. The floor is added by the offset-and-scale
-// kernel at a scale of 1 (an exact product: the sum's own rounding), in
-// the table's width.
+// Each step a kernel pass in the table's width (each operation rounded on
+// its own as the formula reads); the ratio and the two gains from it in
+// one (zkernel::RatioGains). The floor is added by the offset-and-scale
+// kernel at a scale of 1 (an exact product: the sum's own rounding).
 void ZDynamicsGainStage::ChunkToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
   ChunkCurve(key, count);
   CurveToGains(state, key, curveScratch_, offset, count);
@@ -177,13 +145,9 @@ void ZDynamicsGainStage::ChunkCurve(float* key, int32_t count) {
 
 void ZDynamicsGainStage::CurveToGains(ZDynamicsDetectorState& state, float* key, const float* curve, int32_t offset,
                                       int32_t count) {
-  const float m = static_cast<float>(mix);
-  const float dry = static_cast<float>(dryShare);
-  const float wet = static_cast<float>(wetScale);
-  if (keepGain)
-    RatiosToGains(curve, key, state.gainBuffer.Data() + offset, m, wet, dry, count);
-  else
-    RatiosToGains(curve, key, nullptr, m, wet, dry, count);
+  float* meter = keepGain ? state.gainBuffer.Data() + offset : nullptr;
+  zkernel::RatioGains(key, meter, curve, count, static_cast<float>(mix), static_cast<float>(wetScale),
+                      static_cast<float>(dryShare));
 }
 
 void ZDynamicsGainStage::ComputeGain(ZDynamicsDetectorState& state, float* key, int32_t count) {
@@ -220,8 +184,9 @@ void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key
 // the floor and the curve in one pass over both, a kernel call's set-up and
 // a curve walk's fewer: every value of those passes has its bits whatever
 // its place (elementwise kernels, and curve segments that map value by
-// value). The ratios go a channel at a time, as each channel's meter gain
-// goes to its own state.
+// value), and so do the ratios where no meter gains are kept; kept, they
+// go a channel at a time, as each channel's meter gain goes to its own
+// state.
 void ZDynamicsGainStage::LevelsToGainsPair(ZDynamicsDetectorState& first, float* firstKey,
                                            ZDynamicsDetectorState& second, float* secondKey, int32_t count) {
   if (secondKey != firstKey + count || 2 * count > kChunk) {
@@ -235,6 +200,10 @@ void ZDynamicsGainStage::LevelsToGainsPair(ZDynamicsDetectorState& first, float*
     if (keepGain) Grown(state->gainBuffer, count);
   }
   ChunkCurve(firstKey, 2 * count);
+  if (!keepGain) {
+    CurveToGains(first, firstKey, curveScratch_, 0, 2 * count);
+    return;
+  }
   CurveToGains(first, firstKey, curveScratch_, 0, count);
   CurveToGains(second, secondKey, curveScratch_ + count, 0, count);
 }

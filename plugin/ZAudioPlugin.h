@@ -1174,6 +1174,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // that a block whose slot meters rest takes no lock. The base passes
   // every feed on (true).
   virtual bool TakesLevelFeed(const ZAudioPlugin* reporter) const { return (void)reporter, true; }
+  // The same for the gain-reduction feed: asked before the reporter forms
+  // the gains a feed would carry, so that a block whose gain-reduction
+  // meter rests forms none. The base passes every feed on (true).
+  virtual bool TakesGainReductionFeed(const ZAudioPlugin* reporter) const { return (void)reporter, true; }
   // The audio thread only ever tries the meter lock: meter data wait for
   // nobody. The user-interface thread waits for it (LockMeters) while it
   // resizes or resets the meters, and a block meanwhile skips its feed.

@@ -10,6 +10,7 @@
 #include "core/ZLock.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeOrder.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 
 namespace {
 
@@ -303,23 +304,16 @@ void ZEnvelopeCurve::EvaluateArray(float* out, const float* xs, int32_t count) c
     const double start = k > 0 ? s[k - 1].EndX() : -1.7e308;
     const double end = s[k].EndX();
     int32_t d = 1;
-    // The run's end, four samples per test against the bounds as floats
-    // (FloatBound), then two per test with each float widened exactly: in
-    // the segment when below its end and (past the first) at or above its
-    // start; the lower bound of the first is -infinity, which a NaN fails
-    // as it fails the end's test. A group that fails goes to the next
-    // narrower test. About half a cycle per sample.
+    // The run's end, in groups of four against the bounds as floats
+    // (FloatBound; zkernel::RunOfFoursInRange, at the processor's width),
+    // then two per test with each float widened exactly: in the segment
+    // when below its end and (past the first) at or above its start; the
+    // lower bound of the first is -infinity, which a NaN fails as it fails
+    // the end's test. A group that fails goes to the next narrower test.
+    // About a quarter of a cycle per sample on AVX2.
     float lowerBound = -HUGE_VALF, upperBound;
-    if ((k == 0 || FloatBound(start, lowerBound)) && FloatBound(end, upperBound)) {
-      const __m128 lowerFloat = _mm_set1_ps(lowerBound);
-      const __m128 upperFloat = _mm_set1_ps(upperBound);
-      while (i + d + 4 <= count) {
-        const __m128 x = _mm_loadu_ps(xs + i + d);
-        const __m128 inside = _mm_and_ps(_mm_cmplt_ps(x, upperFloat), _mm_cmpge_ps(x, lowerFloat));
-        if (_mm_movemask_ps(inside) != 15) break;
-        d += 4;
-      }
-    }
+    if ((k == 0 || FloatBound(start, lowerBound)) && FloatBound(end, upperBound))
+      d += zkernel::RunOfFoursInRange(xs + i + d, count - i - d, lowerBound, upperBound);
     const __m128d lower = _mm_set1_pd(k > 0 ? start : -HUGE_VAL);
     const __m128d upper = _mm_set1_pd(end);
     while (i + d + 2 <= count) {

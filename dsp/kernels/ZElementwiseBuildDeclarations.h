@@ -16,6 +16,8 @@ void ExchangeScaledPair(float* run1, float* run2, const float* src1, const float
 void FractionalPart(float* dst, const float* src, int32_t n);
 void SubtractFromConstant(float* dst, const float* src, int32_t n, float c);
 void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi);
+void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi);
+int32_t RunOfFoursInRange(const float* x, int32_t n, float lo, float hi);
 void AddScaled(float* dst, const float* src, int32_t n, float gain);
 void AddScaledPair(float* dst1, float* dst2, const float* src1, const float* src2, int32_t n, float gain);
 void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale);
@@ -28,6 +30,7 @@ void AddMultipliedIntoPair(float* out1, float* out2, const float* a, const float
 void MultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* b1, const float* a2, const float* b2,
                         int32_t n, float gain);
+void RatioGains(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry);
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain);
 void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB);
 void WeightedSumPair(float* out1, float* out2, const float* a1, const float* b1, const float* a2, const float* b2,

@@ -23,6 +23,8 @@ ZKERNEL_SLOT(AddScaledPair, sse::AddScaledPair, avx2::AddScaledPair, avx512::Add
 ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);
 ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);
 ZKERNEL_SLOT(ClampRange, sse::ClampRange, avx2::ClampRange, avx512::ClampRange);
+ZKERNEL_SLOT(ClampRangePair, sse::ClampRangePair, avx2::ClampRangePair, avx512::ClampRangePair);
+ZKERNEL_SLOT(RunOfFoursInRange, sse::RunOfFoursInRange, avx2::RunOfFoursInRange, avx512::RunOfFoursInRange);
 ZKERNEL_SLOT(AddScaled, sse::AddScaled, avx2::AddScaled, avx512::AddScaled);
 ZKERNEL_SLOT(OffsetThenScale, sse::OffsetThenScale, avx2::OffsetThenScale, avx512::OffsetThenScale);
 ZKERNEL_SLOT(OffsetScaleClamp, sse::OffsetScaleClamp, avx2::OffsetScaleClamp, avx512::OffsetScaleClamp);
@@ -33,6 +35,7 @@ ZKERNEL_SLOT(MultiplyIntoPair, sse::MultiplyIntoPair, avx2::MultiplyIntoPair, av
 ZKERNEL_SLOT(AddMultipliedIntoPair, sse::AddMultipliedIntoPair, avx2::AddMultipliedIntoPair, avx512::AddMultipliedIntoPair);
 ZKERNEL_SLOT(MultiplyScaled, sse::MultiplyScaled, avx2::MultiplyScaled, avx512::MultiplyScaled);
 ZKERNEL_SLOT(MultiplyScaledPair, sse::MultiplyScaledPair, avx2::MultiplyScaledPair, avx512::MultiplyScaledPair);
+ZKERNEL_SLOT(RatioGains, sse::RatioGains, avx2::RatioGains, avx512::RatioGains);
 ZKERNEL_SLOT(AddMultipliedScaled, sse::AddMultipliedScaled, avx2::AddMultipliedScaled, avx512::AddMultipliedScaled);
 ZKERNEL_SLOT(WeightedSum, sse::WeightedSum, avx2::WeightedSum, avx512::WeightedSum);
 ZKERNEL_SLOT(WeightedSumPair, sse::WeightedSumPair, avx2::WeightedSumPair, avx512::WeightedSumPair);

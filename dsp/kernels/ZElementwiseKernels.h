@@ -98,6 +98,19 @@ extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float c)> Subtr
 // max(hi, lo) and every output is lo when lo > hi. Cost: n compares.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float lo, float hi)> ClampRange;
 
+// ClampRange in place on two channels in one call, each the bits of its
+// own ClampRange. The clamp of a clamped value is that value, so the two
+// may even be one array. Cost: as two ClampRange calls less one call's
+// set-up.
+extern ZKernelSlot<void(float* x1, float* x2, int32_t n, float lo, float hi)> ClampRangePair;
+
+// How far x runs within lo <= x[i] < hi from its start, in whole groups of
+// four: 4 k for the first k groups of four that lie within (a NaN lies
+// without), the elements past the last whole group untested. Cost: two
+// compares an element, at most one group of the processor's width past the
+// run's end.
+extern ZKernelSlot<int32_t(const float* x, int32_t n, float lo, float hi)> RunOfFoursInRange;
+
 // dst[i] = dst[i] + src[i] * gain. src may be dst (gain 1 doubles it).
 // Cost: n multiplies and adds, no allocation.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> AddScaled;
@@ -151,6 +164,17 @@ extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, f
 extern ZKernelSlot<void(float* dst1, float* dst2, const float* a1, const float* b1, const float* a2, const float* b2,
                         int32_t n, float gain)>
     MultiplyScaledPair;
+
+// A gain stage's gains from its curve at the levels, in place of the
+// levels: q = curve[i] / level[i] (0 where the level is 0), then
+// level[i] = q * wet + dry and, where meter is not null, meter[i] =
+// q * meterScale + dry, each operation rounded on its own as the formula
+// reads, so every build gives the same bits. curve and meter are apart from
+// level. Cost: a divide, a multiply and an add per element, and a multiply
+// and an add more for the meter.
+extern ZKernelSlot<void(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet,
+                        float dry)>
+    RatioGains;
 
 // dst[i] = dst[i] + (a[i] * gain) * b[i]. Cost: 2n multiplies and n adds.
 extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gain)> AddMultipliedScaled;

@@ -61,7 +61,12 @@
 //   188      AddScaledPair (the mixers' further inputs)  ZElementwiseKernels.h
 //   189      MultiplyScaledPair (the gain stage's keys   ZElementwiseKernels.h
 //            and gains of a stereo pair)
-// (189 ZKernelSlots in all).
+//   190      RatioGains (the gain stage's gains from its ZElementwiseKernels.h
+//            curve)
+//   191      ClampRangePair (the limiter's stereo clamp) ZElementwiseKernels.h
+//   192      RunOfFoursInRange (a compiled curve's runs  ZElementwiseKernels.h
+//            of one segment)
+// (192 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -283,6 +288,9 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::ExchangeScaledPair);
   f(zkernel::AddScaledPair);
   f(zkernel::MultiplyScaledPair);
+  f(zkernel::RatioGains);
+  f(zkernel::ClampRangePair);
+  f(zkernel::RunOfFoursInRange);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -393,9 +393,9 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   float* bassSum = scratch[0];
   float* work = scratch[1];
   float* wetSum = scratch[2];
-  zvec::Zero(bassSum, n);
 
-  // The dry part back into the channel and its bass into the sum.
+  // The dry part back into the channel and its bass into the sum, which
+  // starts at 0.
   auto mixChannel = [&](float* x, const float* low) {
     if (solo) {
       if (std::fabs(dryStepF) >= 1e-10f)
@@ -427,16 +427,20 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       IIRCrossover.ProcessBandsChainedTwoChannels(left, right, source[0], source[1], bands0, bands1, n);
     }
     // Both channels' constant dry parts in one call (each output the bits
-    // of its own AddScaled; the low bands are blocks of their own).
+    // of its own AddScaled; the low bands are blocks of their own). The
+    // sum's first term is the low band plus 0 (x + 0 is 0 + x, a -0 made
+    // +0 as the zeroed sum's add makes it), without the zeroing pass.
     if (!solo && !(std::fabs(dryStepF) >= 1e-10f) && std::fabs(dry0) >= 1e-10f) {
       zkernel::AddScaledPair(outputs[0], outputs[1], work, low1, n, dry0);
-      zkernel::AddInPlace(bassSum, work, n);
+      zkernel::OffsetThenScale(bassSum, work, n, 0.0f, 1.0f);
       zkernel::AddInPlace(bassSum, low1, n);
     } else {
+      zvec::Zero(bassSum, n);
       mixChannel(outputs[0], work);
       mixChannel(outputs[1], low1);
     }
   } else {
+    zvec::Zero(bassSum, n);
     for (int32_t c = 0; c < channels; ++c) {
       float* x = outputs[c];
       if (LinearPhaseActive) {

@@ -353,7 +353,14 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
   // a meter that starts being read meanwhile starts at the next block). A
   // voice's, or a level meter no slot fills, costs no copy of the levels.
   const bool feedsLevel = meters && ReportsLevelDetector && ParentPlugin != nullptr && ParentPlugin->TakesLevelFeed(this);
+  // The gains likewise, for the gain-reduction feed that the parent takes
+  // now or for the module's own display: a block that feeds neither forms
+  // no gain buffers, and its ratios go in one pass over a pair's keys.
+  const bool feedsGain =
+      meters && ReportsGainReduction && ParentPlugin != nullptr && ParentPlugin->TakesGainReductionFeed(this);
+  const bool displays = meters && meterDisplay_ && GainSource != nullptr;
   Engine.keepLevel = feedsLevel;
+  Engine.keepGain = feedsGain || displays;
   Engine.Process(inputs, outputs, nullptr, n, k, state.pointers.data());
 
   const double d = Saturation.Processing();
@@ -383,12 +390,17 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
     const float g = ceilingGain_;
     OutputCeiling = g;
     // Clamped to full scale, then scaled: one pass, as clamp(g x, -g, g).
+    // A stereo pair's full-scale clamp in one call.
     const bool scaled = std::fabs(g - 1.0f) >= 1e-10f;
-    for (int32_t c = 0; c < k; ++c) {
-      if (scaled)
-        zkernel::OffsetScaleClamp(outputs[c], outputs[c], n, 0.0f, g, -g, g);
-      else
-        zkernel::ClampRange(outputs[c], outputs[c], n, -1.0f, 1.0f);
+    if (!scaled && k == 2) {
+      zkernel::ClampRangePair(outputs[0], outputs[1], n, -1.0f, 1.0f);
+    } else {
+      for (int32_t c = 0; c < k; ++c) {
+        if (scaled)
+          zkernel::OffsetScaleClamp(outputs[c], outputs[c], n, 0.0f, g, -g, g);
+        else
+          zkernel::ClampRange(outputs[c], outputs[c], n, -1.0f, 1.0f);
+      }
     }
   } else if (saturate) {
     // x -> (1 - a) x + a t f(x / t): the curve scaled to the threshold.
@@ -408,17 +420,17 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
     }
   }
 
-  if (!meters) return;
   const int32_t m = std::max(1, std::min(Engine.gainChannels, k));
   const float* buffers[kMaxChannels];
   if (feedsLevel) {
     for (int32_t c = 0; c < k; ++c) buffers[c] = state.pointers[static_cast<size_t>(c % m)]->detector.levelBuffer.Data();
     FeedLevelMeter(this, buffers, n, k);
   }
+  if (!Engine.keepGain) return;
   for (int32_t c = 0; c < k; ++c) buffers[c] = state.pointers[static_cast<size_t>(c % m)]->detector.gainBuffer.Data();
   // The pointer is read only while the lock is held: the editor detaches
   // the graph under it.
-  if (meterDisplay_ && GainSource != nullptr && TryLockMeters()) {
+  if (displays && TryLockMeters()) {
     if (Meters != nullptr) {
       const bool needed = HistorySource != nullptr ? Meters->NeedsFeed(*HistorySource)
                                                    : GraphItem != nullptr && Meters->NeedsProcessing(*GraphItem);
@@ -426,7 +438,7 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
     }
     UnlockMeters();
   }
-  if (ReportsGainReduction) FeedGainReductionMeter(this, buffers, n, k);
+  if (feedsGain) FeedGainReductionMeter(this, buffers, n, k);
 }
 
 void ZDynamicsPlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {

@@ -177,6 +177,11 @@ void ZAudioPluginWithFX::FeedGainReductionMeter(ZAudioPlugin* reporter, const fl
   reporter->UpdateGainReductionMeter(slot->MeterGainReduction, g, samples);
 }
 
+bool ZAudioPluginWithFX::TakesGainReductionFeed(const ZAudioPlugin* reporter) const {
+  const FXSlot* slot = SlotOfReporter(reporter);
+  return slot != nullptr && slot->Fills(FXSlot::kMeterGainReduction);
+}
+
 bool ZAudioPluginWithFX::TakesLevelFeed(const ZAudioPlugin* reporter) const {
   const FXSlot* slot = SlotOfReporter(reporter);
   return slot != nullptr && slot->Fills(FXSlot::kMeterLevelDetector);

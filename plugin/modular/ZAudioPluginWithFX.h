@@ -25,6 +25,7 @@
 //   CanSleep              false only when an active, enabled slot whose
 //                         module is not bypassed says no
 //   FeedGainReductionMeter, FeedLevelMeter  the reporter's slot meters
+//   TakesGainReductionFeed, TakesLevelFeed  whether that slot meter fills now
 //
 // Threads: set-up under the plug-in's lock; ProcessUpdate, the meters and
 // the feeds on the audio thread without a lock of their own (a few vector
@@ -208,6 +209,7 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                       int32_t channels) override;
   bool TakesLevelFeed(const ZAudioPlugin* reporter) const override;
+  bool TakesGainReductionFeed(const ZAudioPlugin* reporter) const override;
 
  private:
   friend class FXSlot;

@@ -17,8 +17,8 @@ constexpr double kRate = 48000.0;
 constexpr int32_t kChannels = 3;
 
 // A compressor's curve in the domain: unity to 0.1, then a third of the
-// rise; both meters kept.
-void Configure(ZDynamicsGainStage& stage, int32_t domain, double attack) {
+// rise; both meters kept or neither.
+void Configure(ZDynamicsGainStage& stage, int32_t domain, double attack, bool meters) {
   ZDynamicsSettings settings;
   settings.sampleRate = kRate;
   settings.Attack = attack;
@@ -28,8 +28,8 @@ void Configure(ZDynamicsGainStage& stage, int32_t domain, double attack) {
   settings.transferA.AddPoint(ZEnvelopePoint(0.1, 0.1, 0.0));
   settings.transferA.AddPoint(ZEnvelopePoint(1.0, 0.4, 0.0));
   stage.Configure(settings);
-  stage.keepLevel = true;
-  stage.keepGain = true;
+  stage.keepLevel = meters;
+  stage.keepGain = meters;
 }
 
 struct Channels {
@@ -51,7 +51,8 @@ bool SameFloats(const float* a, const float* b, int32_t n) {
 // Three unlinked channels in place (the keys are the outputs: two run as a
 // pair, one alone) against each channel through the stage on its own, over
 // ragged blocks; with the curve in each of its domains and attack 0 and
-// nonzero. The outputs and both meters' buffers keep their bits.
+// nonzero, the meters kept or not (a pair then takes its ratios in one
+// pass). The outputs and both meters' buffers keep their bits.
 TEST(ZDynamicsGainStage, UnlinkedChannelsMatchOneChannelAtATime) {
   const std::vector<float> source[kChannels] = {testsupport::Noise(4000, 2, 0.8),
                                                 testsupport::Sine(4000, 330.0, kRate, 0.6),
@@ -59,39 +60,43 @@ TEST(ZDynamicsGainStage, UnlinkedChannelsMatchOneChannelAtATime) {
   const int32_t blocks[] = {1, 300, 256, 777, 1024, 1500, 5};
   for (const int32_t domain : {0, 1, 2}) {
     for (const double attack : {0.0, 0.002}) {
-      ZDynamicsGainStage together;
-      ZDynamicsGainStage alone;
-      for (ZDynamicsGainStage* stage : {&together, &alone}) {
-        Configure(*stage, domain, attack);
-      }
-      Channels pairedStates(together);
-      Channels singleStates(alone);
-      size_t at = 0;
-      for (const int32_t n : blocks) {
-        std::vector<float> paired[kChannels];
-        float* outs[kChannels];
-        ZDynamicsDetectorState* states[kChannels];
-        for (int32_t c = 0; c < kChannels; ++c) {
-          paired[c].assign(source[c].begin() + static_cast<std::ptrdiff_t>(at),
-                           source[c].begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
-          outs[c] = paired[c].data();
-          states[c] = &pairedStates.states[c];
+      for (const bool meters : {true, false}) {
+        ZDynamicsGainStage together;
+        ZDynamicsGainStage alone;
+        for (ZDynamicsGainStage* stage : {&together, &alone}) {
+          Configure(*stage, domain, attack, meters);
         }
-        together.ProcessLinked(outs, outs, outs, n, kChannels, states, 0.0);
-        for (int32_t c = 0; c < kChannels; ++c) {
-          std::vector<float> single(source[c].begin() + static_cast<std::ptrdiff_t>(at),
-                                    source[c].begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
-          float* out = single.data();
-          ZDynamicsDetectorState* state = &singleStates.states[c];
-          alone.ProcessLinked(&out, &out, &out, n, 1, &state, 0.0);
-          const ZDynamicsDetectorState& p = pairedStates.states[c];
-          ASSERT_TRUE(SameFloats(paired[c].data(), out, n))
-              << "domain " << domain << ", attack " << attack << ", channel " << c << ", block at " << at;
-          ASSERT_TRUE(SameFloats(p.levelBuffer.Data(), state->levelBuffer.Data(), n)) << "level, channel " << c;
-          ASSERT_TRUE(SameFloats(p.gainBuffer.Data(), state->gainBuffer.Data(), n)) << "gain, channel " << c;
+        Channels pairedStates(together);
+        Channels singleStates(alone);
+        size_t at = 0;
+        for (const int32_t n : blocks) {
+          std::vector<float> paired[kChannels];
+          float* outs[kChannels];
+          ZDynamicsDetectorState* states[kChannels];
+          for (int32_t c = 0; c < kChannels; ++c) {
+            paired[c].assign(source[c].begin() + static_cast<std::ptrdiff_t>(at),
+                             source[c].begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
+            outs[c] = paired[c].data();
+            states[c] = &pairedStates.states[c];
+          }
+          together.ProcessLinked(outs, outs, outs, n, kChannels, states, 0.0);
+          for (int32_t c = 0; c < kChannels; ++c) {
+            std::vector<float> single(source[c].begin() + static_cast<std::ptrdiff_t>(at),
+                                      source[c].begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
+            float* out = single.data();
+            ZDynamicsDetectorState* state = &singleStates.states[c];
+            alone.ProcessLinked(&out, &out, &out, n, 1, &state, 0.0);
+            const ZDynamicsDetectorState& p = pairedStates.states[c];
+            ASSERT_TRUE(SameFloats(paired[c].data(), out, n)) << "domain " << domain << ", attack " << attack
+                                                              << ", meters " << meters << ", channel " << c
+                                                              << ", block at " << at;
+            if (!meters) continue;
+            ASSERT_TRUE(SameFloats(p.levelBuffer.Data(), state->levelBuffer.Data(), n)) << "level, channel " << c;
+            ASSERT_TRUE(SameFloats(p.gainBuffer.Data(), state->gainBuffer.Data(), n)) << "gain, channel " << c;
+          }
+          EXPECT_EQ(together.gainChannels, kChannels);
+          at += static_cast<size_t>(n);
         }
-        EXPECT_EQ(together.gainChannels, kChannels);
-        at += static_cast<size_t>(n);
       }
     }
   }

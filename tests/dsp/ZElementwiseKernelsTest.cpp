@@ -661,6 +661,98 @@ TEST(ElementwiseKernelsTest, MultiplyScaledPairIsMultiplyScaledOnEachChannel) {
   }
 }
 
+// The two-channel clamp in place: each channel the bits of the same
+// build's ClampRange on it, NaN and infinities among the values, the
+// channels apart or one array (clamped twice, as the two calls would).
+TEST(ElementwiseKernelsTest, ClampRangePairIsClampRangeOnEachChannel) {
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto pair = kerneltest::Build(zkernel::ClampRangePair, tier);
+    const auto one = kerneltest::Build(zkernel::ClampRange, tier);
+    for (const int32_t n : kLengths) {
+      for (const bool same : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " same=" << same);
+        std::vector<float> x1 = Random<float>(n, 150, -3.0f, 3.0f), x2 = Random<float>(n, 151, -3.0f, 3.0f);
+        const float specials[] = {NAN, HUGE_VALF, -HUGE_VALF, -0.0f};
+        for (int32_t i = 0; i < n; i += 3) x1[static_cast<size_t>(i)] = specials[(i / 3) % 4];
+        std::vector<float> expected1(x1), expected2(x2);
+        one(expected1.data(), expected1.data(), n, -1.0f, 1.0f);
+        one(expected2.data(), expected2.data(), n, -1.0f, 1.0f);
+        Guarded<float> g1(n, x1), g2(n, x2);
+        pair(g1.data(), same ? g1.data() : g2.data(), n, -1.0f, 1.0f);
+        EXPECT_TRUE(g1.Intact() && g2.Intact());
+        const std::vector<float>& second = same ? x2 : expected2;  // one array leaves x2 alone
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          EXPECT_EQ(Bits(g1[i]), Bits(expected1[static_cast<size_t>(i)])) << "i=" << i;
+          EXPECT_EQ(Bits(g2[i]), Bits(second[static_cast<size_t>(i)])) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
+// The run in range, in groups of four: for every position of the first
+// element without (below, at the upper bound, NaN) and every length, four
+// times the leading groups of four that lie within, as the definition
+// counts them.
+TEST(ElementwiseKernelsTest, RunOfFoursInRangeCountsTheLeadingGroupsWithin) {
+  const float kLo = -0.5f, kHi = 0.75f;
+  const float outside[] = {-0.6f, kHi, NAN, HUGE_VALF};
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto run = kerneltest::Build(zkernel::RunOfFoursInRange, tier);
+    for (int32_t n = 0; n <= 40; ++n) {
+      for (int32_t at = 0; at <= n; ++at) {
+        for (const float without : outside) {
+          SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " at=" << at
+                                          << " without=" << without);
+          std::vector<float> x = Random<float>(n, 170 + n, kLo, std::nextafter(kHi, 0.0f));
+          if (n > 0) x[0] = kLo;  // the lower bound lies within
+          if (at < n) x[static_cast<size_t>(at)] = without;
+          Guarded<float> g(n, x);
+          const int32_t expected = std::min(at, n) / 4 * 4;
+          EXPECT_EQ(run(g.data(), n, kLo, kHi), expected);
+          EXPECT_TRUE(g.Intact());
+        }
+      }
+    }
+  }
+}
+
+// The gain stage's gains: each element the formula's float operations in
+// their order, a zero level of either sign giving the dry share in both
+// outputs, with the meter's gains or without them (its array then left
+// alone, as the guards check).
+TEST(ElementwiseKernelsTest, RatioGainsFollowTheFormulaAndGiveTheDryShareAtAZeroLevel) {
+  constexpr float kMeter = 0.8f, kWet = -0.45f, kDry = 0.2f;
+  for (const ZCpuTier tier : kTiers) {
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto gains = kerneltest::Build(zkernel::RatioGains, tier);
+    for (const int32_t n : kLengths) {
+      for (const bool meter : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " meter=" << meter);
+        std::vector<float> level = Random<float>(n, 140, 1e-6f, 2.0f);
+        const std::vector<float> curve = Random<float>(n, 141, 0.0f, 1.5f);
+        for (int32_t i = 0; i < n; i += 5) level[static_cast<size_t>(i)] = (i % 2 == 0) ? 0.0f : -0.0f;
+        std::vector<float> expectedLevel(level.size()), expectedMeter(level.size());
+        for (size_t i = 0; i < level.size(); ++i) {
+          const float q = level[i] == 0.0f ? 0.0f : curve[i] / level[i];
+          expectedMeter[i] = q * kMeter + kDry;
+          expectedLevel[i] = q * kWet + kDry;
+        }
+        Guarded<float> l(n, level), m(n, std::vector<float>(level.size(), 7.0f)), c(n, curve);
+        gains(l.data(), meter ? m.data() : nullptr, c.data(), n, kMeter, kWet, kDry);
+        EXPECT_TRUE(l.Intact() && m.Intact() && c.Intact());
+        for (int32_t i = 0; i < std::max(n, 0); ++i) {
+          const size_t k = static_cast<size_t>(i);
+          EXPECT_EQ(Bits(l[i]), Bits(expectedLevel[k])) << "i=" << i;
+          EXPECT_EQ(Bits(m[i]), Bits(meter ? expectedMeter[k] : 7.0f)) << "i=" << i;
+        }
+      }
+    }
+  }
+}
+
 // Complex values interleaved as (re, im): n counts values, 2n floats.
 TEST(ElementwiseKernelsTest, MultiplyConjugate) {
   const float a1[2] = {1.0f, 2.0f};

@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 190 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 189 are kernel slots.
-  EXPECT_EQ(slots.size(), 189u);
-  EXPECT_EQ(atDispatcher, 189);
+  // 193 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 192 are kernel slots.
+  EXPECT_EQ(slots.size(), 192u);
+  EXPECT_EQ(atDispatcher, 192);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

@@ -322,6 +322,27 @@ const Case kMixCases[] = {
        kerneltest::Build(zkernel::MultiplyScaledPair, t)(x[0], x[2], x[0], x[1], x[2], x[3], n, -0.37f);
        return 0;
      }},
+    // Bounds most values lie within, so that the runs end anywhere.
+    {"RunOfFoursInRange", 1, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       return static_cast<uint64_t>(kerneltest::Build(zkernel::RunOfFoursInRange, t)(x[0], n, -1.97f, 1.97f));
+     },
+     false},
+    {"ClampRangePair", 2, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::ClampRangePair, t)(x[0], x[1], n, -0.8f, 0.6f);
+       return 0;
+     }},
+    {"RatioGains with the meter's gains", 3, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::RatioGains, t)(x[0], x[1], x[2], n, 0.8f, -0.45f, 0.2f);
+       return 0;
+     }},
+    {"RatioGains alone", 2, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+       kerneltest::Build(zkernel::RatioGains, t)(x[0], nullptr, x[1], n, 0.8f, -0.45f, 0.2f);
+       return 0;
+     }},
     {"WeightedSum, dst is a", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        kerneltest::Build(zkernel::WeightedSum, t)(x[0], x[0], x[1], n, 0.3f, 0.7f);

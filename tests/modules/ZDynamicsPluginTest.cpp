@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,31 @@ struct Fixture {
   std::unique_ptr<ZDynamicsPlugin> module;
   Buffers in, out;
   std::vector<float> output;
+};
+
+// A container whose slot meters take the level and gain-reduction feeds
+// or not, as a modular host's slot does while its meters are read or
+// unread.
+class MeterFeedParent : public ZAudioPlugin {
+ public:
+  MeterFeedParent() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()}) {}
+  bool TakesLevelFeed(const ZAudioPlugin*) const override { return takes; }
+  bool TakesGainReductionFeed(const ZAudioPlugin*) const override { return takesGains; }
+  void FeedLevelMeter(ZAudioPlugin*, const float* const* levels, int32_t samples, int32_t channels) override {
+    ++feeds;
+    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, testsupport::PeakAbs(levels[c], samples));
+  }
+  void FeedGainReductionMeter(ZAudioPlugin*, const float* const* gains, int32_t samples, int32_t channels) override {
+    ++gainFeeds;
+    for (int32_t c = 0; c < channels; ++c)
+      lowestGain = std::min(lowestGain, *std::min_element(gains[c], gains[c] + samples));
+  }
+  bool takes = true;
+  bool takesGains = true;
+  int32_t feeds = 0;
+  int32_t gainFeeds = 0;
+  double peak = 0.0;
+  float lowestGain = 1.0f;
 };
 
 TEST(Limiter, PlainAndRelativeModesDefineTheirOwnParameters) {
@@ -205,7 +231,8 @@ TEST(Limiter, DetectorStatesFollowTheChannelCount) {
 }
 
 TEST(Limiter, SilenceLeavesTheDetectorsAtUnityGain) {
-  Fixture f;
+  MeterFeedParent parent;  // whose gain-reduction meter reads the gains
+  Fixture f(&parent);
   Jump(f.module->Threshold1, 0.3);
   f.Reset();
   f.Run(testsupport::Sine(kBlock * 4, 300.0, kRate, 1.0));
@@ -224,26 +251,11 @@ TEST(Limiter, BandWidthTexts) {
   EXPECT_NEAR(ZDynamicsPlugin::ParseBandWidth(ZString("50"), true), 0.5, 1e-12);
 }
 
-// A container whose slot meter takes the level feed or not, as a modular
-// host's slot does while its level detector meter is read or unread.
-class LevelFeedParent : public ZAudioPlugin {
- public:
-  LevelFeedParent() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()}) {}
-  bool TakesLevelFeed(const ZAudioPlugin*) const override { return takes; }
-  void FeedLevelMeter(ZAudioPlugin*, const float* const* levels, int32_t samples, int32_t channels) override {
-    ++feeds;
-    for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, testsupport::PeakAbs(levels[c], samples));
-  }
-  bool takes = true;
-  int32_t feeds = 0;
-  double peak = 0.0;
-};
-
 // The detector's levels reach a level meter that takes them on every
 // block, and a meter that does not costs no copy of them.
 TEST(LimiterMeter, TheDetectorLevelsAreKeptOnlyForALevelMeterThatTakesThem) {
   for (const bool takes : {true, false}) {
-    LevelFeedParent parent;
+    MeterFeedParent parent;
     parent.takes = takes;
     Fixture f(&parent);
     Jump(f.module->Threshold1, 0.5);
@@ -257,6 +269,31 @@ TEST(LimiterMeter, TheDetectorLevelsAreKeptOnlyForALevelMeterThatTakesThem) {
     ASSERT_GE(levels.Count(), kBlock);
     EXPECT_EQ(levels[kBlock - 1] == -1.0f, !takes) << levels[kBlock - 1];
   }
+}
+
+// The gains reach a gain-reduction meter that takes them on every block;
+// a block whose meter does not forms no gain buffers and feeds nothing,
+// and the output is the same bits either way.
+TEST(LimiterMeter, TheGainsAreFormedOnlyForAGainReductionMeterThatTakesThem) {
+  std::vector<float> outputs[2];
+  for (const bool takes : {true, false}) {
+    MeterFeedParent parent;
+    parent.takesGains = takes;
+    Fixture f(&parent);
+    Jump(f.module->Threshold1, 0.5);
+    f.Reset();
+    // A mark where the gains would be formed: written over only when formed.
+    auto& gains = f.module->OwnState.pointers[1]->detector.gainBuffer;
+    std::fill_n(gains.Data(), gains.Count(), -1.0f);
+    f.Run(testsupport::Sine(kBlock * 4, 300.0, kRate, 1.0));
+    EXPECT_EQ(parent.gainFeeds, takes ? 4 : 0) << takes;
+    EXPECT_EQ(parent.lowestGain < 0.9f, takes) << parent.lowestGain;
+    ASSERT_GE(gains.Count(), kBlock);
+    EXPECT_EQ(gains[kBlock - 1] == -1.0f, !takes) << gains[kBlock - 1];
+    outputs[takes ? 0 : 1] = f.output;
+  }
+  ASSERT_EQ(outputs[0].size(), outputs[1].size());
+  EXPECT_EQ(std::memcmp(outputs[0].data(), outputs[1].data(), outputs[0].size() * sizeof(float)), 0);
 }
 
 // A time graph as an editor would attach one: it asks for data while

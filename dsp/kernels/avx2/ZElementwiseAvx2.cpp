@@ -118,6 +118,27 @@ float MaxAbsPair(const float* a, const float* b, int32_t n) {
   return m;
 }
 
+// Eight a test; a group that fails gives the first element without by
+// its mask, rounded down to a group of four.
+int32_t RunOfFoursInRange(const float* x, int32_t n, float lo, float hi) {
+  const __m256 vlo = _mm256_set1_ps(lo);
+  const __m256 vhi = _mm256_set1_ps(hi);
+  int32_t d = 0;
+  for (; d + 8 <= n; d += 8) {
+    const __m256 v = _mm256_loadu_ps(x + d);
+    const uint32_t inside = static_cast<uint32_t>(
+        _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(v, vhi, _CMP_LT_OS), _mm256_cmp_ps(v, vlo, _CMP_GE_OS))));
+    if (inside != 0xFFu) return d + (__builtin_ctz(~inside) & ~3);
+  }
+  if (d + 4 <= n) {
+    const __m128 v = _mm_loadu_ps(x + d);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(v, _mm256_castps256_ps128(vhi)),
+                                   _mm_cmpge_ps(v, _mm256_castps256_ps128(vlo)))) == 15)
+      d += 4;
+  }
+  return d;
+}
+
 #include "dsp/kernels/wide/ZElementwiseWideKernels.h"
 
 }  // namespace zkernel::avx2

@@ -28,6 +28,10 @@ inline __m512 Splat(__m512, float v) { return _mm512_set1_ps(v); }
 inline __m512 Add(__m512 a, __m512 b) { return _mm512_add_ps(a, b); }
 inline __m512 Sub(__m512 a, __m512 b) { return _mm512_sub_ps(a, b); }
 inline __m512 Mul(__m512 a, __m512 b) { return _mm512_mul_ps(a, b); }
+inline __m512 Div(__m512 a, __m512 b) { return _mm512_div_ps(a, b); }
+inline __m512 ZeroWhereZero(__m512 a, __m512 b) {
+  return _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(b, _mm512_setzero_ps(), _CMP_NEQ_UQ), a);
+}
 inline __m512 Min(__m512 a, __m512 b) { return _mm512_min_ps(a, b); }
 inline __m512 Max(__m512 a, __m512 b) { return _mm512_max_ps(a, b); }
 inline __m512 Sqrt(__m512 a) { return _mm512_sqrt_ps(a); }

@@ -26,6 +26,35 @@ bool AnyAbsAtLeast(const float* x, int32_t n, float threshold) {
   return false;
 }
 
+// Sixteen a test through a mask; a group that fails gives the first
+// element without, rounded down to a group of four; then at most one group
+// of eight and one of four.
+int32_t RunOfFoursInRange(const float* x, int32_t n, float lo, float hi) {
+  const __m512 vlo = _mm512_set1_ps(lo);
+  const __m512 vhi = _mm512_set1_ps(hi);
+  int32_t d = 0;
+  for (; d + 16 <= n; d += 16) {
+    const __m512 v = Load16(x + d);
+    const uint32_t inside = _mm512_cmp_ps_mask(v, vhi, _CMP_LT_OS) & _mm512_cmp_ps_mask(v, vlo, _CMP_GE_OS);
+    if (inside != 0xFFFFu) return d + (__builtin_ctz(~inside) & ~3);
+  }
+  if (d + 8 <= n) {
+    const __m256 v = _mm256_loadu_ps(x + d);
+    const __m256 below = _mm256_cmp_ps(v, _mm512_castps512_ps256(vhi), _CMP_LT_OS);
+    const __m256 above = _mm256_cmp_ps(v, _mm512_castps512_ps256(vlo), _CMP_GE_OS);
+    const uint32_t inside = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_and_ps(below, above)));
+    if (inside != 0xFFu) return d + (__builtin_ctz(~inside) & ~3);
+    d += 8;
+  }
+  if (d + 4 <= n) {
+    const __m128 v = _mm_loadu_ps(x + d);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(v, _mm512_castps512_ps128(vhi)),
+                                   _mm_cmpge_ps(v, _mm512_castps512_ps128(vlo)))) == 15)
+      d += 4;
+  }
+  return d;
+}
+
 #include "dsp/kernels/wide/ZElementwiseWideKernels.h"
 
 }  // namespace zkernel::avx512

@@ -214,6 +214,35 @@ void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi) {
       [lo, hi](float s) { return Max(Min(s, hi), lo); }, src);
 }
 
+void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi) {
+  const __m128 vlo = _mm_set1_ps(lo);
+  const __m128 vhi = _mm_set1_ps(hi);
+  int32_t i = 0;
+  for (; i <= n - 4; i += 4) {
+    const __m128 c1 = _mm_max_ps(_mm_min_ps(_mm_loadu_ps(x1 + i), vhi), vlo);
+    const __m128 c2 = _mm_max_ps(_mm_min_ps(_mm_loadu_ps(x2 + i), vhi), vlo);
+    _mm_storeu_ps(x1 + i, c1);
+    _mm_storeu_ps(x2 + i, c2);
+  }
+  for (; i < n; ++i) {
+    const float c1 = Max(Min(x1[i], hi), lo);
+    const float c2 = Max(Min(x2[i], hi), lo);
+    x1[i] = c1;
+    x2[i] = c2;
+  }
+}
+
+int32_t RunOfFoursInRange(const float* x, int32_t n, float lo, float hi) {
+  const __m128 vlo = _mm_set1_ps(lo);
+  const __m128 vhi = _mm_set1_ps(hi);
+  int32_t d = 0;
+  for (; d + 4 <= n; d += 4) {
+    const __m128 v = _mm_loadu_ps(x + d);
+    if (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(v, vhi), _mm_cmpge_ps(v, vlo))) != 15) break;
+  }
+  return d;
+}
+
 void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   const __m128 g = _mm_set1_ps(gain);
   Map(
@@ -359,6 +388,30 @@ void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* 
     const float p2 = (a2[i] * gain) * b2[i];
     dst1[i] = p1;
     dst2[i] = p2;
+  }
+}
+
+// The ratio's zero rule through a mask: a zero level is divided as 1 and
+// its quotient cleared.
+void RatioGains(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 vm = _mm_set1_ps(meterScale);
+  const __m128 vwet = _mm_set1_ps(wet);
+  const __m128 vdry = _mm_set1_ps(dry);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 y = _mm_loadu_ps(level + i);
+    const __m128 isZero = _mm_cmpeq_ps(y, zero);
+    const __m128 q = _mm_andnot_ps(isZero, _mm_div_ps(_mm_loadu_ps(curve + i), _mm_add_ps(y, _mm_and_ps(isZero, one))));
+    if (meter != nullptr) _mm_storeu_ps(meter + i, _mm_add_ps(_mm_mul_ps(q, vm), vdry));
+    _mm_storeu_ps(level + i, _mm_add_ps(_mm_mul_ps(q, vwet), vdry));
+  }
+  for (; i < n; ++i) {
+    const float y = level[i];
+    const float q = y == 0.0f ? 0.0f : curve[i] / y;
+    if (meter != nullptr) meter[i] = q * meterScale + dry;
+    level[i] = q * wet + dry;
   }
 }
 

@@ -87,6 +87,16 @@ void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi) {
   Map(dst, n, [lo, hi](auto s) { return Max(Min(s, Splat(s, hi)), Splat(s, lo)); }, src);
 }
 
+void ClampRangePair(float* x1, float* x2, int32_t n, float lo, float hi) {
+  const auto clamp = [lo, hi](auto s) { return Max(Min(s, Splat(s, hi)), Splat(s, lo)); };
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V c1 = clamp(LoadAs<V>(x1 + i));
+    const V c2 = clamp(LoadAs<V>(x2 + i));
+    Store(x1 + i, c1);
+    Store(x2 + i, c2);
+  });
+}
+
 void AddScaled(float* dst, const float* src, int32_t n, float gain) {
   Map(dst, n, [gain](auto d, auto s) { return Add(d, Mul(s, Splat(s, gain))); }, static_cast<const float*>(dst), src);
 }
@@ -151,6 +161,25 @@ void MultiplyScaledPair(float* dst1, float* dst2, const float* a1, const float* 
     Store(dst1 + i, p1);
     Store(dst2 + i, p2);
   });
+}
+
+// The SSE build's formula a group at a time; without a meter, its
+// multiply and add and its store are not formed at all.
+template <bool kMeter>
+void RatioGainsAs(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry) {
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V y = LoadAs<V>(level + i);
+    const V q = ZeroWhereZero(Div(LoadAs<V>(curve + i), y), y);
+    if constexpr (kMeter) Store(meter + i, Add(Mul(q, Splat(q, meterScale)), Splat(q, dry)));
+    Store(level + i, Add(Mul(q, Splat(q, wet)), Splat(q, dry)));
+  });
+}
+
+void RatioGains(float* level, float* meter, const float* curve, int32_t n, float meterScale, float wet, float dry) {
+  if (meter != nullptr)
+    RatioGainsAs<true>(level, meter, curve, n, meterScale, wet, dry);
+  else
+    RatioGainsAs<false>(level, meter, curve, n, meterScale, wet, dry);
 }
 
 void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain) {

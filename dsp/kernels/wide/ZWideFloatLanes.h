@@ -21,6 +21,15 @@ inline float Sub(float a, float b) { return a - b; }
 inline __m256 Mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
 inline __m128 Mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
 inline float Mul(float a, float b) { return a * b; }
+inline __m256 Div(__m256 a, __m256 b) { return _mm256_div_ps(a, b); }
+inline __m128 Div(__m128 a, __m128 b) { return _mm_div_ps(a, b); }
+inline float Div(float a, float b) { return a / b; }
+// a where b is not zero (a NaN b included), else 0.
+inline __m256 ZeroWhereZero(__m256 a, __m256 b) {
+  return _mm256_andnot_ps(_mm256_cmp_ps(b, _mm256_setzero_ps(), _CMP_EQ_OQ), a);
+}
+inline __m128 ZeroWhereZero(__m128 a, __m128 b) { return _mm_andnot_ps(_mm_cmpeq_ps(b, _mm_setzero_ps()), a); }
+inline float ZeroWhereZero(float a, float b) { return b == 0.0f ? 0.0f : a; }
 // The SSE minimum and maximum: a < b ? a : b and a > b ? a : b, so the
 // second operand wins when either is NaN, at every width.
 inline __m256 Min(__m256 a, __m256 b) { return _mm256_min_ps(a, b); }

@@ -294,8 +294,8 @@ TEST(ZEnvelopeCurve, EvaluateArrayRunsEndAtEverySegmentEdge) {
 }
 
 // The run tests compare groups of four floats with each bound rounded up
-// to a float: runs of every length up to nine into an edge from either
-// side, at edges between two floats, on a float, at 0 and in the float
+// to a float: runs of every length up to seventeen (past a group of the
+// widest processor's) into an edge from either side, at edges between two floats, on a float, at 0 and in the float
 // subnormal range (where a flush of subnormal operands would read a float
 // bound as 0), with that flush off and on, give the bits of each sample
 // evaluated alone.
@@ -318,7 +318,7 @@ TEST(ZEnvelopeCurve, EvaluateArrayRunsOfFourEndAtEdgesBetweenFloatsAndNearZero) 
         const float e = static_cast<float>(end);
         const float below = std::nextafter(e, -1.0f), above = std::nextafter(e, 2.0f);
         const float farBelow = static_cast<float>(end - 0.05), farAbove = static_cast<float>(end + 0.05);
-        for (int32_t length = 1; length <= 9; ++length)
+        for (int32_t length = 1; length <= 17; ++length)
           for (const float start : {farBelow, farAbove})
             for (const float x : {below, e, above}) {
               xs.push_back(start);
