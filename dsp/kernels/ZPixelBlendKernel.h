@@ -19,16 +19,19 @@ namespace zkernel {
 //   A step of two groups (8 pixels in the SSE build, 16 in the AVX2 build)
 //   whose opacities are all 0 (a transparent margin) is neither read nor
 //   written in d. s and d must not overlap.
-//   Every build gives the same words: every product and sum fits 16 bits
-//   unsigned, and an end opacity is carried as the weight pair (256, 0) or
-//   (0, 256), which gives one colour exactly, so no pixel takes a branch.
-//   Cost: four 16-bit multiplies a pixel's four channels, about 8.5
-//   instructions a pixel in the SSE build (the opacities of a step's two
-//   groups formed in one register), half that in the AVX2 build; no
-//   allocation. The SSE row is bound by its vector operations (about 43
-//   a step of eight pixels, on a core that runs four a cycle and renames
-//   register copies away), not by its instruction count: built with VEX
-//   encodings (a fifth fewer instructions) it ran no faster. A byte-pair
+//   Every build gives the same words: every product and difference is
+//   taken in 16 bits, where it wraps without changing the high byte that
+//   is kept, and an end opacity is carried in the weights, which give one
+//   colour exactly, so no pixel takes a branch.
+//   Cost: a group of pixels takes four 16-bit multiplies (both colours in
+//   its even and its odd lanes), three shifts done as high-half multiplies
+//   and one byte add to d of all four channels' differences: about 40
+//   vector operations a step of eight pixels in the SSE build (about 8
+//   instructions a pixel with the register copies), half that a pixel in
+//   the AVX2 build; no allocation. The SSE row is bound by its vector operations (on a core
+//   that runs four a cycle, two of them multiplies, and renames register
+//   copies away), not by its instruction count: built with VEX encodings
+//   (a fifth fewer instructions) it ran no faster. A byte-pair
 //   multiply-add (SSSE3) is a tenth faster where no pixel is at an end,
 //   but its byte weights cannot carry the end weights of 256, and the
 //   branch to this road for the steps that hold one cost the tenth back

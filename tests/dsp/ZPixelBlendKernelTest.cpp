@@ -59,6 +59,43 @@ TEST(PixelBlendKernel, EveryBuildBlendsAsDefinedAtEveryGlobalAlpha) {
   });
 }
 
+// Every colour byte pair (d, s) meets every opacity: 256 rows whose pixel
+// i carries the pairs 3i, 3i + 1 and 3i + 2 (modulo 65536) in its three
+// colour channels and the source alpha (i + row) % 256, the opacity itself
+// at global alpha 255, so each pair takes each opacity in one row, among
+// neighbours of the others. The products and differences a build forms
+// wrap at 16 bits; this is where a carry or a sign in the bits it keeps
+// would show, in any channel. (The opacity at the other global alphas,
+// which feeds the same mix, is the case above.)
+TEST(PixelBlendKernel, EveryBuildMixesEveryBytePairAtEveryOpacityAsDefined) {
+  constexpr int32_t kPairs = 256 * 256;
+  // Whole steps of every build: no pixel here takes the one-pixel tail.
+  constexpr int32_t n = ((kPairs + 2) / 3 + 15) / 16 * 16;
+  const auto pairByte = [](int32_t k, int32_t side) {  // side 0: d, 1: s
+    return static_cast<uint32_t>(k % kPairs >> (8 * side)) & 0xFFu;
+  };
+  kerneltest::ForEachBuild(zkernel::AlphaBlendRow, [&](auto build, const char* name) {
+    std::vector<uint32_t> s(n), d0(n), d(n);
+    for (int32_t row = 0; row < 256; ++row) {
+      for (int32_t i = 0; i < n; ++i) {
+        uint32_t dw = static_cast<uint32_t>(i * 7 + row) % 256 << 24;
+        uint32_t sw = static_cast<uint32_t>(i + row) % 256 << 24;
+        for (int32_t c = 0; c < 3; ++c) {
+          dw |= pairByte(3 * i + c, 0) << (8 * c);
+          sw |= pairByte(3 * i + c, 1) << (8 * c);
+        }
+        d0[i] = dw;
+        s[i] = sw;
+      }
+      d = d0;
+      build(d.data(), s.data(), n, 255);
+      for (int32_t i = 0; i < n; ++i)
+        ASSERT_EQ(d[i], Reference(d0[i], s[i], 255))
+            << name << " row " << row << " at " << i << std::hex << " d " << d0[i] << " s " << s[i];
+    }
+  });
+}
+
 }  // namespace
 
 }  // namespace pixel_blend_kernel_test

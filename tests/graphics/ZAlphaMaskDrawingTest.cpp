@@ -60,6 +60,37 @@ TEST(ZAlphaMaskDrawingTest, EveryModeEqualsTheModelOnRandomCases) {
   }
 }
 
+// AlphaBlend of every colour byte over every target byte at every
+// coverage: a 256 x 256 target whose column x holds x in its three colour
+// bytes (and its alpha hashed), through a mask whose row y covers y, in an
+// opaque colour (so the opacity is the coverage) whose three bytes walk 0
+// to 255 three a drawing. A row's groups of four hold one opacity (mixed
+// ones are the random cases'); the transparent row's are left unread.
+TEST(ZAlphaMaskDrawingTest, AlphaBlendMixesEveryByteAtEveryCoverageAsTheModelDoes) {
+  constexpr int32_t kSide = 256;
+  ZAlphaMask mask;
+  mask.SetSize(kSide, kSide);
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x) mask.Coverage()[x + y * kSide] = static_cast<uint8_t>(y);
+  ZBitmap before(kSide, kSide);
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x)
+      before.SetPixel(x, y,
+                      (testsupport::ImageHash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 25) & 0xFF000000u) |
+                          static_cast<uint32_t>(x) * 0x010101u);
+  for (uint32_t first = 0; first < 256; first += 3) {
+    const uint32_t colour =
+        0xFF000000u | (first + 2) % 256 << 16 | (first + 1) % 256 << 8 | first;  // blue first, then green, red
+    ZBitmap target(before);
+    ZDrawerToZBitmap(&target).AlphaMask(ZRect{0, 0, kSide - 1, kSide - 1}, &mask, ZPoint{0, 0}, ZColor(colour),
+                                        kDrawAlphaBlend);
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x)
+        ASSERT_EQ(target.Pixel(x, y), ZDrawModeModel::Pixel(kDrawAlphaBlend, before.Pixel(x, y), colour, static_cast<uint32_t>(y)))
+            << std::hex << "colour " << colour << std::dec << " at " << x << "," << y;
+  }
+}
+
 // The 3 x 2 mask (0, 128, 255 / 255, 255, 255) at (10, 10, 12, 11).
 void MakeThreeByTwo(ZAlphaMask& mask) {
   mask.SetSize(3, 2);

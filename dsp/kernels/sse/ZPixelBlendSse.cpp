@@ -16,17 +16,23 @@ struct PixelLanes {
   static V Fill32(uint32_t w) { return _mm_set1_epi32(static_cast<int32_t>(w)); }
   static V And(V a, V b) { return _mm_and_si128(a, b); }
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
+  static V Add8(V a, V b) { return _mm_add_epi8(a, b); }
   static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
   static V Subtract16(V a, V b) { return _mm_sub_epi16(a, b); }
   static V MultiplyLow16(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V Equal16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
+  static V Greater16(V a, V b) { return _mm_cmpgt_epi16(a, b); }
   static V ShiftRight16(V a, int n) { return _mm_srli_epi16(a, n); }
+  // Each word's high byte moved down, as the high half of its product with
+  // 256: the bits of a shift by 8, on the multiplier, which the row's
+  // other shifts and its word interleaves leave free.
+  static V HighBytesDown16(V a) { return _mm_mulhi_epu16(a, _mm_set1_epi16(256)); }
   static V ShiftRight32(V a, int n) { return _mm_srli_epi32(a, n); }
   // Signed saturation; the words packed here are at most 255.
   static V Pack32To16(V a, V b) { return _mm_packs_epi32(a, b); }
   static V InterleaveLow16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
   static V InterleaveHigh16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
-  static bool AllSet(V a) { return _mm_movemask_epi8(a) == 0xFFFF; }
+  static bool NoneSet(V a) { return _mm_movemask_epi8(a) == 0; }
 };
 
 }  // namespace

@@ -7,27 +7,35 @@
 // Each pixel's four channels sit in 16-bit lanes without unpacking a byte:
 // the even bytes (blue and red) masked in place, the odd ones (green and
 // alpha) shifted down. The opacities of two groups are formed together,
-// one a 16-bit lane, with the weights below, and each group's weights
-// then spread over both lanes of its pixels. Colour lanes take
-// (d * keep + s * add) >> 8 with keep = 255 - A and add = A, except
-// keep = 256 at A = 0 and add = 256 at A = 255, which give d or s exactly
-// (every sum is at most 255 x 256). The odd lanes' sums are left
-// unshifted: their high bytes are the results, in place; the alpha lane's
-// sum is dropped and d's alpha byte kept as it was.
+// one a 16-bit lane, and each group's two weights then spread over both
+// lanes of its pixels.
+//
+// A colour byte is (d * keep + s * add) >> 8 with keep = 255 - A and
+// add = A, except keep = 256 at A = 0 and add = 256 at A = 255, which give
+// d or s exactly. Since that sum is 256 d + x with
+//   x = s * add - d * takeD,  takeD = 256 - keep,
+// the byte is d + (x >> 8), x's arithmetic shift. takeD is A + 1 where
+// A > 0 and 0 at A = 0 (A less the all-ones mask of A > 0), add is A less
+// the mask of A = 255. x lies within ±255 x 256, and the sum's byte is d
+// plus bits 8 to 15 of x modulo 256, so 16-bit products and differences
+// that wrap give those bits exactly, and one byte add (which wraps too) of
+// them to d finishes all four channels at once. In the odd lanes a mask
+// keeps green's bits 8 to 15 in place and clears the rest and the whole
+// alpha lane, so d's alpha byte comes out as it went in.
 
 namespace {
 
 // d's pixels of one group blended with s's at the weights, one pair a
-// pixel in both of its lanes.
+// pixel in both of its lanes (add, and 256 - keep as takeD).
 template <typename L>
-inline void MixGroup(uint32_t* at, typename L::V s, typename L::V keep, typename L::V add) {
+inline void MixGroup(uint32_t* at, typename L::V s, typename L::V add, typename L::V takeD) {
   using V = typename L::V;
   const V bytes = L::Fill32(0x00FF00FF);
   const V d = L::Load(at);
-  const V even = L::ShiftRight16(
-      L::Add16(L::MultiplyLow16(L::And(d, bytes), keep), L::MultiplyLow16(L::And(s, bytes), add)), 8);
-  const V odd = L::Add16(L::MultiplyLow16(L::ShiftRight16(d, 8), keep), L::MultiplyLow16(L::ShiftRight16(s, 8), add));
-  L::Store(at, L::Or(L::Or(even, L::And(odd, L::Fill32(0x0000FF00))), L::And(d, L::Fill32(0xFF000000))));
+  const V even = L::Subtract16(L::MultiplyLow16(L::And(s, bytes), add), L::MultiplyLow16(L::And(d, bytes), takeD));
+  const V odd =
+      L::Subtract16(L::MultiplyLow16(L::HighBytesDown16(s), add), L::MultiplyLow16(L::HighBytesDown16(d), takeD));
+  L::Store(at, L::Add8(d, L::Or(L::HighBytesDown16(even), L::And(odd, L::Fill32(0x0000FF00)))));
 }
 
 // Two groups from `from` onto `at`, or one when kPair is false. The
@@ -42,13 +50,12 @@ inline void AlphaBlendGroups(uint32_t* at, const uint32_t* from, typename L::V g
   const V s1 = kPair ? L::Load(from + n) : s0;
   V a = L::Pack32To16(L::ShiftRight32(s0, 24), L::ShiftRight32(s1, 24));
   if constexpr (!kWhole) a = L::ShiftRight16(L::MultiplyLow16(L::Add16(a, L::Fill32(0x00010001)), globalAlpha), 8);
-  const V none = L::Equal16(a, L::Fill32(0));
-  if (L::AllSet(none)) return;  // transparent groups leave d unread
-  const V whole = L::Equal16(a, L::Fill32(0x00FF00FF));
-  const V keep = L::Subtract16(L::Subtract16(L::Fill32(0x00FF00FF), a), none);
-  const V add = L::Subtract16(a, whole);
-  MixGroup<L>(at, s0, L::InterleaveLow16(keep, keep), L::InterleaveLow16(add, add));
-  if constexpr (kPair) MixGroup<L>(at + n, s1, L::InterleaveHigh16(keep, keep), L::InterleaveHigh16(add, add));
+  const V some = L::Greater16(a, L::Fill32(0));
+  if (L::NoneSet(some)) return;  // transparent groups leave d unread
+  const V add = L::Subtract16(a, L::Equal16(a, L::Fill32(0x00FF00FF)));
+  const V takeD = L::Subtract16(a, some);
+  MixGroup<L>(at, s0, L::InterleaveLow16(add, add), L::InterleaveLow16(takeD, takeD));
+  if constexpr (kPair) MixGroup<L>(at + n, s1, L::InterleaveHigh16(add, add), L::InterleaveHigh16(takeD, takeD));
 }
 
 // One pixel as the groups take it.
