@@ -313,13 +313,7 @@ constexpr std::array<ZTransientKernel, sizeof...(I)> Half(std::integer_sequence<
 }
 
 using HalfTable = std::array<ZTransientKernel, 21>;
-extern const HalfTable kNormalPlainKernels;
-extern const HalfTable kNormalSaturatedKernels;
-// The saturating half of Difference writes the same samples (its saturator
-// would only see silence), so both halves share these.
-extern const HalfTable kDifferenceKernels;
-// Transients: pipeline P, level-independent law L at P * 2 + L. Its
-// saturating and shaped instances write the same samples and share them.
-extern const std::array<ZTransientKernel, 6> kTransientsKernels;
 
 }  // namespace ztransient
+
+#include "modules/transient/kernels/ZTransientBuildDeclarations.h"
