@@ -309,7 +309,8 @@ TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
 // instance of the table, on three channels (a pair of detectors and one
 // alone) through blocks of 32 samples, of odd lengths and of more than a
 // piece, over bursts with digital silence between them (long runs of zero
-// attack parts), with the saturator's anti-aliased and plain forms; the
+// attack parts) and a held level (envelopes that stay equal, neither
+// rising nor falling), with the saturator's anti-aliased and plain forms; the
 // outputs, the detectors' state and the saturators' state after every
 // block.
 TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
@@ -319,8 +320,10 @@ TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
   std::vector<float> x[kChannels], p[kChannels];
   for (int32_t c = 0; c < kChannels; ++c) {
     x[c] = testsupport::NoiseBursts(n, 48000.0, 0.008 + 0.003 * c, 0.002, 0.9, 50 + c);
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < n; ++i) {
       if ((i / 300) % 4 == 3) x[c][i] = 0.0f;
+      if ((i / 300) % 5 == 1) x[c][i] = 0.25f;  // a level held: running averages stand still
+    }
     p[c].resize(n);
     for (int32_t i = 0; i < n; ++i) p[c][i] = x[c][i] * x[c][i];
   }

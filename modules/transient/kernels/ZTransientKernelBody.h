@@ -67,18 +67,35 @@ inline double Amount(const Law& law, double e, double previous) {
 // one before) and gains (Normal and Difference): with Saturating, the added
 // attack parts and the dry input on the rises go to the piece (from its
 // sample at) and y is 0 there, else y is the output. Four samples to a
-// step, each lane the scalar expression; x may be y. UnityFalls: the gain
-// off the rises is exactly 1 (no sustain stage), so y there is x through
-// double, as 1 * x rounds it, without the product. Cost per sample: a few
-// lane operations.
+// step (in one register of four doubles in the wide builds), each lane the
+// scalar expression; x may be y. UnityFalls: the gain off the rises is
+// exactly 1 (no sustain stage), so y there is x through double, as 1 * x
+// rounds it, without the product. Cost per sample: a few lane operations.
 template <int F, bool Saturating, bool UnityFalls>
 inline void IndependentOutputs(const double* e, const double* g, const float* x, float* y, SaturatorPiece* piece,
                                int32_t at, int32_t m) {
   const int32_t quads = m & ~3;
-  const __m128d one = _mm_set1_pd(1.0);
+  [[maybe_unused]] const __m128d one = _mm_set1_pd(1.0);
   SaturatorPiece::Cursor cursor{};
   if constexpr (Saturating) cursor = piece->Open();
   for (int32_t i = 0; i < quads; i += 4) {
+#if defined(__AVX2__)
+    // The wide builds: the four samples' doubles in one register.
+    const __m128 x4 = _mm_loadu_ps(x + i);
+    const __m256d xd = _mm256_cvtps_pd(x4);
+    const __m256d g4 = _mm256_loadu_pd(g + i);
+    if constexpr (Saturating) {
+      const __m128 up = RisesAsFloatMask(e + i);
+      const __m128 added = _mm256_cvtpd_ps(_mm256_sub_pd(g4, _mm256_set1_pd(1.0)));
+      const __m128 gained = UnityFalls ? _mm256_cvtpd_ps(xd) : _mm256_cvtpd_ps(_mm256_mul_pd(g4, xd));
+      _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
+      piece->PutFour(cursor, at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
+    } else if constexpr (F == kNormal) {
+      _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_mul_pd(g4, xd)));
+    } else {
+      _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(g4, _mm256_set1_pd(1.0)), xd)));
+    }
+#else
     const __m128 x4 = _mm_loadu_ps(x + i);
     const __m128d x0 = _mm_cvtps_pd(x4);
     const __m128d x1 = _mm_cvtps_pd(_mm_movehl_ps(x4, x4));
@@ -100,6 +117,7 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
       _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(g0, one), x0)),
                                          _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(g1, one), x1))));
     }
+#endif
   }
   float attack[4];
   float dry[4];
@@ -131,8 +149,12 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
   for (; i + 4 <= m; i += 4) {
     if constexpr (F == kNormal) {
       const __m128 x4 = _mm_loadu_ps(x + i);
+#if defined(__AVX2__)
+      _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_cvtps_pd(x4)));
+#else
       _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_cvtps_pd(x4)),
                                          _mm_cvtpd_ps(_mm_cvtps_pd(_mm_movehl_ps(x4, x4)))));
+#endif
     } else {
       _mm_storeu_ps(y + i, _mm_setzero_ps());
     }
