@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 #include "modules/transient/kernels/ZTransientSaturatorPiece.h"
+#include "platform/ZDenormals.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 #include "tests/support/ZSignal.h"
 
@@ -310,9 +312,10 @@ TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
 // alone) through blocks of 32 samples, of odd lengths and of more than a
 // piece, over bursts with digital silence between them (long runs of zero
 // attack parts) and a held level (envelopes that stay equal, neither
-// rising nor falling), with the saturator's anti-aliased and plain forms; the
-// outputs, the detectors' state and the saturators' state after every
-// block.
+// rising nor falling) holding denormal samples, with the saturator's
+// anti-aliased and plain forms and with the processing thread's denormal
+// flushing; the outputs, the detectors' state and the saturators' state
+// after every block.
 TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
   constexpr int32_t n = 3000;
   constexpr int32_t kChannels = 3;
@@ -321,7 +324,7 @@ TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
   for (int32_t c = 0; c < kChannels; ++c) {
     x[c] = testsupport::NoiseBursts(n, 48000.0, 0.008 + 0.003 * c, 0.002, 0.9, 50 + c);
     for (int32_t i = 0; i < n; ++i) {
-      if ((i / 300) % 4 == 3) x[c][i] = 0.0f;
+      if ((i / 300) % 4 == 3) x[c][i] = i % 5 == 0 ? (i % 2 == 0 ? 1e-40f : -3e-42f) : 0.0f;  // denormals
       if ((i / 300) % 5 == 1) x[c][i] = 0.25f;  // a level held: running averages stand still
     }
     p[c].resize(n);
@@ -356,9 +359,13 @@ TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
         k.PowerTime = 96.0;
         k.EnvelopeTime = 64.0;
         const float saturation = choice.Saturated ? 0.6f : 0.0f;
-        for (const bool antiAliased : {true, false}) {
-          if (!antiAliased && !choice.Saturated) continue;
+        for (const int32_t form : {0, 1, 2}) {
+          const bool antiAliased = form != 1;
+          if (form == 1 && !choice.Saturated) continue;
           ZWaveshaper::SetAntiAliasingAllowed(antiAliased);
+          // The processing thread's modes: denormals read and written as 0.
+          std::optional<ZScopedDenormalFlush> flush;
+          if (form == 2) flush.emplace();
           for (const ZCpuTier tier : tiers) {
             const ZTransientKernel kernels[2] = {ztransient::KernelAt(index, ZCpuTier::SSE),
                                                  ztransient::KernelAt(index, tier)};
@@ -373,8 +380,7 @@ TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
               for (std::vector<float>& v : y[b]) v.assign(n, 0.0f);
             }
             const std::string where = "instance " + std::to_string(index) + " tier " +
-                                      std::to_string(static_cast<int>(tier)) + " anti-aliased " +
-                                      std::to_string(antiAliased);
+                                      std::to_string(static_cast<int>(tier)) + " form " + std::to_string(form);
             for (int32_t at = 0, block = 0; at < n; at += blocks[block++ % 7]) {
               const int32_t m = std::min(blocks[block % 7], n - at);
               for (int32_t b = 0; b < 2; ++b) {

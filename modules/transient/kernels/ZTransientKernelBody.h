@@ -63,6 +63,14 @@ inline double Amount(const Law& law, double e, double previous) {
   }
 }
 
+// Four samples through double and back, as a gain's product rounds them
+// (the processor's denormal and NaN modes apply alike), in the SSE2 forms
+// in every build: the compiler takes the 256-bit pair of conversions for
+// an identity and drops it, which a flushed denormal would tell.
+inline __m128 ThroughDouble(__m128 x4) {
+  return _mm_movelh_ps(_mm_cvtpd_ps(_mm_cvtps_pd(x4)), _mm_cvtpd_ps(_mm_cvtps_pd(_mm_movehl_ps(x4, x4))));
+}
+
 // The outputs of m samples of one channel from their envelopes (e[0] the
 // one before) and gains (Normal and Difference): with Saturating, the added
 // attack parts and the dry input on the rises go to the piece (from its
@@ -87,7 +95,7 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
     if constexpr (Saturating) {
       const __m128 up = RisesAsFloatMask(e + i);
       const __m128 added = _mm256_cvtpd_ps(_mm256_sub_pd(g4, _mm256_set1_pd(1.0)));
-      const __m128 gained = UnityFalls ? _mm256_cvtpd_ps(xd) : _mm256_cvtpd_ps(_mm256_mul_pd(g4, xd));
+      const __m128 gained = UnityFalls ? ThroughDouble(x4) : _mm256_cvtpd_ps(_mm256_mul_pd(g4, xd));
       _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
       piece->PutFour(cursor, at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
     } else if constexpr (F == kNormal) {
@@ -107,7 +115,7 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
       const __m128 up = _mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0));
       const __m128 added = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(g0, one)), _mm_cvtpd_ps(_mm_sub_pd(g1, one)));
       const __m128 gained = UnityFalls
-                                ? _mm_movelh_ps(_mm_cvtpd_ps(x0), _mm_cvtpd_ps(x1))
+                                ? ThroughDouble(x4)
                                 : _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1)));
       _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
       piece->PutFour(cursor, at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
@@ -148,13 +156,7 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
   int32_t i = 0;
   for (; i + 4 <= m; i += 4) {
     if constexpr (F == kNormal) {
-      const __m128 x4 = _mm_loadu_ps(x + i);
-#if defined(__AVX2__)
-      _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_cvtps_pd(x4)));
-#else
-      _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_cvtps_pd(x4)),
-                                         _mm_cvtpd_ps(_mm_cvtps_pd(_mm_movehl_ps(x4, x4)))));
-#endif
+      _mm_storeu_ps(y + i, ThroughDouble(_mm_loadu_ps(x + i)));
     } else {
       _mm_storeu_ps(y + i, _mm_setzero_ps());
     }
