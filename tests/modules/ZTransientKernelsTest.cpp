@@ -396,7 +396,8 @@ TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
                 const WaveshaperChannelState& s1 = detectors[1].SaturatorStates[c];
                 EXPECT_EQ(std::bit_cast<uint64_t>(s0.PreviousInput), std::bit_cast<uint64_t>(s1.PreviousInput))
                     << where;
-                EXPECT_EQ(std::bit_cast<uint64_t>(s0.PreviousIntegral()), std::bit_cast<uint64_t>(s1.PreviousIntegral()))
+                EXPECT_EQ(std::bit_cast<uint64_t>(s0.PreviousIntegral()),
+                          std::bit_cast<uint64_t>(s1.PreviousIntegral()))
                     << where;
               }
               ExpectSameState(detectors[0], detectors[1], index);
