@@ -86,7 +86,31 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
   [[maybe_unused]] const __m128d one = _mm_set1_pd(1.0);
   SaturatorPiece::Cursor cursor{};
   if constexpr (Saturating) cursor = piece->Open();
-  for (int32_t i = 0; i < quads; i += 4) {
+  int32_t from = 0;
+#if defined(__AVX2__)
+  // The wide builds' saturating outputs: eight samples a step into the
+  // piece, where the steps' bookkeeping outweighs their arithmetic.
+  if constexpr (Saturating) {
+    const __m256d unit = _mm256_set1_pd(1.0);
+    for (; from + 8 <= quads; from += 8) {
+      const int32_t i = from;
+      const __m256 x8 = _mm256_loadu_ps(x + i);
+      const __m128 x0 = _mm256_castps256_ps128(x8);
+      const __m128 x1 = _mm256_extractf128_ps(x8, 1);
+      const __m256d g0 = _mm256_loadu_pd(g + i);
+      const __m256d g1 = _mm256_loadu_pd(g + i + 4);
+      const __m256 up = _mm256_set_m128(RisesAsFloatMask(e + i + 4), RisesAsFloatMask(e + i));
+      const __m256 added =
+          _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(g1, unit)), _mm256_cvtpd_ps(_mm256_sub_pd(g0, unit)));
+      const __m256 gained = UnityFalls ? _mm256_set_m128(ThroughDouble(x1), ThroughDouble(x0))
+                                       : _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(g1, _mm256_cvtps_pd(x1))),
+                                                         _mm256_cvtpd_ps(_mm256_mul_pd(g0, _mm256_cvtps_pd(x0))));
+      _mm256_storeu_ps(y + i, _mm256_andnot_ps(up, gained));
+      piece->PutEight(cursor, at + i, _mm256_and_ps(up, _mm256_mul_ps(added, x8)), _mm256_and_ps(up, x8));
+    }
+  }
+#endif
+  for (int32_t i = from; i < quads; i += 4) {
 #if defined(__AVX2__)
     // The wide builds: the four samples' doubles in one register.
     const __m128 x4 = _mm_loadu_ps(x + i);
