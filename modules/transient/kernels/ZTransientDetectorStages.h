@@ -297,30 +297,6 @@ struct PairedDetector {
         const __m128 oldest = _mm_unpacklo_ps(LoadTwoFloats(powerA + j), LoadTwoFloats(powerB + j));
         StoreTwoFloats(powerA + j, newA);
         StoreTwoFloats(powerB + j, newB);
-#if defined(__AVX2__)
-        // The wide builds: each step's four floats to doubles at once
-        // (sample 0 in the low half, 1 in the high), both square roots in
-        // one instruction.
-        const __m256d dd = _mm256_cvtps_pd(d);
-        const __m256d od = _mm256_cvtps_pd(oldest);
-        powerSum = _mm_add_pd(_mm256_castpd256_pd128(dd), _mm_sub_pd(powerSum, _mm256_castpd256_pd128(od)));
-        const __m128d mean0 = _mm_max_pd(zero, _mm_mul_pd(powerSum, powerInverse));
-        powerSum = _mm_add_pd(_mm256_extractf128_pd(dd, 1), _mm_sub_pd(powerSum, _mm256_extractf128_pd(od, 1)));
-        const __m128d mean1 = _mm_max_pd(zero, _mm_mul_pd(powerSum, powerInverse));
-        const __m128 x01 = _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_set_m128d(mean1, mean0)));  // a0 b0 a1 b1
-        const __m128 old = _mm_unpacklo_ps(LoadTwoFloats(envelopeA + j), LoadTwoFloats(envelopeB + j));
-        const __m128 x = _mm_shuffle_ps(x01, x01, _MM_SHUFFLE(3, 1, 2, 0));  // a0 a1 b0 b1
-        StoreTwoFloats(envelopeA + j, x);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(envelopeB + j), x);
-        const __m256d xd = _mm256_cvtps_pd(x01);
-        const __m256d oldd = _mm256_cvtps_pd(old);
-        envelopeSum =
-            _mm_add_pd(_mm256_castpd256_pd128(xd), _mm_sub_pd(envelopeSum, _mm256_castpd256_pd128(oldd)));
-        const __m128d e0 = _mm_max_pd(floor, _mm_mul_pd(envelopeSum, envelopeInverse));
-        envelopeSum =
-            _mm_add_pd(_mm256_extractf128_pd(xd, 1), _mm_sub_pd(envelopeSum, _mm256_extractf128_pd(oldd, 1)));
-        const __m128d e1 = _mm_max_pd(floor, _mm_mul_pd(envelopeSum, envelopeInverse));
-#else
         powerSum = _mm_add_pd(_mm_cvtps_pd(d), _mm_sub_pd(powerSum, _mm_cvtps_pd(oldest)));
         const __m128d mean0 = _mm_max_pd(zero, _mm_mul_pd(powerSum, powerInverse));
         powerSum = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(d, d)),
@@ -336,7 +312,6 @@ struct PairedDetector {
         const __m128d e0 = _mm_max_pd(floor, _mm_mul_pd(envelopeSum, envelopeInverse));
         envelopeSum = _mm_add_pd(_mm_cvtps_pd(x1), _mm_sub_pd(envelopeSum, _mm_cvtps_pd(_mm_movehl_ps(old, old))));
         const __m128d e1 = _mm_max_pd(floor, _mm_mul_pd(envelopeSum, envelopeInverse));
-#endif
         _mm_storeu_pd(ea + i + j, _mm_unpacklo_pd(e0, e1));
         _mm_storeu_pd(eb + i + j, _mm_unpackhi_pd(e0, e1));
       }
