@@ -215,6 +215,72 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
   }
 }
 
+// The gains of one side (Attack: the rises, else the others; no shaping)
+// of m <= kGainRun samples of each of channels <= 2 (envelopes e[c], as
+// IndependentGains), each channel's gains in g in turn, handed to use(c,
+// g) before the next channel's: the bases of the side's runs in lanes,
+// gathered in sample order, channel after channel, then the powers of all
+// in one set of passes (a pair's in one, where a pass per channel cost two
+// of the passes' fixed parts and partial vectors), then copied back run by
+// run over a unity gain. A power depends on its base alone, so the pooling
+// changes no bit. Stack: 4 KB of bases and 2 KB of runs, of which a short
+// block touches a small part.
+template <bool Attack, class Use>
+inline void SideGains(const Law& law, const double* const* e, int32_t channels, int32_t m, double* g, Use&& use) {
+  alignas(16) double base[2 * kGainRun];
+  SideRuns runs[2];
+  int32_t active = 0;
+  for (int32_t c = 0; c < channels; ++c) {
+    const double* ec = e[c];
+    FindRuns<Attack>(ec, m, runs[c]);
+    for (int32_t r = 0; r < runs[c].count; ++r) {
+      const int32_t from = runs[c].start[r];
+      const int32_t end = from + runs[c].length[r];
+      int32_t i = from;
+#if defined(__AVX2__)
+      for (; i + 4 <= end; i += 4, active += 4) {
+        const __m256d u = ScaledLanes(law, _mm256_div_pd(_mm256_loadu_pd(ec + i + 1), _mm256_loadu_pd(ec + i)));
+        _mm256_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
+      }
+#endif
+      for (; i + 2 <= end; i += 2, active += 2) {
+        const __m128d u = ScaledLanes(law, _mm_div_pd(_mm_loadu_pd(ec + i + 1), _mm_loadu_pd(ec + i)));
+        _mm_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
+      }
+      if (i < end) {
+        const double u = (ec[i + 1] / ec[i] - 1.0) * law.ratioScale + 1.0;
+        base[active++] = Attack ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+      }
+    }
+  }
+  // PowerPass takes up to kGainRun values a call.
+  for (int32_t from = 0; from < active; from += kGainRun)
+    PowerPass<true>(base + from, Attack ? &law.attackCoef : &law.sustainCoef, base + from,
+                    std::min(kGainRun, active - from));
+  const __m128d one = _mm_set1_pd(1.0);
+  for (int32_t c = 0, j = 0; c < channels; ++c) {
+    double* gc = g;
+    int32_t i = 0;
+#if defined(__AVX2__)
+    for (; i + 4 <= m; i += 4) _mm256_storeu_pd(gc + i, _mm256_set1_pd(1.0));
+#endif
+    for (; i + 2 <= m; i += 2) _mm_storeu_pd(gc + i, one);
+    if (i < m) gc[i] = 1.0;
+    for (int32_t r = 0; r < runs[c].count; ++r) {
+      double* to = gc + runs[c].start[r];
+      const int32_t length = runs[c].length[r];
+      int32_t k = 0;
+#if defined(__AVX2__)
+      for (; k + 4 <= length; k += 4) _mm256_storeu_pd(to + k, _mm256_loadu_pd(base + j + k));
+#endif
+      for (; k + 2 <= length; k += 2) _mm_storeu_pd(to + k, _mm_loadu_pd(base + j + k));
+      if (k < length) to[k] = base[j + k];
+      j += length;
+    }
+    use(c, static_cast<const double*>(gc));
+  }
+}
+
 // The gains g of m <= kGainRun samples from their envelopes e[1..m], e[0]
 // being the one before. A sample rises where e[i + 1] > e[i]: for
 // envelopes of at least the detector's floor (or NaN) that is exactly
@@ -288,49 +354,7 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     PowerPass<false>(base, exponent, g, m);
   } else {
     (void)curve;
-    // One side: the bases of its runs in lanes, gathered in sample order,
-    // then the powers copied back run by run over a unity gain.
-    SideRuns runs;
-    FindRuns<Attack>(e, m, runs);
-    int32_t active = 0;
-    for (int32_t r = 0; r < runs.count; ++r) {
-      const int32_t from = runs.start[r];
-      const int32_t end = from + runs.length[r];
-      int32_t i = from;
-#if defined(__AVX2__)
-      for (; i + 4 <= end; i += 4, active += 4) {
-        const __m256d u = ScaledLanes(law, _mm256_div_pd(_mm256_loadu_pd(e + i + 1), _mm256_loadu_pd(e + i)));
-        _mm256_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
-      }
-#endif
-      for (; i + 2 <= end; i += 2, active += 2) {
-        const __m128d u = ScaledLanes(law, _mm_div_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i)));
-        _mm_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
-      }
-      if (i < end) {
-        const double u = (e[i + 1] / e[i] - 1.0) * law.ratioScale + 1.0;
-        base[active++] = Attack ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
-      }
-    }
-    PowerPass<true>(base, Attack ? &law.attackCoef : &law.sustainCoef, base, active);
-    const __m128d one = _mm_set1_pd(1.0);
-    int32_t i = 0;
-#if defined(__AVX2__)
-    for (; i + 4 <= m; i += 4) _mm256_storeu_pd(g + i, _mm256_set1_pd(1.0));
-#endif
-    for (; i + 2 <= m; i += 2) _mm_storeu_pd(g + i, one);
-    if (i < m) g[i] = 1.0;
-    for (int32_t r = 0, j = 0; r < runs.count; ++r) {
-      double* to = g + runs.start[r];
-      const int32_t length = runs.length[r];
-      int32_t k = 0;
-#if defined(__AVX2__)
-      for (; k + 4 <= length; k += 4) _mm256_storeu_pd(to + k, _mm256_loadu_pd(base + j + k));
-#endif
-      for (; k + 2 <= length; k += 2) _mm_storeu_pd(to + k, _mm_loadu_pd(base + j + k));
-      if (k < length) to[k] = base[j + k];
-      j += length;
-    }
+    SideGains<Attack>(law, &e, 1, m, g, [](int32_t, const double*) {});
   }
 }
 

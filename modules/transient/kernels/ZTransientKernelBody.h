@@ -213,13 +213,23 @@ template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class E
       const int32_t m = std::min(kGainRun, pm - run);
       const int32_t at = start + run;
       envelopes(at, m, envelope);
-      for (int32_t k = 0; k < count; ++k) {
-        if constexpr (!Attack && !Sustain) {
-          UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
-        } else {
-          IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
-          IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
+      // One side without shaping: both channels' powers in one set of
+      // passes (SideGains).
+      if constexpr (Attack != Sustain && !Shaped) {
+        const double* const es[2] = {envelope[0], envelope[1]};
+        SideGains<Attack>(law, es, count, m, g, [&](int32_t k, const double* gk) {
+          IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], gk, inputs[a + k] + at, outputs[a + k] + at,
                                                        kSaturating ? &pieces[k] : nullptr, run, m);
+        });
+      } else {
+        for (int32_t k = 0; k < count; ++k) {
+          if constexpr (!Attack && !Sustain) {
+            UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
+          } else {
+            IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
+            IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
+                                                         kSaturating ? &pieces[k] : nullptr, run, m);
+          }
         }
       }
     }
