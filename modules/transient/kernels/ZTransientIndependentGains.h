@@ -291,7 +291,8 @@ inline void SideGains(const Law& law, const double* const* e, int32_t channels, 
 // SSE2 double log measured slower) and evaluates the curve in sample
 // order, before an exponential pass. Cost per sample: a compare, and on an
 // active side a gather, half a vector division, a few lane operations and
-// a share of the passes (about 7 ns); up to 8 KB of stack with the passes.
+// a share of the passes (about 7 ns); up to 10 KB of stack with the
+// passes.
 template <bool Attack, bool Sustain, bool Shaped>
 inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double* e, int32_t m, double* g) {
   if (m <= 0) return;

@@ -192,10 +192,11 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
 // Normal half only with a stage) over one channel, or over two (a and a +
 // 1) whose detectors pair: per run of kGainRun samples the detector's
 // envelopes (envelopes(at, m, e): both channels in one loop when paired),
-// then per channel the gains in vector passes and the outputs; the
-// saturating half shapes each channel's piece after its runs. Stack: about
-// 8 KB of gain passes, 6 KB of envelopes and gains, and for the saturating
-// half 17 KB of pieces.
+// then the gains in vector passes (with one stage, both channels' in one
+// set: SideGains) and per channel the outputs; the saturating half shapes
+// each channel's piece after its runs. Stack: up to about 10 KB of gain
+// passes, 6 KB of envelopes and gains, and for the saturating half 17 KB of
+// pieces.
 template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class Envelopes>
 [[gnu::always_inline]] inline void IndependentRuns(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state,
                                                    const float* const* inputs, float* const* outputs, int32_t a,

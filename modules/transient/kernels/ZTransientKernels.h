@@ -32,7 +32,7 @@
 // attack) over runs of 256 samples, the detector run over each run first,
 // two channels' detectors in the lanes of one register, the gains and
 // outputs in lanes; the saturator sees each run of zero attack parts once.
-// No allocation, no lock; the level-independent kernels keep about 14 KB
+// No allocation, no lock; the level-independent kernels keep about 16 KB
 // on the stack, the saturating ones 17 KB more (the level-dependent
 // saturating ones 17 KB in all).
 #pragma once
