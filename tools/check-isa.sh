@@ -22,8 +22,9 @@
 # 3. Under qemu-x86_64 -cpu Haswell (AVX2 and FMA, no AVX-512; an EVEX
 #    instruction stops it with SIGILL, shown first) it runs the kernel cases
 #    of dsp_tests (suites named *Kernel*: about 12 s here; the whole program
-#    takes over 4 minutes under qemu), so that no test calls a build that its
-#    processor lacks, and renders the demo, which must equal the native
+#    takes over 4 minutes under qemu) and the transient shaper's kernel cases
+#    of modules_tests, so that no test calls a build that its processor
+#    lacks, and renders the demo, which must equal the native
 #    render at level 8 (the module chose AVX2 by itself) and the SSE render
 #    within 1e-6.
 set -euo pipefail
@@ -222,6 +223,15 @@ if ! qemu-x86_64 -cpu Haswell "$tests" --gtest_brief=1 --gtest_filter='*Kernel*.
   exit 1
 fi
 echo "check-isa: the kernel tests pass under qemu -cpu Haswell ($(grep -o '[0-9]* tests from [0-9]* test suites ran' "$work/haswell.log"))"
+modules="$dir/tests/modules_tests"
+[ -x "$modules" ] || { echo "check-isa: $modules not built" >&2; exit 1; }
+if ! qemu-x86_64 -cpu Haswell "$modules" --gtest_brief=1 --gtest_filter='TransientKernels.*' \
+    > "$work/haswell-modules.log" 2>&1; then
+  cat "$work/haswell-modules.log" >&2
+  echo "check-isa: the transient kernel tests under qemu -cpu Haswell failed" >&2
+  exit 1
+fi
+echo "check-isa: the transient kernel tests pass under qemu -cpu Haswell ($(grep -o '[0-9]* tests from [0-9]* test suites\? ran' "$work/haswell-modules.log"))"
 
 # The module on that processor chooses the AVX2 builds by itself: its render
 # is the native level-8 render to the bit, and the SSE render's within 1e-6.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 #include "modules/transient/kernels/ZTransientSaturatorPiece.h"
+#include "platform/ZDenormals.h"
+#include "tests/dsp/ZKernelTestSupport.h"
 #include "tests/support/ZSignal.h"
 
 namespace transient_kernels_test {
@@ -302,6 +305,107 @@ TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
                 EXPECT_EQ(together.EnvelopeSmoothers[c].Value, alone.EnvelopeSmoothers[0].Value) << where;
               }
             }
+}
+
+// Each wide build the processor runs gives the SSE2 build's bits: every
+// instance of the table, on three channels (a pair of detectors and one
+// alone) through blocks of 32 samples, of odd lengths and of more than a
+// piece, over bursts with digital silence between them (long runs of zero
+// attack parts) and a held level (envelopes that stay equal, neither
+// rising nor falling) holding denormal samples, with the saturator's
+// anti-aliased and plain forms and with the processing thread's denormal
+// flushing; the outputs, the detectors' state and the saturators' state
+// after every block.
+TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
+  constexpr int32_t n = 3000;
+  constexpr int32_t kChannels = 3;
+  constexpr int32_t blocks[] = {32, 32, 77, 1300, 3, 512, 31};
+  std::vector<float> x[kChannels], p[kChannels];
+  for (int32_t c = 0; c < kChannels; ++c) {
+    x[c] = testsupport::NoiseBursts(n, 48000.0, 0.008 + 0.003 * c, 0.002, 0.9, 50 + c);
+    for (int32_t i = 0; i < n; ++i) {
+      if ((i / 300) % 4 == 3) x[c][i] = i % 5 == 0 ? (i % 2 == 0 ? 1e-40f : -3e-42f) : 0.0f;  // denormals
+      if ((i / 300) % 5 == 1) x[c][i] = 0.25f;  // a level held: running averages stand still
+    }
+    p[c].resize(n);
+    for (int32_t i = 0; i < n; ++i) p[c][i] = x[c][i] * x[c][i];
+  }
+  std::vector<ZCpuTier> tiers;
+  for (const ZCpuTier tier : {ZCpuTier::AVX2, ZCpuTier::AVX512})
+    if (kerneltest::ProcessorRuns(tier)) tiers.push_back(tier);
+  if (tiers.empty()) GTEST_SKIP() << "no wide build runs on this processor";
+  struct AntiAliasingRestore {
+    ~AntiAliasingRestore() { ZWaveshaper::SetAntiAliasingAllowed(true); }
+  } restore;
+  ZEnvelope shape;
+  shape.ResetToLine(0.2, 0.9);
+  std::set<int32_t> seen;
+  for (int32_t output = 0; output < 3; ++output)
+    for (int32_t bits = 0; bits < 32; ++bits)
+      for (int32_t mode = 0; mode < 3; ++mode) {
+        ZTransientKernelChoice choice;
+        choice.Output = output;
+        choice.Saturated = (bits & 1) != 0;
+        choice.LevelIndependent = (bits & 2) != 0;
+        choice.AttackActive = (bits & 4) != 0;
+        choice.SustainActive = (bits & 8) != 0;
+        choice.TransformationEnabled = (bits & 16) != 0;
+        choice.DetectorMode = mode;
+        const int32_t index = ztransient::KernelIndex(choice);
+        if (!seen.insert(index).second) continue;
+        ZTransientCoefficients k = CoefficientsFor(choice.LevelIndependent, mode);
+        k.AttackActive = choice.AttackActive;
+        k.SustainActive = choice.SustainActive;
+        k.PowerTime = 96.0;
+        k.EnvelopeTime = 64.0;
+        const float saturation = choice.Saturated ? 0.6f : 0.0f;
+        for (const int32_t form : {0, 1, 2}) {
+          const bool antiAliased = form != 1;
+          if (form == 1 && !choice.Saturated) continue;
+          ZWaveshaper::SetAntiAliasingAllowed(antiAliased);
+          // The processing thread's modes: denormals read and written as 0.
+          std::optional<ZScopedDenormalFlush> flush;
+          if (form == 2) flush.emplace();
+          for (const ZCpuTier tier : tiers) {
+            const ZTransientKernel kernels[2] = {ztransient::KernelAt(index, ZCpuTier::SSE),
+                                                 ztransient::KernelAt(index, tier)};
+            ASSERT_NE(kernels[1], nullptr) << index;
+            ZTransientDetector detectors[2];
+            ZEnvelopeCurve curves[2];
+            std::vector<float> y[2][kChannels];
+            for (int32_t b = 0; b < 2; ++b) {
+              detectors[b].Resize(kChannels, 2000);
+              detectors[b].Configure(k, kChannels);
+              curves[b].Compile(shape, false, false);
+              for (std::vector<float>& v : y[b]) v.assign(n, 0.0f);
+            }
+            const std::string where = "instance " + std::to_string(index) + " tier " +
+                                      std::to_string(static_cast<int>(tier)) + " form " + std::to_string(form);
+            for (int32_t at = 0, block = 0; at < n; at += blocks[block++ % 7]) {
+              const int32_t m = std::min(blocks[block % 7], n - at);
+              for (int32_t b = 0; b < 2; ++b) {
+                const float* in[kChannels] = {x[0].data() + at, x[1].data() + at, x[2].data() + at};
+                const float* powers[kChannels] = {p[0].data() + at, p[1].data() + at, p[2].data() + at};
+                float* out[kChannels] = {y[b][0].data() + at, y[b][1].data() + at, y[b][2].data() + at};
+                kernels[b](k, curves[b], detectors[b], in, powers, out, kChannels, m, saturation);
+              }
+              for (int32_t c = 0; c < kChannels; ++c) {
+                ASSERT_EQ(std::memcmp(y[0][c].data() + at, y[1][c].data() + at, sizeof(float) * m), 0)
+                    << where << " channel " << c << " block at " << at;
+                const WaveshaperChannelState& s0 = detectors[0].SaturatorStates[c];
+                const WaveshaperChannelState& s1 = detectors[1].SaturatorStates[c];
+                EXPECT_EQ(std::bit_cast<uint64_t>(s0.PreviousInput), std::bit_cast<uint64_t>(s1.PreviousInput))
+                    << where;
+                EXPECT_EQ(std::bit_cast<uint64_t>(s0.PreviousIntegral()),
+                          std::bit_cast<uint64_t>(s1.PreviousIntegral()))
+                    << where;
+              }
+              ExpectSameState(detectors[0], detectors[1], index);
+            }
+          }
+        }
+      }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(ztransient::kKernelCount));
 }
 
 // The level-independent gains against the law written out in double with

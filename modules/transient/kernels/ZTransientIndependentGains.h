@@ -7,7 +7,8 @@
 //
 // The lane loops are SSE2, each lane the scalar expression's operations in
 // its order (no fused multiply-add), so the gains are the same bits as the
-// one-sample-after-another form.
+// one-sample-after-another form; the wide builds (__AVX2__) run the same
+// operations four lanes a step where a run has four samples.
 #pragma once
 
 #include <emmintrin.h>
@@ -55,6 +56,33 @@ inline __m128d SelectLanes(__m128d mask, __m128d yes, __m128d no) {
   return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
 }
 
+#if defined(__AVX2__)
+// The wide builds' four lanes of the same operations.
+inline __m256d ScaledLanes(const Law& law, __m256d r) {
+  const __m256d one = _mm256_set1_pd(1.0);
+  return _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(r, one), _mm256_set1_pd(law.ratioScale)), one);
+}
+inline __m256d AttackBaseLanes(const Law& law, __m256d u) {
+  return _mm256_min_pd(_mm256_set1_pd(law.attackLimit), u);
+}
+inline __m256d SustainBaseLanes(const Law& law, __m256d u) {
+  return _mm256_max_pd(_mm256_set1_pd(law.sustainLimit), u);
+}
+inline __m256d SelectLanes(__m256d mask, __m256d yes, __m256d no) {
+  return _mm256_or_pd(_mm256_and_pd(mask, yes), _mm256_andnot_pd(mask, no));
+}
+// Where e[k + 1] > e[k] for the four samples k from e, as _mm_cmpgt_pd
+// compares (ordered: false where either is NaN).
+inline __m256d Rises(const double* e) {
+  return _mm256_cmp_pd(_mm256_loadu_pd(e + 1), _mm256_loadu_pd(e), _CMP_GT_OS);
+}
+// The same as four float lane masks.
+inline __m128 RisesAsFloatMask(const double* e) {
+  const __m256i low = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  return _mm256_castps256_ps128(_mm256_permutevar8x32_ps(_mm256_castpd_ps(Rises(e)), low));
+}
+#endif
+
 // base[i] ^ exponent[i] for m <= kGainRun values (exponent[i] = exponent[0]
 // throughout when Constant), as exp(p ln base) with float passes: SLEEF's
 // SSE2 pow measured twice the cost of a scalar libm pow, its float log and
@@ -73,11 +101,26 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
   const int32_t pairs = m & ~1;
   const int32_t quads = m & ~3;
   for (int32_t i = 0; i < quads; i += 4)
+#if defined(__AVX2__)
+    _mm_store_ps(v + i, _mm256_cvtpd_ps(_mm256_loadu_pd(base + i)));
+#else
     _mm_store_ps(v + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(base + i)), _mm_cvtpd_ps(_mm_loadu_pd(base + i + 2))));
+#endif
   if (quads < pairs) StoreTwoFloats(v + quads, _mm_cvtpd_ps(_mm_loadu_pd(base + quads)));
   if (pairs < m) v[pairs] = static_cast<float>(base[pairs]);
   zvmath::LogF(v, z, m);
-  for (int32_t i = 0; i < pairs; i += 2) {
+  int32_t from = 0;
+#if defined(__AVX2__)
+  for (; from < quads; from += 4) {
+    const int32_t i = from;
+    const __m256d vd = _mm256_cvtps_pd(_mm_load_ps(v + i));
+    const __m256d zd = _mm256_cvtps_pd(_mm_load_ps(z + i));
+    const __m256d p = Constant ? _mm256_set1_pd(exponent[0]) : _mm256_loadu_pd(exponent + i);
+    const __m256d t = _mm256_add_pd(zd, _mm256_div_pd(_mm256_sub_pd(_mm256_loadu_pd(base + i), vd), vd));
+    _mm_store_ps(z + i, _mm256_cvtpd_ps(_mm256_mul_pd(t, p)));
+  }
+#endif
+  for (int32_t i = from; i < pairs; i += 2) {
     const __m128d vd = _mm_cvtps_pd(LoadTwoFloats(v + i));
     const __m128d zd = _mm_cvtps_pd(LoadTwoFloats(z + i));
     const __m128d p = Constant ? _mm_set1_pd(exponent[0]) : _mm_loadu_pd(exponent + i);
@@ -92,8 +135,12 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
   zvmath::ExpF(z, z, m);
   for (int32_t i = 0; i < quads; i += 4) {
     const __m128 z4 = _mm_load_ps(z + i);
+#if defined(__AVX2__)
+    _mm256_storeu_pd(out + i, _mm256_cvtps_pd(z4));
+#else
     _mm_storeu_pd(out + i, _mm_cvtps_pd(z4));
     _mm_storeu_pd(out + i + 2, _mm_cvtps_pd(_mm_movehl_ps(z4, z4)));
+#endif
   }
   if (quads < pairs) _mm_storeu_pd(out + quads, _mm_cvtps_pd(LoadTwoFloats(z + quads)));
   if (pairs < m) out[pairs] = static_cast<double>(z[pairs]);
@@ -137,10 +184,14 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
     const int32_t end = std::min(pairs, 64 * w + 64);
     int32_t i = 64 * w;
     for (; i + 4 <= end; i += 4) {  // four compares to a mask
+#if defined(__AVX2__)
+      const int32_t up = _mm256_movemask_pd(Rises(e + i));
+#else
       const __m128d up0 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i));
       const __m128d up1 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 3), _mm_loadu_pd(e + i + 2));
       const int32_t up =
           _mm_movemask_ps(_mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0)));
+#endif
       word |= static_cast<uint64_t>(up) << (i & 63);
     }
     if (i < end) {
@@ -164,6 +215,72 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
   }
 }
 
+// The gains of one side (Attack: the rises, else the others; no shaping)
+// of m <= kGainRun samples of each of channels <= 2 (envelopes e[c], as
+// IndependentGains), each channel's gains in g in turn, handed to use(c,
+// g) before the next channel's: the bases of the side's runs in lanes,
+// gathered in sample order, channel after channel, then the powers of all
+// in one set of passes (a pair's in one, where a pass per channel cost two
+// of the passes' fixed parts and partial vectors), then copied back run by
+// run over a unity gain. A power depends on its base alone, so the pooling
+// changes no bit. Stack: 4 KB of bases and 2 KB of runs, of which a short
+// block touches a small part.
+template <bool Attack, class Use>
+inline void SideGains(const Law& law, const double* const* e, int32_t channels, int32_t m, double* g, Use&& use) {
+  alignas(16) double base[2 * kGainRun];
+  SideRuns runs[2];
+  int32_t active = 0;
+  for (int32_t c = 0; c < channels; ++c) {
+    const double* ec = e[c];
+    FindRuns<Attack>(ec, m, runs[c]);
+    for (int32_t r = 0; r < runs[c].count; ++r) {
+      const int32_t from = runs[c].start[r];
+      const int32_t end = from + runs[c].length[r];
+      int32_t i = from;
+#if defined(__AVX2__)
+      for (; i + 4 <= end; i += 4, active += 4) {
+        const __m256d u = ScaledLanes(law, _mm256_div_pd(_mm256_loadu_pd(ec + i + 1), _mm256_loadu_pd(ec + i)));
+        _mm256_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
+      }
+#endif
+      for (; i + 2 <= end; i += 2, active += 2) {
+        const __m128d u = ScaledLanes(law, _mm_div_pd(_mm_loadu_pd(ec + i + 1), _mm_loadu_pd(ec + i)));
+        _mm_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
+      }
+      if (i < end) {
+        const double u = (ec[i + 1] / ec[i] - 1.0) * law.ratioScale + 1.0;
+        base[active++] = Attack ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+      }
+    }
+  }
+  // PowerPass takes up to kGainRun values a call.
+  for (int32_t from = 0; from < active; from += kGainRun)
+    PowerPass<true>(base + from, Attack ? &law.attackCoef : &law.sustainCoef, base + from,
+                    std::min(kGainRun, active - from));
+  const __m128d one = _mm_set1_pd(1.0);
+  for (int32_t c = 0, j = 0; c < channels; ++c) {
+    double* gc = g;
+    int32_t i = 0;
+#if defined(__AVX2__)
+    for (; i + 4 <= m; i += 4) _mm256_storeu_pd(gc + i, _mm256_set1_pd(1.0));
+#endif
+    for (; i + 2 <= m; i += 2) _mm_storeu_pd(gc + i, one);
+    if (i < m) gc[i] = 1.0;
+    for (int32_t r = 0; r < runs[c].count; ++r) {
+      double* to = gc + runs[c].start[r];
+      const int32_t length = runs[c].length[r];
+      int32_t k = 0;
+#if defined(__AVX2__)
+      for (; k + 4 <= length; k += 4) _mm256_storeu_pd(to + k, _mm256_loadu_pd(base + j + k));
+#endif
+      for (; k + 2 <= length; k += 2) _mm_storeu_pd(to + k, _mm_loadu_pd(base + j + k));
+      if (k < length) to[k] = base[j + k];
+      j += length;
+    }
+    use(c, static_cast<const double*>(gc));
+  }
+}
+
 // The gains g of m <= kGainRun samples from their envelopes e[1..m], e[0]
 // being the one before. A sample rises where e[i + 1] > e[i]: for
 // envelopes of at least the detector's floor (or NaN) that is exactly
@@ -174,7 +291,8 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
 // SSE2 double log measured slower) and evaluates the curve in sample
 // order, before an exponential pass. Cost per sample: a compare, and on an
 // active side a gather, half a vector division, a few lane operations and
-// a share of the passes (about 7 ns); up to 8 KB of stack with the passes.
+// a share of the passes (about 7 ns); up to 10 KB of stack with the
+// passes.
 template <bool Attack, bool Sustain, bool Shaped>
 inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double* e, int32_t m, double* g) {
   if (m <= 0) return;
@@ -210,7 +328,18 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     const __m128d attackCoef = _mm_set1_pd(law.attackCoef);
     const __m128d sustainCoef = _mm_set1_pd(law.sustainCoef);
     const int32_t pairs = m & ~1;
-    for (int32_t i = 0; i < pairs; i += 2) {
+    int32_t from = 0;
+#if defined(__AVX2__)
+    for (; from + 4 <= pairs; from += 4) {
+      const int32_t i = from;
+      const __m256d now = _mm256_loadu_pd(e + i + 1);
+      const __m256d up = Rises(e + i);
+      const __m256d u = ScaledLanes(law, _mm256_div_pd(now, _mm256_loadu_pd(e + i)));
+      _mm256_store_pd(base + i, SelectLanes(up, AttackBaseLanes(law, u), SustainBaseLanes(law, u)));
+      _mm256_store_pd(exponent + i, SelectLanes(up, _mm256_set1_pd(law.attackCoef), _mm256_set1_pd(law.sustainCoef)));
+    }
+#endif
+    for (int32_t i = from; i < pairs; i += 2) {
       const __m128d now = _mm_loadu_pd(e + i + 1);
       const __m128d up = _mm_cmpgt_pd(now, _mm_loadu_pd(e + i));
       const __m128d u = ScaledLanes(law, _mm_div_pd(now, _mm_loadu_pd(e + i)));
@@ -226,37 +355,7 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     PowerPass<false>(base, exponent, g, m);
   } else {
     (void)curve;
-    // One side: the bases of its runs in lanes, gathered in sample order,
-    // then the powers copied back run by run over a unity gain.
-    SideRuns runs;
-    FindRuns<Attack>(e, m, runs);
-    int32_t active = 0;
-    for (int32_t r = 0; r < runs.count; ++r) {
-      const int32_t from = runs.start[r];
-      const int32_t end = from + runs.length[r];
-      int32_t i = from;
-      for (; i + 2 <= end; i += 2, active += 2) {
-        const __m128d u = ScaledLanes(law, _mm_div_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i)));
-        _mm_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
-      }
-      if (i < end) {
-        const double u = (e[i + 1] / e[i] - 1.0) * law.ratioScale + 1.0;
-        base[active++] = Attack ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
-      }
-    }
-    PowerPass<true>(base, Attack ? &law.attackCoef : &law.sustainCoef, base, active);
-    const __m128d one = _mm_set1_pd(1.0);
-    int32_t i = 0;
-    for (; i + 2 <= m; i += 2) _mm_storeu_pd(g + i, one);
-    if (i < m) g[i] = 1.0;
-    for (int32_t r = 0, j = 0; r < runs.count; ++r) {
-      double* to = g + runs.start[r];
-      const int32_t length = runs.length[r];
-      int32_t k = 0;
-      for (; k + 2 <= length; k += 2) _mm_storeu_pd(to + k, _mm_loadu_pd(base + j + k));
-      if (k < length) to[k] = base[j + k];
-      j += length;
-    }
+    SideGains<Attack>(law, &e, 1, m, g, [](int32_t, const double*) {});
   }
 }
 

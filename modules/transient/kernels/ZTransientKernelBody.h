@@ -63,22 +63,71 @@ inline double Amount(const Law& law, double e, double previous) {
   }
 }
 
+// Four samples through double and back, as a gain's product rounds them
+// (the processor's denormal and NaN modes apply alike), in the SSE2 forms
+// in every build: the compiler takes the 256-bit pair of conversions for
+// an identity and drops it, which a flushed denormal would tell.
+inline __m128 ThroughDouble(__m128 x4) {
+  return _mm_movelh_ps(_mm_cvtpd_ps(_mm_cvtps_pd(x4)), _mm_cvtpd_ps(_mm_cvtps_pd(_mm_movehl_ps(x4, x4))));
+}
+
 // The outputs of m samples of one channel from their envelopes (e[0] the
 // one before) and gains (Normal and Difference): with Saturating, the added
 // attack parts and the dry input on the rises go to the piece (from its
 // sample at) and y is 0 there, else y is the output. Four samples to a
-// step, each lane the scalar expression; x may be y. UnityFalls: the gain
-// off the rises is exactly 1 (no sustain stage), so y there is x through
-// double, as 1 * x rounds it, without the product. Cost per sample: a few
-// lane operations.
+// step (in one register of four doubles in the wide builds), each lane the
+// scalar expression; x may be y. UnityFalls: the gain off the rises is
+// exactly 1 (no sustain stage), so y there is x through double, as 1 * x
+// rounds it, without the product. Cost per sample: a few lane operations.
 template <int F, bool Saturating, bool UnityFalls>
 inline void IndependentOutputs(const double* e, const double* g, const float* x, float* y, SaturatorPiece* piece,
                                int32_t at, int32_t m) {
   const int32_t quads = m & ~3;
-  const __m128d one = _mm_set1_pd(1.0);
+  [[maybe_unused]] const __m128d one = _mm_set1_pd(1.0);
   SaturatorPiece::Cursor cursor{};
   if constexpr (Saturating) cursor = piece->Open();
-  for (int32_t i = 0; i < quads; i += 4) {
+  int32_t from = 0;
+#if defined(__AVX2__)
+  // The wide builds' saturating outputs: eight samples a step into the
+  // piece, where the steps' bookkeeping outweighs their arithmetic.
+  if constexpr (Saturating) {
+    const __m256d unit = _mm256_set1_pd(1.0);
+    for (; from + 8 <= quads; from += 8) {
+      const int32_t i = from;
+      const __m256 x8 = _mm256_loadu_ps(x + i);
+      const __m128 x0 = _mm256_castps256_ps128(x8);
+      const __m128 x1 = _mm256_extractf128_ps(x8, 1);
+      const __m256d g0 = _mm256_loadu_pd(g + i);
+      const __m256d g1 = _mm256_loadu_pd(g + i + 4);
+      const __m256 up = _mm256_set_m128(RisesAsFloatMask(e + i + 4), RisesAsFloatMask(e + i));
+      const __m256 added =
+          _mm256_set_m128(_mm256_cvtpd_ps(_mm256_sub_pd(g1, unit)), _mm256_cvtpd_ps(_mm256_sub_pd(g0, unit)));
+      const __m256 gained = UnityFalls ? _mm256_set_m128(ThroughDouble(x1), ThroughDouble(x0))
+                                       : _mm256_set_m128(_mm256_cvtpd_ps(_mm256_mul_pd(g1, _mm256_cvtps_pd(x1))),
+                                                         _mm256_cvtpd_ps(_mm256_mul_pd(g0, _mm256_cvtps_pd(x0))));
+      _mm256_storeu_ps(y + i, _mm256_andnot_ps(up, gained));
+      piece->PutEight(cursor, at + i, _mm256_and_ps(up, _mm256_mul_ps(added, x8)), _mm256_and_ps(up, x8));
+    }
+  }
+#endif
+  for (int32_t i = from; i < quads; i += 4) {
+#if defined(__AVX2__)
+    // The wide builds: the four samples' doubles in one register.
+    const __m128 x4 = _mm_loadu_ps(x + i);
+    const __m256d xd = _mm256_cvtps_pd(x4);
+    const __m256d g4 = _mm256_loadu_pd(g + i);
+    if constexpr (Saturating) {
+      const __m128 up = RisesAsFloatMask(e + i);
+      const __m128 added = _mm256_cvtpd_ps(_mm256_sub_pd(g4, _mm256_set1_pd(1.0)));
+      const __m128 gained = UnityFalls ? ThroughDouble(x4) : _mm256_cvtpd_ps(_mm256_mul_pd(g4, xd));
+      _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
+      piece->PutFour(cursor, at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
+    } else if constexpr (F == kNormal) {
+      _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_mul_pd(g4, xd)));
+    } else {
+      _mm_storeu_ps(y + i, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(g4, _mm256_set1_pd(1.0)), xd)));
+    }
+#else
     const __m128 x4 = _mm_loadu_ps(x + i);
     const __m128d x0 = _mm_cvtps_pd(x4);
     const __m128d x1 = _mm_cvtps_pd(_mm_movehl_ps(x4, x4));
@@ -90,7 +139,7 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
       const __m128 up = _mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0));
       const __m128 added = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(g0, one)), _mm_cvtpd_ps(_mm_sub_pd(g1, one)));
       const __m128 gained = UnityFalls
-                                ? _mm_movelh_ps(_mm_cvtpd_ps(x0), _mm_cvtpd_ps(x1))
+                                ? ThroughDouble(x4)
                                 : _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1)));
       _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
       piece->PutFour(cursor, at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
@@ -100,6 +149,7 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
       _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(g0, one), x0)),
                                          _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(g1, one), x1))));
     }
+#endif
   }
   float attack[4];
   float dry[4];
@@ -130,9 +180,7 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
   int32_t i = 0;
   for (; i + 4 <= m; i += 4) {
     if constexpr (F == kNormal) {
-      const __m128 x4 = _mm_loadu_ps(x + i);
-      _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_cvtps_pd(x4)),
-                                         _mm_cvtpd_ps(_mm_cvtps_pd(_mm_movehl_ps(x4, x4)))));
+      _mm_storeu_ps(y + i, ThroughDouble(_mm_loadu_ps(x + i)));
     } else {
       _mm_storeu_ps(y + i, _mm_setzero_ps());
     }
@@ -144,10 +192,11 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
 // Normal half only with a stage) over one channel, or over two (a and a +
 // 1) whose detectors pair: per run of kGainRun samples the detector's
 // envelopes (envelopes(at, m, e): both channels in one loop when paired),
-// then per channel the gains in vector passes and the outputs; the
-// saturating half shapes each channel's piece after its runs. Stack: about
-// 8 KB of gain passes, 6 KB of envelopes and gains, and for the saturating
-// half 17 KB of pieces.
+// then the gains in vector passes (with one stage, both channels' in one
+// set: SideGains) and per channel the outputs; the saturating half shapes
+// each channel's piece after its runs. Stack: up to about 10 KB of gain
+// passes, 6 KB of envelopes and gains, and for the saturating half 17 KB of
+// pieces.
 template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class Envelopes>
 [[gnu::always_inline]] inline void IndependentRuns(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state,
                                                    const float* const* inputs, float* const* outputs, int32_t a,
@@ -165,13 +214,23 @@ template <int F, bool Saturated, bool Attack, bool Sustain, bool Shaped, class E
       const int32_t m = std::min(kGainRun, pm - run);
       const int32_t at = start + run;
       envelopes(at, m, envelope);
-      for (int32_t k = 0; k < count; ++k) {
-        if constexpr (!Attack && !Sustain) {
-          UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
-        } else {
-          IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
-          IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
+      // One side without shaping: both channels' powers in one set of
+      // passes (SideGains).
+      if constexpr (Attack != Sustain && !Shaped) {
+        const double* const es[2] = {envelope[0], envelope[1]};
+        SideGains<Attack>(law, es, count, m, g, [&](int32_t k, const double* gk) {
+          IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], gk, inputs[a + k] + at, outputs[a + k] + at,
                                                        kSaturating ? &pieces[k] : nullptr, run, m);
+        });
+      } else {
+        for (int32_t k = 0; k < count; ++k) {
+          if constexpr (!Attack && !Sustain) {
+            UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
+          } else {
+            IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
+            IndependentOutputs<F, kSaturating, !Sustain>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
+                                                         kSaturating ? &pieces[k] : nullptr, run, m);
+          }
         }
       }
     }
@@ -313,13 +372,7 @@ constexpr std::array<ZTransientKernel, sizeof...(I)> Half(std::integer_sequence<
 }
 
 using HalfTable = std::array<ZTransientKernel, 21>;
-extern const HalfTable kNormalPlainKernels;
-extern const HalfTable kNormalSaturatedKernels;
-// The saturating half of Difference writes the same samples (its saturator
-// would only see silence), so both halves share these.
-extern const HalfTable kDifferenceKernels;
-// Transients: pipeline P, level-independent law L at P * 2 + L. Its
-// saturating and shaped instances write the same samples and share them.
-extern const std::array<ZTransientKernel, 6> kTransientsKernels;
 
 }  // namespace ztransient
+
+#include "modules/transient/kernels/ZTransientBuildDeclarations.h"

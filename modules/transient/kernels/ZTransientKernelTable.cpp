@@ -1,5 +1,15 @@
-// The choice of a transient kernel: a pure function of the block's options.
+// The choice of a transient kernel: a pure function of the block's options
+// and of the build the processor runs.
+#include "dsp/kernels/ZCpuFeatureLevel.h"
 #include "modules/transient/kernels/ZTransientKernelBody.h"
+
+namespace zkernel::avx2 {
+#include "modules/transient/kernels/ZTransientBuildDeclarations.h"
+}  // namespace zkernel::avx2
+
+namespace zkernel::avx512 {
+#include "modules/transient/kernels/ZTransientBuildDeclarations.h"
+}  // namespace zkernel::avx512
 
 namespace ztransient {
 
@@ -29,18 +39,45 @@ int32_t KernelIndex(const ZTransientKernelChoice& c) {
   return base + ((c.Saturated ? 3 : 0) + mode) * variants + variant;
 }
 
-ZTransientKernel KernelAt(int32_t index) {
+namespace {
+
+// One build's tables (ZTransientBuildDeclarations.h).
+struct BuildTables {
+  const HalfTable& normalPlain;
+  const HalfTable& normalSaturated;
+  const HalfTable& difference;
+  const std::array<ZTransientKernel, 6>& transients;
+};
+
+BuildTables TablesOf(ZCpuTier tier) {
+  if (tier == ZCpuTier::AVX512) {
+    namespace b = zkernel::avx512::ztransient;
+    return {b::kNormalPlainKernels, b::kNormalSaturatedKernels, b::kDifferenceKernels, b::kTransientsKernels};
+  }
+  if (tier == ZCpuTier::AVX2) {
+    namespace b = zkernel::avx2::ztransient;
+    return {b::kNormalPlainKernels, b::kNormalSaturatedKernels, b::kDifferenceKernels, b::kTransientsKernels};
+  }
+  return {kNormalPlainKernels, kNormalSaturatedKernels, kDifferenceKernels, kTransientsKernels};
+}
+
+}  // namespace
+
+ZTransientKernel KernelAt(int32_t index, ZCpuTier tier) {
   if (index < 0 || index >= kKernelCount) return nullptr;
+  const BuildTables tables = TablesOf(tier);
   if (index < kDifferenceBase) {
     const int32_t local = index - kNormalBase;
-    return local < 21 ? kNormalPlainKernels[static_cast<size_t>(local)]
-                      : kNormalSaturatedKernels[static_cast<size_t>(local - 21)];
+    return local < 21 ? tables.normalPlain[static_cast<size_t>(local)]
+                      : tables.normalSaturated[static_cast<size_t>(local - 21)];
   }
-  if (index < kTransientsBase) return kDifferenceKernels[static_cast<size_t>((index - kDifferenceBase) % 21)];
+  if (index < kTransientsBase) return tables.difference[static_cast<size_t>((index - kDifferenceBase) % 21)];
   const int32_t rest = (index - kTransientsBase) % 9;
   const int32_t mode = rest / 3;
   const int32_t levelIndependent = rest % 3 != 0 ? 1 : 0;
-  return kTransientsKernels[static_cast<size_t>(mode * 2 + levelIndependent)];
+  return tables.transients[static_cast<size_t>(mode * 2 + levelIndependent)];
 }
+
+ZTransientKernel KernelAt(int32_t index) { return KernelAt(index, KernelTierForLevel(GetCpuFeatureLevel())); }
 
 }  // namespace ztransient

@@ -32,12 +32,14 @@
 // attack) over runs of 256 samples, the detector run over each run first,
 // two channels' detectors in the lanes of one register, the gains and
 // outputs in lanes; the saturator sees each run of zero attack parts once.
-// No allocation, no lock; the level-independent kernels keep about 14 KB
+// No allocation, no lock; the level-independent kernels keep about 16 KB
 // on the stack, the saturating ones 17 KB more (the level-dependent
 // saturating ones 17 KB in all).
 #pragma once
 
 #include <cstdint>
+
+#include "platform/ZCpuFeatures.h"
 
 class ZEnvelopeCurve;
 class ZTransientDetector;
@@ -91,7 +93,11 @@ constexpr int32_t kKernelCount = 102;
 // Transients ignores SustainActive; shaping needs AttackActive.
 int32_t KernelIndex(const ZTransientKernelChoice& choice);
 // The routine of instance index (instances whose output equals another's
-// share its routine); null outside the table.
+// share its routine) in the build the processor runs (SSE2, AVX2 or
+// AVX-512, by the kernels' level: GetCpuFeatureLevel), each build giving
+// the same bits; null outside the table.
 ZTransientKernel KernelAt(int32_t index);
+// The same in the build of tier, which the caller knows the processor runs.
+ZTransientKernel KernelAt(int32_t index, ZCpuTier tier);
 
 }  // namespace ztransient

@@ -94,6 +94,33 @@ struct SaturatorPiece {
     }
   }
 
+#if defined(__AVX2__)
+  // PutFour of the eight samples from at (a multiple of 8) at once, in the
+  // wide builds.
+  void PutEight(Cursor& c, int32_t at, __m256 attack, __m256 dryParts) {
+    _mm256_storeu_ps(dry + at, dryParts);
+    const __m256i zero = _mm256_cmpeq_epi32(_mm256_castps_si256(attack), _mm256_setzero_si256());
+    const int32_t set = ~_mm256_movemask_ps(_mm256_castsi256_ps(zero)) & 0xFF;  // lanes with bits set
+    // Each lane kept where it or the one before has bits set: the second
+    // step's first lane looks at the first step's last through the shift.
+    const int32_t keep = (set | (set << 1) | c.before | c.all | (c.all << 4)) & 0xFF;
+    kept[static_cast<uint32_t>(at) / 4] = static_cast<uint8_t>(keep & 0xF);
+    kept[static_cast<uint32_t>(at) / 4 + 1] = static_cast<uint8_t>(keep >> 4);
+    c.before = set >> 7;
+    if (keep == 0xFF) {
+      _mm256_storeu_ps(packed + c.count, attack);
+      c.count += 8;
+    } else if (keep != 0) {
+      alignas(32) float lanes[8];
+      _mm256_store_ps(lanes, attack);
+      for (int32_t l = 0; l < 8; ++l) {
+        packed[c.count] = lanes[l];
+        c.count += (keep >> l) & 1;
+      }
+    }
+  }
+#endif
+
   // The last 1..3 samples of the piece, from at.
   void PutLast(Cursor& c, int32_t at, const float* attack, const float* dryParts, int32_t lanes) {
     int32_t set = 0;

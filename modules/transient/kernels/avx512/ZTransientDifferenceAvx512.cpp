@@ -1,0 +1,15 @@
+// The AVX-512 build of the transient kernels' Difference table: the bodies of
+// ZTransientKernelBody.h compiled for this build's instructions.
+#include "modules/transient/kernels/ZTransientKernelIncludes.h"
+
+namespace zkernel::avx512 {
+
+#include "modules/transient/kernels/ZTransientKernelBody.h"
+
+namespace ztransient {
+
+const HalfTable kDifferenceKernels = Half<kDifference, false>(std::make_integer_sequence<int, 21>{});
+
+}  // namespace ztransient
+
+}  // namespace zkernel::avx512
