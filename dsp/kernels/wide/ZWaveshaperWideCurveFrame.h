@@ -274,8 +274,11 @@ template <class Form>
 // fma(bracket, 0, v) is v whenever the bracket is finite, unless v is -0.
 // The bracket is finite when the inputs and the channel state stay within
 // 1000 and the gain and even weight within 100 (a slope below 1e14). Cost:
-// one scan of the block.
-inline bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, const float* in,
+// one scan of the block in the float lanes F, the verdict taken once after
+// it. A lane's magnitude compares at most 1000 exactly where its bits are
+// at most 1000's (NaN compares false; a denormal read as 0 stays within).
+template <class F>
+inline bool PassesThroughUnmixed(F, const Fields& f, const WaveshaperChannelState& state, const float* in,
                                  int32_t n) {
   if (f.M != 0.0f || !(fabsf(f.A) <= 100.0f) || !(fabsf(f.G) <= 100.0f)) return false;
   // An antiderivative left pending lies inside full scale, within 3.
@@ -283,8 +286,19 @@ inline bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& 
       !(state.PendingIntegral != nullptr || fabs(state.FormedIntegral) <= 1000.0)) {
     return false;
   }
+  constexpr int32_t kFloatLanes = static_cast<int32_t>(sizeof(F) / sizeof(float));
   constexpr uint32_t kLimitBits = 0x447a0000u;  // 1000.0f
-  for (int32_t i = 0; i < n; ++i) {
+  const F limit = Lanes(F{}, 1000.0f);
+  const auto negativeZero = approx::IntLanes(F{}, static_cast<int32_t>(0x80000000u));
+  auto kept = approx::LessEqual(limit, limit);
+  int32_t i = 0;
+  for (; i + kFloatLanes <= n; i += kFloatLanes) {
+    const F v = Load(F{}, in + i);
+    kept = approx::Both(kept, approx::LessEqual(Magnitude(v), limit));
+    kept = approx::Both(kept, approx::IntNonZero(approx::XorInt(approx::Bits(v), negativeZero)));
+  }
+  if (!approx::All(kept)) return false;
+  for (; i < n; ++i) {
     uint32_t b;
     memcpy(&b, in + i, sizeof b);
     if ((b & 0x7fffffffu) > kLimitBits || b == 0x80000000u) return false;
@@ -315,7 +329,11 @@ inline void SlopeOutputs(F, const Fields& f, const float* x, float* y, int32_t m
   }
 }
 
-constexpr int32_t kChunk = 128;
+// A chunk's flags are the bits of one word, bit i for its sample i + 1.
+constexpr int32_t kChunk = 64;
+
+// The low m bits of a chunk's flags, 1 <= m <= 64.
+inline uint64_t LowBits(int32_t m) { return ~uint64_t{0} >> (64 - m); }
 
 // Whether F inside full scale is the curve's cheap closed form (in lanes),
 // and whether the curve has a step form.
@@ -374,10 +392,10 @@ inline double CurveMidpointSlope(double c, double previous) {
 // as its input (PassesThroughUnmixed): the input copied, the channel state
 // the last sample's c and F, F left pending where it takes a pass (no step
 // read it). Returns whether it did.
-template <class C>
+template <class C, class W>
 inline bool PassedThroughUnmixed(const Fields& f, WaveshaperChannelState* state, const float* in, float* out,
                                  int32_t n) {
-  if (!PassesThroughUnmixed(f, *state, in, n)) return false;
+  if (!PassesThroughUnmixed(W::FloatLanes(), f, *state, in, n)) return false;
   if (in != out) memcpy(out, in, sizeof(float) * static_cast<size_t>(n));
   const double c = static_cast<double>(in[n - 1]) * C::k;
   if constexpr (!ClosedFormAntiderivative<C>) {
@@ -443,21 +461,24 @@ inline bool PackedIntegrals(const double* scaled, double* integrals, double* fir
   return true;
 }
 
-// Antiderivative anti-aliasing of curve C. Per chunk of 128: the scaled
+// Antiderivative anti-aliasing of curve C. Per chunk of 64: the scaled
 // inputs and F in lanes of W where F is a closed form (no flags, no
-// pass). Otherwise the scaled inputs and the continuation beyond full
-// scale as F, in lanes; then F through the SLEEF passes for the samples
-// inside full scale that a quotient reads (and the chunk's last, which a
-// step form leaves pending where its own step takes its form: F before a
-// chunk is formed where the chunk's first step reads it): where every step
-// divides and the curve has no step form, every sample inside (the whole
-// chunk in lanes, or packed); else by flags, after the step forms and
-// where they apply. Then per step the form, the quotient or the
-// midpoint, narrowed to float, and the fused output stage. Cost: a closed
-// form about 15 double operations and a division per sample; else the
-// passes over the samples that need them (none on a quiet rational tanh
-// or on silence), a division per quotient step and a few double
-// operations in lanes; about 6 KB of stack.
+// pass). Otherwise the scaled inputs, the continuation beyond full scale
+// as F and which samples lie inside, in lanes; then F through the SLEEF
+// passes for the samples inside full scale that a quotient reads (and the
+// chunk's last, which a step form leaves pending where its own step takes
+// its form: F before a chunk is formed where the chunk's first step reads
+// it): where every step divides and the curve has no step form, every
+// sample inside (the whole chunk in lanes, or packed); else by flags,
+// after the step forms and where they apply. The flags are the bits of a
+// word, so a step's are a shift and an and of its samples', and the
+// samples a quotient reads are visited bit by bit (as bytes, the flags
+// cost short blocks more than the steps' own arithmetic). Then per step
+// the form, the quotient or the midpoint, narrowed to float, and the fused
+// output stage. Cost: a closed form about 15 double operations and a
+// division per sample; else the passes over the samples that need them
+// (none on a quiet rational tanh or on silence), a division per quotient
+// step and a few double operations in lanes; about 3 KB of stack.
 template <class C, class W>
 void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in,
                                float* out, int32_t n) {
@@ -467,15 +488,13 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
   static_assert(!(kStepForm && ClosedFormAntiderivative<C>), "a step form needs the flags of the pass path");
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassedThroughUnmixed<C>(f, state, in, out, n)) return;
+  if (PassedThroughUnmixed<C, W>(f, state, in, out, n)) return;
   alignas(64) double scaled[kChunk + 1];
   alignas(64) double integrals[kChunk + 1];
   alignas(64) double means[kChunk];
   alignas(64) double first[kChunk];
   alignas(64) double second[kChunk];
   alignas(64) float slopes[kChunk];
-  uint8_t inside[kChunk + 1];  // per sample, slot 0 the one before: |x| <= 1
-  uint8_t formed[kChunk + 2];  // per step into sample i: takes its form or the midpoint
   uint8_t positions[kChunk];
   scaled[0] = state->PreviousInput;
   // Where set, F before the chunk is still to be formed, by this function
@@ -494,6 +513,9 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
     const int32_t m = n - start < kChunk ? n - start : kChunk;
     const float* x = in + start;
     float* y = out + start;
+    // Per step into sample i + 1 of the chunk, as bit i: it takes its step
+    // form or the midpoint (with a step form, inside full scale).
+    uint64_t formed = 0;
     // |c| <= k exactly where |x| <= 1 (the product rounds monotonically
     // and 1*k is exact); NaN is outside.
     int32_t i = 0;
@@ -510,53 +532,39 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
         integrals[i + 1] = fabsf(x[i]) <= 1.0f ? C::Inside(scaled[i + 1]) : C::Outside(scaled[i + 1]);
       }
     } else {
-      // The flags of which samples lie inside full scale at once where the
-      // step form needs them; else only if the flags decide.
-      inside[0] = fabs(scaled[0]) <= C::k ? 1 : 0;
-      // The lanes' flags gathered with an and, tested once after the loop.
-      uint32_t withinAll = W::kAll;
+      // Which samples lie inside full scale, as bits; the step form needs
+      // them at once, the others only if the flags decide.
+      const uint64_t insideBefore = fabs(scaled[0]) <= C::k ? 1 : 0;
+      uint64_t inside = 0;
       for (; i + kLanes <= m; i += kLanes) {
         const D c = W::Mul(W::Widen(x + i), k);
         W::Store(scaled + 1 + i, c);
         W::Store(integrals + 1 + i, C::template OutsideLanes<W>(c));
-        const uint32_t within = W::AtMost(W::Magnitude(c), k);
-        withinAll &= within;
-        if constexpr (kStepForm) {
-          for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
-        }
+        inside |= static_cast<uint64_t>(W::AtMost(W::Magnitude(c), k)) << i;
       }
-      bool allInside = inside[0] != 0 && withinAll == W::kAll;
       for (; i < m; ++i) {
         scaled[i + 1] = static_cast<double>(x[i]) * C::k;
         integrals[i + 1] = C::Outside(scaled[i + 1]);
-        inside[i + 1] = fabs(scaled[i + 1]) <= C::k ? 1 : 0;
-        allInside = allInside && inside[i + 1] != 0;
+        inside |= static_cast<uint64_t>(fabs(scaled[i + 1]) <= C::k ? 1 : 0) << i;
       }
       // Without a step form, F of every sample inside full scale where
       // every step divides; else by flags.
       bool integralsReady = false;
       if constexpr (!kStepForm) {
-        integralsReady = allInside ? EveryIntegral<C, W>(scaled, integrals, first, second, m)
-                                   : PackedIntegrals<C>(scaled, integrals, first, second, positions, m);
+        integralsReady = insideBefore != 0 && inside == LowBits(m)
+                             ? EveryIntegral<C, W>(scaled, integrals, first, second, m)
+                             : PackedIntegrals<C>(scaled, integrals, first, second, positions, m);
       }
       if (!integralsReady) {
-        if constexpr (!kStepForm) {
-          for (i = 0; i + kLanes <= m; i += kLanes) {
-            const uint32_t within = W::AtMost(W::Magnitude(W::Load(scaled + 1 + i)), k);
-            for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
-          }
-        }
         // Which steps take their form (or the midpoint, which reads no F).
+        uint64_t takes = 0;
         for (i = 0; i + kLanes <= m; i += kLanes) {
           const D before = W::Load(scaled + i);
           const D now = W::Load(scaled + 1 + i);
           const D step = W::Sub(now, before);
           uint32_t applies = 0;
           if constexpr (kStepForm) W::Store(means + i, C::template StepLanes<W>(before, now, step, applies));
-          const uint32_t takes = applies | (~W::Divides(step) & W::kAll);
-          for (int32_t l = 0; l < kLanes; ++l) {
-            formed[i + l + 1] = static_cast<uint8_t>(inside[i + l] & inside[i + l + 1] & ((takes >> l) & 1u));
-          }
+          takes |= static_cast<uint64_t>(applies | (~W::Divides(step) & W::kAll)) << i;
         }
         for (; i < m; ++i) {
           // A step too small to divide takes the midpoint, which reads
@@ -565,30 +573,29 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
           const bool small = !(fabs(scaled[i + 1] - scaled[i]) > 1e-10);
           bool applies = false;
           if constexpr (kStepForm) applies = !small && C::StepScalar(scaled[i], scaled[i + 1], means[i]);
-          formed[i + 1] = static_cast<uint8_t>(inside[i] & inside[i + 1] & (applies || small));
+          takes |= static_cast<uint64_t>(applies || small ? 1 : 0) << i;
         }
-        // The chunk's last sample keeps its F where its own step reads it;
-        // with a step form, F there is otherwise left pending (a quiet
-        // signal's next step mostly takes its form as well).
-        formed[m + 1] = kStepForm ? 1 : 0;
-        // F through the passes where a quotient reads it.
-        // The samples are packed without a branch (every sample writes its
-        // slot, the count moves on where it is needed): which samples lie
-        // inside full scale follows the signal, which a branch predicts
-        // badly.
+        formed = inside & ((inside << 1) | insideBefore) & takes;
+        // F through the passes where a quotient reads it: a sample inside
+        // whose own step or the next does not take its form. With a step
+        // form the step after the chunk counts as taking it (F there is
+        // left pending: a quiet signal's next step mostly takes its form
+        // as well); without, as reading F.
+        const uint64_t nextFormed = (formed >> 1) | (kStepForm ? uint64_t{1} << (m - 1) : 0);
         int32_t needed = 0;
-        for (int32_t at = 1; at <= m; ++at) {
+        for (uint64_t needs = inside & ~(formed & nextFormed); needs != 0; needs &= needs - 1) {
+          const int32_t at = __builtin_ctzll(needs) + 1;
           positions[needed] = static_cast<uint8_t>(at);
           C::Arguments(scaled[at], first[needed], second[needed]);
-          needed += inside[at] & ((formed[at] & formed[at + 1]) ^ 1);
+          ++needed;
         }
         if (needed > 0) C::Maths(first, second, needed);
         for (int32_t q = 0; q < needed; ++q) {
           integrals[positions[q]] = C::Inside(scaled[positions[q]], first[q], second[q]);
         }
         if constexpr (kStepForm) {
-          if (pending != nullptr && formed[1] == 0) integrals[0] = pending(scaled[0]);
-          pending = (inside[m] & formed[m]) != 0 ? &InsideAntiderivative<C> : nullptr;
+          if (pending != nullptr && (formed & 1) == 0) integrals[0] = pending(scaled[0]);
+          pending = ((formed >> (m - 1)) & 1) != 0 ? &InsideAntiderivative<C> : nullptr;
         }
       }
     }
@@ -598,10 +605,7 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
       const D before = W::Load(scaled + i);
       const D step = W::Sub(W::Load(scaled + 1 + i), before);
       const uint32_t divides = W::Divides(step);
-      uint32_t form = 0;
-      if constexpr (kStepForm) {
-        for (int32_t l = 0; l < kLanes; ++l) form |= static_cast<uint32_t>(formed[i + l + 1]) << l;
-      }
+      const uint32_t form = kStepForm ? static_cast<uint32_t>(formed >> i) & W::kAll : 0;
       D E;
       if constexpr (kStepForm) {
         // Long steps only where some lane divides its F.
@@ -630,7 +634,7 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
       double E;
       if (!(fabs(step) > 1e-10)) {
         E = CurveMidpointSlope<C>(scaled[i + 1], scaled[i]);
-      } else if (kStepForm && formed[i + 1] != 0) {
+      } else if (kStepForm && ((formed >> i) & 1) != 0) {
         E = means[i];
       } else {
         E = (integrals[i + 1] - integrals[i]) / step;

@@ -17,6 +17,11 @@
 
 namespace shaper_frame {
 
+// The sine's chunk: its flags are bytes, not the frame's words, and each
+// chunk forms the step means' constants again (some 40 instructions), so
+// it takes twice the frame's.
+constexpr int32_t kSineChunk = 128;
+
 struct SineCurve {
   template <class V>
   static V Scaled(const Splats<V>& w, V e) {
@@ -85,15 +90,15 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   constexpr int32_t kLanes = W::kLanes;
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassedThroughUnmixed<C>(f, state, in, out, n)) return;
-  alignas(64) double scaled[kChunk + 1];
-  alignas(64) double integrals[kChunk + 1];
-  alignas(64) double means[kChunk];
-  alignas(64) double cosines[kChunk];
-  alignas(64) float slopes[kChunk];
-  uint8_t inside[kChunk + 2];  // per sample, slot 0 the one before: |x| <= 1
-  uint8_t needs[kChunk + 9];     // per sample: its F is read by a quotient
-  uint8_t positions[kChunk];
+  if (PassedThroughUnmixed<C, W>(f, state, in, out, n)) return;
+  alignas(64) double scaled[kSineChunk + 1];
+  alignas(64) double integrals[kSineChunk + 1];
+  alignas(64) double means[kSineChunk];
+  alignas(64) double cosines[kSineChunk];
+  alignas(64) float slopes[kSineChunk];
+  uint8_t inside[kSineChunk + 2];  // per sample, slot 0 the one before: |x| <= 1
+  uint8_t needs[kSineChunk + 9];     // per sample: its F is read by a quotient
+  uint8_t positions[kSineChunk];
   scaled[0] = state->PreviousInput;
   integrals[0] = state->FormedIntegral;
   // Where set, F before the chunk is still to be formed, by this function
@@ -101,8 +106,8 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   // block's start; this curve's after a chunk).
   WaveshaperChannelState::IntegralAt pending = state->PendingIntegral;
   const D k = W::Splat(C::k);
-  for (int32_t start = 0; start < n; start += kChunk) {
-    const int32_t m = n - start < kChunk ? n - start : kChunk;
+  for (int32_t start = 0; start < n; start += kSineChunk) {
+    const int32_t m = n - start < kSineChunk ? n - start : kSineChunk;
     const float* x = in + start;
     float* y = out + start;
     // The lanes' flags gathered with an and, tested once after the loop
