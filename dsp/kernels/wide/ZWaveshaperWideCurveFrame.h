@@ -13,7 +13,7 @@
 //     then one 8 and one 4), returning where the one-at-a-time rest starts;
 //   struct ShaperDoubles: the double lanes of the antiderivative form
 //     (kLanes, kAll, D, and Widen, Load, Store, Splat, Add, Sub, Mul,
-//     Magnitude, AtMost, Divides, Choose, Div, Narrow) and
+//     Magnitude, AtMost, Divides, Choose, Div, Narrow, NarrowPair) and
 //     FloatLanes() (a zero of the float lanes of its output stage, twice
 //     as wide).
 //
@@ -306,6 +306,15 @@ inline bool PassesThroughUnmixed(F, const Fields& f, const WaveshaperChannelStat
   return true;
 }
 
+// The output stage of one lane group from its slopes (as floats).
+template <class F>
+inline F SlopeOutputLanes(const Splats<F>& w, F v, F slope) {
+  const F s = Mul(slope, w.G);
+  const F e = Sub(s, v);
+  const F d = Min(Magnitude(s), Magnitude(e));
+  return Fma(Fma(Mul(d, d), w.A, e), w.M, v);
+}
+
 // The output stage of a chunk from its slopes (as floats), in lanes and one
 // at a time with the same fused operations.
 // F, the float lanes, is taken from the first argument's type.
@@ -315,11 +324,7 @@ inline void SlopeOutputs(F, const Fields& f, const float* x, float* y, int32_t m
   const Splats<F> w(f);
   int32_t i = 0;
   for (; i + kFloatLanes <= m; i += kFloatLanes) {
-    const F v = Load(F{}, x + i);
-    const F s = Mul(Load(F{}, slopes + i), w.G);
-    const F e = Sub(s, v);
-    const F d = Min(Magnitude(s), Magnitude(e));
-    Store(y + i, Fma(Fma(Mul(d, d), w.A, e), w.M, v));
+    Store(y + i, SlopeOutputLanes(w, Load(F{}, x + i), Load(F{}, slopes + i)));
   }
   for (; i < m; ++i) {
     const float s = slopes[i] * f.G;
