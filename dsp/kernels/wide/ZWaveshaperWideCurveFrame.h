@@ -334,6 +334,23 @@ inline void SlopeOutputs(F, const Fields& f, const float* x, float* y, int32_t m
   }
 }
 
+// The outputs of the steps into samples 1 to m of a chunk straight from
+// their slopes in double lanes (slope(at) those of the steps into samples
+// at + 1 to at + W::kLanes), in groups of the float lanes F, two double
+// groups narrowed to each; returns where the rest starts. Inlined, with
+// slope too: out of line, each call forms the lanes' constants again.
+template <class W, class F, class Slopes>
+[[gnu::always_inline]] inline int32_t MeanOutputs(F, const Fields& f, const float* x, float* y, int32_t m,
+                                                  const Slopes& slope) {
+  constexpr int32_t kLanes = W::kLanes;
+  const Splats<F> w(f);
+  int32_t i = 0;
+  for (; i + 2 * kLanes <= m; i += 2 * kLanes) {
+    Store(y + i, SlopeOutputLanes(w, Load(F{}, x + i), W::NarrowPair(slope(i), slope(i + kLanes))));
+  }
+  return i;
+}
+
 // A chunk's flags are the bits of one word, bit i for its sample i + 1.
 constexpr int32_t kChunk = 64;
 
@@ -521,6 +538,9 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
     // Per step into sample i + 1 of the chunk, as bit i: it takes its step
     // form or the midpoint (with a step form, inside full scale).
     uint64_t formed = 0;
+    // Whether every step divides and takes its step form (a quiet signal's
+    // chunk, mostly): its slopes are its means.
+    bool meansOnly = false;
     // |c| <= k exactly where |x| <= 1 (the product rounds monotonically
     // and 1*k is exact); NaN is outside.
     int32_t i = 0;
@@ -562,25 +582,28 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
       }
       if (!integralsReady) {
         // Which steps take their form (or the midpoint, which reads no F).
-        uint64_t takes = 0;
+        uint64_t takes = 0, small = 0;
         for (i = 0; i + kLanes <= m; i += kLanes) {
           const D before = W::Load(scaled + i);
           const D now = W::Load(scaled + 1 + i);
           const D step = W::Sub(now, before);
           uint32_t applies = 0;
           if constexpr (kStepForm) W::Store(means + i, C::template StepLanes<W>(before, now, step, applies));
-          takes |= static_cast<uint64_t>(applies | (~W::Divides(step) & W::kAll)) << i;
+          small |= static_cast<uint64_t>(~W::Divides(step) & W::kAll) << i;
+          takes |= static_cast<uint64_t>(applies) << i;
         }
         for (; i < m; ++i) {
           // A step too small to divide takes the midpoint, which reads
           // neither F nor the step form's mean: silence skips the scalar
           // step form, about 50 instructions a step.
-          const bool small = !(fabs(scaled[i + 1] - scaled[i]) > 1e-10);
+          const bool tooSmall = !(fabs(scaled[i + 1] - scaled[i]) > 1e-10);
           bool applies = false;
-          if constexpr (kStepForm) applies = !small && C::StepScalar(scaled[i], scaled[i + 1], means[i]);
-          takes |= static_cast<uint64_t>(applies || small ? 1 : 0) << i;
+          if constexpr (kStepForm) applies = !tooSmall && C::StepScalar(scaled[i], scaled[i + 1], means[i]);
+          small |= static_cast<uint64_t>(tooSmall ? 1 : 0) << i;
+          takes |= static_cast<uint64_t>(applies ? 1 : 0) << i;
         }
-        formed = inside & ((inside << 1) | insideBefore) & takes;
+        formed = inside & ((inside << 1) | insideBefore) & (takes | small);
+        meansOnly = kStepForm && small == 0 && formed == LowBits(m);
         // F through the passes where a quotient reads it: a sample inside
         // whose own step or the next does not take its form. With a step
         // form the step after the chunk counts as taking it (F there is
@@ -604,49 +627,58 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
         }
       }
     }
-    // Per step: the form, else the quotient (divisor 1 in the lanes that
-    // do not divide), and the midpoint where the step is too small.
-    for (i = 0; i + kLanes <= m; i += kLanes) {
-      const D before = W::Load(scaled + i);
-      const D step = W::Sub(W::Load(scaled + 1 + i), before);
-      const uint32_t divides = W::Divides(step);
-      const uint32_t form = kStepForm ? static_cast<uint32_t>(formed >> i) & W::kAll : 0;
-      D E;
-      if constexpr (kStepForm) {
-        // Long steps only where some lane divides its F.
-        E = W::Splat(0.0);
-        if ((divides & ~form) != 0) {
+    if (meansOnly) {
+      // The means straight into the output stage.
+      const auto mean = [&](int32_t at) __attribute__((always_inline)) { return W::Load(means + at); };
+      const int32_t rest = MeanOutputs<W>(W::FloatLanes(), f, x, y, m, mean);
+      for (i = rest; i + kLanes <= m; i += kLanes) W::Narrow(W::Load(means + i), slopes + i);
+      for (; i < m; ++i) slopes[i] = static_cast<float>(means[i]);
+      SlopeOutputs(W::FloatLanes(), f, x + rest, y + rest, m - rest, slopes + rest);
+    } else {
+      // Per step: the form, else the quotient (divisor 1 in the lanes that
+      // do not divide), and the midpoint where the step is too small.
+      for (i = 0; i + kLanes <= m; i += kLanes) {
+        const D before = W::Load(scaled + i);
+        const D step = W::Sub(W::Load(scaled + 1 + i), before);
+        const uint32_t divides = W::Divides(step);
+        const uint32_t form = kStepForm ? static_cast<uint32_t>(formed >> i) & W::kAll : 0;
+        D E;
+        if constexpr (kStepForm) {
+          // Long steps only where some lane divides its F.
+          E = W::Splat(0.0);
+          if ((divides & ~form) != 0) {
+            const D divisor = W::Choose(divides, step, W::Splat(1.0));
+            E = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
+          }
+          E = W::Choose(form & divides, W::Load(means + i), E);
+        } else {
           const D divisor = W::Choose(divides, step, W::Splat(1.0));
           E = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
         }
-        E = W::Choose(form & divides, W::Load(means + i), E);
-      } else {
-        const D divisor = W::Choose(divides, step, W::Splat(1.0));
-        E = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
-      }
-      if (divides != W::kAll) {
-        alignas(64) double lanes[kLanes];
-        W::Store(lanes, E);
-        for (int32_t l = 0; l < kLanes; ++l) {
-          if (((divides >> l) & 1u) == 0) lanes[l] = CurveMidpointSlope<C>(scaled[i + 1 + l], scaled[i + l]);
+        if (divides != W::kAll) {
+          alignas(64) double lanes[kLanes];
+          W::Store(lanes, E);
+          for (int32_t l = 0; l < kLanes; ++l) {
+            if (((divides >> l) & 1u) == 0) lanes[l] = CurveMidpointSlope<C>(scaled[i + 1 + l], scaled[i + l]);
+          }
+          E = W::Load(lanes);
         }
-        E = W::Load(lanes);
+        W::Narrow(E, slopes + i);
       }
-      W::Narrow(E, slopes + i);
-    }
-    for (; i < m; ++i) {
-      const double step = scaled[i + 1] - scaled[i];
-      double E;
-      if (!(fabs(step) > 1e-10)) {
-        E = CurveMidpointSlope<C>(scaled[i + 1], scaled[i]);
-      } else if (kStepForm && ((formed >> i) & 1) != 0) {
-        E = means[i];
-      } else {
-        E = (integrals[i + 1] - integrals[i]) / step;
+      for (; i < m; ++i) {
+        const double step = scaled[i + 1] - scaled[i];
+        double E;
+        if (!(fabs(step) > 1e-10)) {
+          E = CurveMidpointSlope<C>(scaled[i + 1], scaled[i]);
+        } else if (kStepForm && ((formed >> i) & 1) != 0) {
+          E = means[i];
+        } else {
+          E = (integrals[i + 1] - integrals[i]) / step;
+        }
+        slopes[i] = static_cast<float>(E);
       }
-      slopes[i] = static_cast<float>(E);
+      SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     }
-    SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     scaled[0] = scaled[m];
     integrals[0] = integrals[m];
   }

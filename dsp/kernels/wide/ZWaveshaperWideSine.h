@@ -98,34 +98,20 @@ inline double StepMeanAt(const double* scaled, int32_t i) {
                             : CurveMidpointSlope<SineCurve>(scaled[i + 1], scaled[i]);
 }
 
-// The outputs of the steps into samples 1 to m of a chunk (slots of
-// scaled) from their means, in groups of the float lanes F, two double
-// groups narrowed to each; returns where the rest starts.
-template <class W, class F>
-inline int32_t MeanOutputs(F, const Fields& f, const double* scaled, const float* x, float* y, int32_t m) {
-  constexpr int32_t kLanes = W::kLanes;
-  const Splats<F> w(f);
-  int32_t i = 0;
-  for (; i + 2 * kLanes <= m; i += 2 * kLanes) {
-    const F slope = W::NarrowPair(StepMeansAt<W>(scaled, i), StepMeansAt<W>(scaled, i + kLanes));
-    Store(y + i, SlopeOutputLanes(w, Load(F{}, x + i), slope));
-  }
-  return i;
-}
-
 // Antiderivative anti-aliasing of the sine curve. Per chunk of 128: the
 // scaled inputs; where the step before the chunk and all its samples lie
 // inside full scale, each step's mean from its two ends (no library call,
 // no cancellation on slow signals) straight into the output stage, in the
 // same pass, and no F: the last sample's is left pending in the channel
-// state, formed only where a later step or reader needs it. Else, per sample, the continuation beyond full scale as F and
-// whether it lies inside; the step means; F = 1 - cos c through one SLEEF
-// pass for the samples inside full scale next to a step that leaves it
-// (and before the chunk, if pending, where its first step does); then per
-// step the mean where both ends lie inside, else the divided difference.
-// Steps too small to divide by take the curve at their midpoint. Cost inside
-// full scale: about 35 double operations per step in lanes of W::kLanes
-// and a fused output stage; 6 KB of stack.
+// state, formed only where a later step or reader needs it. Else, per
+// sample, the continuation beyond full scale as F and whether it lies
+// inside; the step means; F = 1 - cos c through one SLEEF pass for the
+// samples inside full scale next to a step that leaves it (and before the
+// chunk, if pending, where its first step does); then per step the mean
+// where both ends lie inside, else the divided difference. Steps too small
+// to divide by take the curve at their midpoint. Cost inside full scale:
+// about 35 double operations per step in lanes of W::kLanes and a fused
+// output stage; 6 KB of stack.
 template <class W>
 void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
                           int32_t n) {
@@ -141,7 +127,7 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   alignas(64) double cosines[kSineChunk];
   alignas(64) float slopes[kSineChunk];
   uint8_t inside[kSineChunk + 2];  // per sample, slot 0 the one before: |x| <= 1
-  uint8_t needs[kSineChunk + 9];     // per sample: its F is read by a quotient
+  uint8_t needs[kSineChunk + 9];   // per sample: its F is read by a quotient
   uint8_t positions[kSineChunk];
   scaled[0] = state->PreviousInput;
   integrals[0] = state->FormedIntegral;
@@ -193,7 +179,8 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
       // go to the output stage in the same pass, two double groups to a
       // float group; the rest through the slopes.
       pending = &InsideAntiderivative<C>;
-      const int32_t rest = MeanOutputs<W>(W::FloatLanes(), f, scaled, x, y, m);
+      const auto mean = [&](int32_t at) __attribute__((always_inline)) { return StepMeansAt<W>(scaled, at); };
+      const int32_t rest = MeanOutputs<W>(W::FloatLanes(), f, x, y, m, mean);
       for (i = rest; i + kLanes <= m; i += kLanes) W::Narrow(StepMeansAt<W>(scaled, i), slopes + i);
       for (; i < m; ++i) slopes[i] = static_cast<float>(StepMeanAt(scaled, i));
       SlopeOutputs(W::FloatLanes(), f, x + rest, y + rest, m - rest, slopes + rest);
