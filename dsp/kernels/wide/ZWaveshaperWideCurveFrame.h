@@ -351,8 +351,11 @@ template <class W, class F, class Slopes>
   return i;
 }
 
-// A chunk's flags are the bits of one word, bit i for its sample i + 1.
-constexpr int32_t kChunk = 64;
+// The antiderivative forms' chunk. A chunk with flags (a curve whose F
+// takes a pass) has half as many samples, its flags the bits of one word,
+// bit i for its sample i + 1.
+constexpr int32_t kChunk = 128;
+constexpr int32_t kFlagChunk = 64;
 
 // The low m bits of a chunk's flags, 1 <= m <= 64.
 inline uint64_t LowBits(int32_t m) { return ~uint64_t{0} >> (64 - m); }
@@ -483,24 +486,25 @@ inline bool PackedIntegrals(const double* scaled, double* integrals, double* fir
   return true;
 }
 
-// Antiderivative anti-aliasing of curve C. Per chunk of 64: the scaled
-// inputs and F in lanes of W where F is a closed form (no flags, no
-// pass). Otherwise the scaled inputs, the continuation beyond full scale
-// as F and which samples lie inside, in lanes; then F through the SLEEF
-// passes for the samples inside full scale that a quotient reads (and the
-// chunk's last, which a step form leaves pending where its own step takes
-// its form: F before a chunk is formed where the chunk's first step reads
-// it): where every step divides and the curve has no step form, every
-// sample inside (the whole chunk in lanes, or packed); else by flags,
-// after the step forms and where they apply. The flags are the bits of a
-// word, so a step's are a shift and an and of its samples', and the
-// samples a quotient reads are visited bit by bit (as bytes, the flags
-// cost short blocks more than the steps' own arithmetic). Then per step
-// the form, the quotient or the midpoint, narrowed to float, and the fused
-// output stage. Cost: a closed form about 15 double operations and a
-// division per sample; else the passes over the samples that need them
-// (none on a quiet rational tanh or on silence), a division per quotient
-// step and a few double operations in lanes; about 3 KB of stack.
+// Antiderivative anti-aliasing of curve C. Per chunk (of 128 samples for a
+// closed form, else 64): the scaled inputs and F in lanes of W where F is
+// a closed form (no flags, no pass). Otherwise the scaled inputs, the
+// continuation beyond full scale as F and which samples lie inside, in
+// lanes; then F through the SLEEF passes for the samples inside full scale
+// that a quotient reads (and the chunk's last, which a step form leaves
+// pending where its own step takes its form: F before a chunk is formed
+// where the chunk's first step reads it): where every step divides and the
+// curve has no step form, every sample inside (the whole chunk in lanes,
+// or packed); else by flags, after the step forms and where they apply.
+// The flags are the bits of a word, so a step's are a shift and an and of
+// its samples', and the samples a quotient reads are visited bit by bit
+// (as bytes, the flags cost short blocks more than the steps' own
+// arithmetic). Then per step the form, the quotient or the midpoint,
+// narrowed to float, and the fused output stage. Cost: a closed form about
+// 15 double operations and a division per sample; else the passes over the
+// samples that need them (none on a quiet rational tanh or on silence), a
+// division per quotient step and a few double operations in lanes; about
+// 6 KB of stack (3 KB with flags).
 template <class C, class W>
 void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in,
                                float* out, int32_t n) {
@@ -508,16 +512,18 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
   constexpr int32_t kLanes = W::kLanes;
   constexpr bool kStepForm = kHasStepForm<C>;
   static_assert(!(kStepForm && ClosedFormAntiderivative<C>), "a step form needs the flags of the pass path");
+  // Closed forms keep no flags, and take the longer chunks.
+  constexpr int32_t kLength = ClosedFormAntiderivative<C> ? kChunk : kFlagChunk;
   if (n <= 0) return;
   const Fields f(ws);
   if (PassedThroughUnmixed<C, W>(f, state, in, out, n)) return;
-  alignas(64) double scaled[kChunk + 1];
-  alignas(64) double integrals[kChunk + 1];
-  alignas(64) double means[kChunk];
-  alignas(64) double first[kChunk];
-  alignas(64) double second[kChunk];
-  alignas(64) float slopes[kChunk];
-  uint8_t positions[kChunk];
+  alignas(64) double scaled[kLength + 1];
+  alignas(64) double integrals[kLength + 1];
+  alignas(64) double means[kLength];
+  alignas(64) double first[kLength];
+  alignas(64) double second[kLength];
+  alignas(64) float slopes[kLength];
+  uint8_t positions[kLength];
   scaled[0] = state->PreviousInput;
   // Where set, F before the chunk is still to be formed, by this function
   // (the channel state's, from whichever curve and build left it, at the
@@ -531,8 +537,8 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
     integrals[0] = state->PreviousIntegral();
   }
   const D k = W::Splat(C::k);
-  for (int32_t start = 0; start < n; start += kChunk) {
-    const int32_t m = n - start < kChunk ? n - start : kChunk;
+  for (int32_t start = 0; start < n; start += kLength) {
+    const int32_t m = n - start < kLength ? n - start : kLength;
     const float* x = in + start;
     float* y = out + start;
     // Per step into sample i + 1 of the chunk, as bit i: it takes its step

@@ -17,11 +17,6 @@
 
 namespace shaper_frame {
 
-// The sine's chunk: its flags are bytes, not the frame's words, and each
-// chunk forms the step means' constants again (some 40 instructions), so
-// it takes twice the frame's.
-constexpr int32_t kSineChunk = 128;
-
 struct SineCurve {
   template <class V>
   static V Scaled(const Splats<V>& w, V e) {
@@ -101,17 +96,17 @@ inline double StepMeanAt(const double* scaled, int32_t i) {
 // Antiderivative anti-aliasing of the sine curve. Per chunk of 128: the
 // scaled inputs; where the step before the chunk and all its samples lie
 // inside full scale, each step's mean from its two ends (no library call,
-// no cancellation on slow signals) straight into the output stage, in the
-// same pass, and no F: the last sample's is left pending in the channel
-// state, formed only where a later step or reader needs it. Else, per
-// sample, the continuation beyond full scale as F and whether it lies
-// inside; the step means; F = 1 - cos c through one SLEEF pass for the
-// samples inside full scale next to a step that leaves it (and before the
-// chunk, if pending, where its first step does); then per step the mean
-// where both ends lie inside, else the divided difference. Steps too small
-// to divide by take the curve at their midpoint. Cost inside full scale:
-// about 35 double operations per step in lanes of W::kLanes and a fused
-// output stage; 6 KB of stack.
+// no cancellation on slow signals) narrowed to the slopes as it is formed,
+// and no F: the last sample's is left pending in the channel state, formed
+// only where a later step or reader needs it. Else, per sample, the
+// continuation beyond full scale as F and whether it lies inside; the step
+// means; F = 1 - cos c through one SLEEF pass for the samples inside full
+// scale next to a step that leaves it (and before the chunk, if pending,
+// where its first step does); then per step the mean where both ends lie
+// inside, else the divided difference. Steps too small to divide by take
+// the curve at their midpoint. Cost inside full scale: about 35 double
+// operations per step in lanes of W::kLanes and a fused output stage; 6 KB
+// of stack.
 template <class W>
 void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
                           int32_t n) {
@@ -121,14 +116,14 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   if (n <= 0) return;
   const Fields f(ws);
   if (PassedThroughUnmixed<C, W>(f, state, in, out, n)) return;
-  alignas(64) double scaled[kSineChunk + 1];
-  alignas(64) double integrals[kSineChunk + 1];
-  alignas(64) double means[kSineChunk];
-  alignas(64) double cosines[kSineChunk];
-  alignas(64) float slopes[kSineChunk];
-  uint8_t inside[kSineChunk + 2];  // per sample, slot 0 the one before: |x| <= 1
-  uint8_t needs[kSineChunk + 9];   // per sample: its F is read by a quotient
-  uint8_t positions[kSineChunk];
+  alignas(64) double scaled[kChunk + 1];
+  alignas(64) double integrals[kChunk + 1];
+  alignas(64) double means[kChunk];
+  alignas(64) double cosines[kChunk];
+  alignas(64) float slopes[kChunk];
+  uint8_t inside[kChunk + 2];  // per sample, slot 0 the one before: |x| <= 1
+  uint8_t needs[kChunk + 9];     // per sample: its F is read by a quotient
+  uint8_t positions[kChunk];
   scaled[0] = state->PreviousInput;
   integrals[0] = state->FormedIntegral;
   // Where set, F before the chunk is still to be formed, by this function
@@ -136,8 +131,8 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   // block's start; this curve's after a chunk).
   WaveshaperChannelState::IntegralAt pending = state->PendingIntegral;
   const D k = W::Splat(C::k);
-  for (int32_t start = 0; start < n; start += kSineChunk) {
-    const int32_t m = n - start < kSineChunk ? n - start : kSineChunk;
+  for (int32_t start = 0; start < n; start += kChunk) {
+    const int32_t m = n - start < kChunk ? n - start : kChunk;
     const float* x = in + start;
     float* y = out + start;
     // The lanes' flags gathered with an and, tested once after the loop
@@ -176,14 +171,12 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
     if (allInside) {
       // No step reads F; the last sample's is left for whoever reads it
       // (mostly the mean of the next step, which reads none). The means
-      // go to the output stage in the same pass, two double groups to a
-      // float group; the rest through the slopes.
+      // are narrowed as they are formed; the output stage in the same pass
+      // would spill the series' constants, and runs slower at every width.
       pending = &InsideAntiderivative<C>;
-      const auto mean = [&](int32_t at) __attribute__((always_inline)) { return StepMeansAt<W>(scaled, at); };
-      const int32_t rest = MeanOutputs<W>(W::FloatLanes(), f, x, y, m, mean);
-      for (i = rest; i + kLanes <= m; i += kLanes) W::Narrow(StepMeansAt<W>(scaled, i), slopes + i);
+      for (i = 0; i + kLanes <= m; i += kLanes) W::Narrow(StepMeansAt<W>(scaled, i), slopes + i);
       for (; i < m; ++i) slopes[i] = static_cast<float>(StepMeanAt(scaled, i));
-      SlopeOutputs(W::FloatLanes(), f, x + rest, y + rest, m - rest, slopes + rest);
+      SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     } else {
       for (i = 0; i + kLanes <= m; i += kLanes) W::Store(means + i, StepMeansAt<W>(scaled, i));
       for (; i < m; ++i) means[i] = StepMeanAt(scaled, i);
