@@ -598,6 +598,24 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
           small |= static_cast<uint64_t>(~W::Divides(step) & W::kAll) << i;
           takes |= static_cast<uint64_t>(applies) << i;
         }
+        if constexpr (kStepForm) {
+          // The last steps in one group of lanes, the slots after the
+          // chunk holding its last sample (steps of 0, their lanes
+          // dropped): the step form one at a time costs about 50
+          // instructions a step.
+          if (i < m) {
+            for (int32_t at = m + 1; at <= i + kLanes; ++at) scaled[at] = scaled[m];
+            const uint32_t lanes = static_cast<uint32_t>(LowBits(m - i));
+            const D before = W::Load(scaled + i);
+            const D now = W::Load(scaled + 1 + i);
+            const D step = W::Sub(now, before);
+            uint32_t applies = 0;
+            W::Store(means + i, C::template StepLanes<W>(before, now, step, applies));
+            small |= static_cast<uint64_t>(~W::Divides(step) & lanes) << i;
+            takes |= static_cast<uint64_t>(applies & lanes) << i;
+            i = m;
+          }
+        }
         for (; i < m; ++i) {
           // A step too small to divide takes the midpoint, which reads
           // neither F nor the step form's mean: silence skips the scalar
