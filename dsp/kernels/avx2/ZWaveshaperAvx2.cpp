@@ -52,6 +52,8 @@ struct ShaperDoubles {
   }
   static D Div(D a, D b) { return _mm256_div_pd(a, b); }
   static void Narrow(D v, float* p) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+  // lo and hi narrowed, as the float lanes' low and high halves.
+  static __m256 NarrowPair(D lo, D hi) { return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)); }
 };
 
 #include "dsp/kernels/wide/ZWaveshaperWideSelector.h"

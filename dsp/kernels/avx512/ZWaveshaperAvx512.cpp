@@ -54,6 +54,11 @@ struct ShaperDoubles {
   static D Choose(uint32_t bits, D yes, D no) { return _mm512_mask_blend_pd(static_cast<__mmask8>(bits), no, yes); }
   static D Div(D a, D b) { return _mm512_div_pd(a, b); }
   static void Narrow(D v, float* p) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+  // lo and hi narrowed, as the float lanes' low and high halves.
+  static __m512 NarrowPair(D lo, D hi) {
+    const __m512d low = _mm512_castpd256_pd512(_mm256_castps_pd(_mm512_cvtpd_ps(lo)));
+    return _mm512_castpd_ps(_mm512_insertf64x4(low, _mm256_castps_pd(_mm512_cvtpd_ps(hi)), 1));
+  }
 };
 
 #include "dsp/kernels/wide/ZWaveshaperWideSelector.h"

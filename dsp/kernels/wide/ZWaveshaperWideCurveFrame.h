@@ -13,7 +13,7 @@
 //     then one 8 and one 4), returning where the one-at-a-time rest starts;
 //   struct ShaperDoubles: the double lanes of the antiderivative form
 //     (kLanes, kAll, D, and Widen, Load, Store, Splat, Add, Sub, Mul,
-//     Magnitude, AtMost, Divides, Choose, Div, Narrow) and
+//     Magnitude, AtMost, Divides, Choose, Div, Narrow, NarrowPair) and
 //     FloatLanes() (a zero of the float lanes of its output stage, twice
 //     as wide).
 //
@@ -274,8 +274,11 @@ template <class Form>
 // fma(bracket, 0, v) is v whenever the bracket is finite, unless v is -0.
 // The bracket is finite when the inputs and the channel state stay within
 // 1000 and the gain and even weight within 100 (a slope below 1e14). Cost:
-// one scan of the block.
-inline bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, const float* in,
+// one scan of the block in the float lanes F, the verdict taken once after
+// it. A lane's magnitude compares at most 1000 exactly where its bits are
+// at most 1000's (NaN compares false; a denormal read as 0 stays within).
+template <class F>
+inline bool PassesThroughUnmixed(F, const Fields& f, const WaveshaperChannelState& state, const float* in,
                                  int32_t n) {
   if (f.M != 0.0f || !(fabsf(f.A) <= 100.0f) || !(fabsf(f.G) <= 100.0f)) return false;
   // An antiderivative left pending lies inside full scale, within 3.
@@ -283,13 +286,33 @@ inline bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& 
       !(state.PendingIntegral != nullptr || fabs(state.FormedIntegral) <= 1000.0)) {
     return false;
   }
+  constexpr int32_t kFloatLanes = static_cast<int32_t>(sizeof(F) / sizeof(float));
   constexpr uint32_t kLimitBits = 0x447a0000u;  // 1000.0f
-  for (int32_t i = 0; i < n; ++i) {
+  const F limit = Lanes(F{}, 1000.0f);
+  const auto negativeZero = approx::IntLanes(F{}, static_cast<int32_t>(0x80000000u));
+  auto kept = approx::LessEqual(limit, limit);
+  int32_t i = 0;
+  for (; i + kFloatLanes <= n; i += kFloatLanes) {
+    const F v = Load(F{}, in + i);
+    kept = approx::Both(kept, approx::LessEqual(Magnitude(v), limit));
+    kept = approx::Both(kept, approx::IntNonZero(approx::XorInt(approx::Bits(v), negativeZero)));
+  }
+  if (!approx::All(kept)) return false;
+  for (; i < n; ++i) {
     uint32_t b;
     memcpy(&b, in + i, sizeof b);
     if ((b & 0x7fffffffu) > kLimitBits || b == 0x80000000u) return false;
   }
   return true;
+}
+
+// The output stage of one lane group from its slopes (as floats).
+template <class F>
+inline F SlopeOutputLanes(const Splats<F>& w, F v, F slope) {
+  const F s = Mul(slope, w.G);
+  const F e = Sub(s, v);
+  const F d = Min(Magnitude(s), Magnitude(e));
+  return Fma(Fma(Mul(d, d), w.A, e), w.M, v);
 }
 
 // The output stage of a chunk from its slopes (as floats), in lanes and one
@@ -301,11 +324,7 @@ inline void SlopeOutputs(F, const Fields& f, const float* x, float* y, int32_t m
   const Splats<F> w(f);
   int32_t i = 0;
   for (; i + kFloatLanes <= m; i += kFloatLanes) {
-    const F v = Load(F{}, x + i);
-    const F s = Mul(Load(F{}, slopes + i), w.G);
-    const F e = Sub(s, v);
-    const F d = Min(Magnitude(s), Magnitude(e));
-    Store(y + i, Fma(Fma(Mul(d, d), w.A, e), w.M, v));
+    Store(y + i, SlopeOutputLanes(w, Load(F{}, x + i), Load(F{}, slopes + i)));
   }
   for (; i < m; ++i) {
     const float s = slopes[i] * f.G;
@@ -315,7 +334,31 @@ inline void SlopeOutputs(F, const Fields& f, const float* x, float* y, int32_t m
   }
 }
 
+// The outputs of the steps into samples 1 to m of a chunk straight from
+// their slopes in double lanes (slope(at) those of the steps into samples
+// at + 1 to at + W::kLanes), in groups of the float lanes F, two double
+// groups narrowed to each; returns where the rest starts. Inlined, with
+// slope too: out of line, each call forms the lanes' constants again.
+template <class W, class F, class Slopes>
+[[gnu::always_inline]] inline int32_t MeanOutputs(F, const Fields& f, const float* x, float* y, int32_t m,
+                                                  const Slopes& slope) {
+  constexpr int32_t kLanes = W::kLanes;
+  const Splats<F> w(f);
+  int32_t i = 0;
+  for (; i + 2 * kLanes <= m; i += 2 * kLanes) {
+    Store(y + i, SlopeOutputLanes(w, Load(F{}, x + i), W::NarrowPair(slope(i), slope(i + kLanes))));
+  }
+  return i;
+}
+
+// The antiderivative forms' chunk. A chunk with flags (a curve whose F
+// takes a pass) has half as many samples, its flags the bits of one word,
+// bit i for its sample i + 1.
 constexpr int32_t kChunk = 128;
+constexpr int32_t kFlagChunk = 64;
+
+// The low m bits of a chunk's flags, 1 <= m <= 64.
+inline uint64_t LowBits(int32_t m) { return ~uint64_t{0} >> (64 - m); }
 
 // Whether F inside full scale is the curve's cheap closed form (in lanes),
 // and whether the curve has a step form.
@@ -374,10 +417,10 @@ inline double CurveMidpointSlope(double c, double previous) {
 // as its input (PassesThroughUnmixed): the input copied, the channel state
 // the last sample's c and F, F left pending where it takes a pass (no step
 // read it). Returns whether it did.
-template <class C>
+template <class C, class W>
 inline bool PassedThroughUnmixed(const Fields& f, WaveshaperChannelState* state, const float* in, float* out,
                                  int32_t n) {
-  if (!PassesThroughUnmixed(f, *state, in, n)) return false;
+  if (!PassesThroughUnmixed(W::FloatLanes(), f, *state, in, n)) return false;
   if (in != out) memcpy(out, in, sizeof(float) * static_cast<size_t>(n));
   const double c = static_cast<double>(in[n - 1]) * C::k;
   if constexpr (!ClosedFormAntiderivative<C>) {
@@ -443,21 +486,25 @@ inline bool PackedIntegrals(const double* scaled, double* integrals, double* fir
   return true;
 }
 
-// Antiderivative anti-aliasing of curve C. Per chunk of 128: the scaled
-// inputs and F in lanes of W where F is a closed form (no flags, no
-// pass). Otherwise the scaled inputs and the continuation beyond full
-// scale as F, in lanes; then F through the SLEEF passes for the samples
-// inside full scale that a quotient reads (and the chunk's last, which a
-// step form leaves pending where its own step takes its form: F before a
-// chunk is formed where the chunk's first step reads it): where every step
-// divides and the curve has no step form, every sample inside (the whole
-// chunk in lanes, or packed); else by flags, after the step forms and
-// where they apply. Then per step the form, the quotient or the
-// midpoint, narrowed to float, and the fused output stage. Cost: a closed
-// form about 15 double operations and a division per sample; else the
-// passes over the samples that need them (none on a quiet rational tanh
-// or on silence), a division per quotient step and a few double
-// operations in lanes; about 6 KB of stack.
+// Antiderivative anti-aliasing of curve C. Per chunk (of 128 samples for a
+// closed form, else 64): the scaled inputs and F in lanes of W where F is
+// a closed form (no flags, no pass). Otherwise the scaled inputs, the
+// continuation beyond full scale as F and which samples lie inside, in
+// lanes; then F through the SLEEF passes for the samples inside full scale
+// that a quotient reads (and the chunk's last, which a step form leaves
+// pending where its own step takes its form: F before a chunk is formed
+// where the chunk's first step reads it): where every step divides and the
+// curve has no step form, every sample inside (the whole chunk in lanes,
+// or packed); else by flags, after the step forms and where they apply.
+// The flags are the bits of a word, so a step's are a shift and an and of
+// its samples', and the samples a quotient reads are visited bit by bit
+// (as bytes, the flags cost short blocks more than the steps' own
+// arithmetic). Then per step the form, the quotient or the midpoint,
+// narrowed to float, and the fused output stage. Cost: a closed form about
+// 15 double operations and a division per sample; else the passes over the
+// samples that need them (none on a quiet rational tanh or on silence), a
+// division per quotient step and a few double operations in lanes; about
+// 6 KB of stack (3 KB with flags).
 template <class C, class W>
 void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in,
                                float* out, int32_t n) {
@@ -465,18 +512,18 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
   constexpr int32_t kLanes = W::kLanes;
   constexpr bool kStepForm = kHasStepForm<C>;
   static_assert(!(kStepForm && ClosedFormAntiderivative<C>), "a step form needs the flags of the pass path");
+  // Closed forms keep no flags, and take the longer chunks.
+  constexpr int32_t kLength = ClosedFormAntiderivative<C> ? kChunk : kFlagChunk;
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassedThroughUnmixed<C>(f, state, in, out, n)) return;
-  alignas(64) double scaled[kChunk + 1];
-  alignas(64) double integrals[kChunk + 1];
-  alignas(64) double means[kChunk];
-  alignas(64) double first[kChunk];
-  alignas(64) double second[kChunk];
-  alignas(64) float slopes[kChunk];
-  uint8_t inside[kChunk + 1];  // per sample, slot 0 the one before: |x| <= 1
-  uint8_t formed[kChunk + 2];  // per step into sample i: takes its form or the midpoint
-  uint8_t positions[kChunk];
+  if (PassedThroughUnmixed<C, W>(f, state, in, out, n)) return;
+  alignas(64) double scaled[kLength + 1];
+  alignas(64) double integrals[kLength + 1];
+  alignas(64) double means[kLength];
+  alignas(64) double first[kLength];
+  alignas(64) double second[kLength];
+  alignas(64) float slopes[kLength];
+  uint8_t positions[kLength];
   scaled[0] = state->PreviousInput;
   // Where set, F before the chunk is still to be formed, by this function
   // (the channel state's, from whichever curve and build left it, at the
@@ -490,10 +537,16 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
     integrals[0] = state->PreviousIntegral();
   }
   const D k = W::Splat(C::k);
-  for (int32_t start = 0; start < n; start += kChunk) {
-    const int32_t m = n - start < kChunk ? n - start : kChunk;
+  for (int32_t start = 0; start < n; start += kLength) {
+    const int32_t m = n - start < kLength ? n - start : kLength;
     const float* x = in + start;
     float* y = out + start;
+    // Per step into sample i + 1 of the chunk, as bit i: it takes its step
+    // form or the midpoint (with a step form, inside full scale).
+    uint64_t formed = 0;
+    // Whether every step divides and takes its step form (a quiet signal's
+    // chunk, mostly): its slopes are its means.
+    bool meansOnly = false;
     // |c| <= k exactly where |x| <= 1 (the product rounds monotonically
     // and 1*k is exact); NaN is outside.
     int32_t i = 0;
@@ -510,134 +563,146 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
         integrals[i + 1] = fabsf(x[i]) <= 1.0f ? C::Inside(scaled[i + 1]) : C::Outside(scaled[i + 1]);
       }
     } else {
-      // The flags of which samples lie inside full scale at once where the
-      // step form needs them; else only if the flags decide.
-      inside[0] = fabs(scaled[0]) <= C::k ? 1 : 0;
-      // The lanes' flags gathered with an and, tested once after the loop.
-      uint32_t withinAll = W::kAll;
+      // Which samples lie inside full scale, as bits; the step form needs
+      // them at once, the others only if the flags decide.
+      const uint64_t insideBefore = fabs(scaled[0]) <= C::k ? 1 : 0;
+      uint64_t inside = 0;
       for (; i + kLanes <= m; i += kLanes) {
         const D c = W::Mul(W::Widen(x + i), k);
         W::Store(scaled + 1 + i, c);
         W::Store(integrals + 1 + i, C::template OutsideLanes<W>(c));
-        const uint32_t within = W::AtMost(W::Magnitude(c), k);
-        withinAll &= within;
-        if constexpr (kStepForm) {
-          for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
-        }
+        inside |= static_cast<uint64_t>(W::AtMost(W::Magnitude(c), k)) << i;
       }
-      bool allInside = inside[0] != 0 && withinAll == W::kAll;
       for (; i < m; ++i) {
         scaled[i + 1] = static_cast<double>(x[i]) * C::k;
         integrals[i + 1] = C::Outside(scaled[i + 1]);
-        inside[i + 1] = fabs(scaled[i + 1]) <= C::k ? 1 : 0;
-        allInside = allInside && inside[i + 1] != 0;
+        inside |= static_cast<uint64_t>(fabs(scaled[i + 1]) <= C::k ? 1 : 0) << i;
       }
       // Without a step form, F of every sample inside full scale where
       // every step divides; else by flags.
       bool integralsReady = false;
       if constexpr (!kStepForm) {
-        integralsReady = allInside ? EveryIntegral<C, W>(scaled, integrals, first, second, m)
-                                   : PackedIntegrals<C>(scaled, integrals, first, second, positions, m);
+        integralsReady = insideBefore != 0 && inside == LowBits(m)
+                             ? EveryIntegral<C, W>(scaled, integrals, first, second, m)
+                             : PackedIntegrals<C>(scaled, integrals, first, second, positions, m);
       }
       if (!integralsReady) {
-        if constexpr (!kStepForm) {
-          for (i = 0; i + kLanes <= m; i += kLanes) {
-            const uint32_t within = W::AtMost(W::Magnitude(W::Load(scaled + 1 + i)), k);
-            for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
-          }
-        }
         // Which steps take their form (or the midpoint, which reads no F).
+        uint64_t takes = 0, small = 0;
         for (i = 0; i + kLanes <= m; i += kLanes) {
           const D before = W::Load(scaled + i);
           const D now = W::Load(scaled + 1 + i);
           const D step = W::Sub(now, before);
           uint32_t applies = 0;
           if constexpr (kStepForm) W::Store(means + i, C::template StepLanes<W>(before, now, step, applies));
-          const uint32_t takes = applies | (~W::Divides(step) & W::kAll);
-          for (int32_t l = 0; l < kLanes; ++l) {
-            formed[i + l + 1] = static_cast<uint8_t>(inside[i + l] & inside[i + l + 1] & ((takes >> l) & 1u));
+          small |= static_cast<uint64_t>(~W::Divides(step) & W::kAll) << i;
+          takes |= static_cast<uint64_t>(applies) << i;
+        }
+        if constexpr (kStepForm) {
+          // The last steps in one group of lanes, the slots after the
+          // chunk holding its last sample (steps of 0, their lanes
+          // dropped): the step form one at a time costs about 50
+          // instructions a step.
+          if (i < m) {
+            for (int32_t at = m + 1; at <= i + kLanes; ++at) scaled[at] = scaled[m];
+            const uint32_t lanes = static_cast<uint32_t>(LowBits(m - i));
+            const D before = W::Load(scaled + i);
+            const D now = W::Load(scaled + 1 + i);
+            const D step = W::Sub(now, before);
+            uint32_t applies = 0;
+            W::Store(means + i, C::template StepLanes<W>(before, now, step, applies));
+            small |= static_cast<uint64_t>(~W::Divides(step) & lanes) << i;
+            takes |= static_cast<uint64_t>(applies & lanes) << i;
+            i = m;
           }
         }
         for (; i < m; ++i) {
           // A step too small to divide takes the midpoint, which reads
           // neither F nor the step form's mean: silence skips the scalar
           // step form, about 50 instructions a step.
-          const bool small = !(fabs(scaled[i + 1] - scaled[i]) > 1e-10);
+          const bool tooSmall = !(fabs(scaled[i + 1] - scaled[i]) > 1e-10);
           bool applies = false;
-          if constexpr (kStepForm) applies = !small && C::StepScalar(scaled[i], scaled[i + 1], means[i]);
-          formed[i + 1] = static_cast<uint8_t>(inside[i] & inside[i + 1] & (applies || small));
+          if constexpr (kStepForm) applies = !tooSmall && C::StepScalar(scaled[i], scaled[i + 1], means[i]);
+          small |= static_cast<uint64_t>(tooSmall ? 1 : 0) << i;
+          takes |= static_cast<uint64_t>(applies ? 1 : 0) << i;
         }
-        // The chunk's last sample keeps its F where its own step reads it;
-        // with a step form, F there is otherwise left pending (a quiet
-        // signal's next step mostly takes its form as well).
-        formed[m + 1] = kStepForm ? 1 : 0;
-        // F through the passes where a quotient reads it.
-        // The samples are packed without a branch (every sample writes its
-        // slot, the count moves on where it is needed): which samples lie
-        // inside full scale follows the signal, which a branch predicts
-        // badly.
+        formed = inside & ((inside << 1) | insideBefore) & (takes | small);
+        meansOnly = kStepForm && small == 0 && formed == LowBits(m);
+        // F through the passes where a quotient reads it: a sample inside
+        // whose own step or the next does not take its form. With a step
+        // form the step after the chunk counts as taking it (F there is
+        // left pending: a quiet signal's next step mostly takes its form
+        // as well); without, as reading F.
+        const uint64_t nextFormed = (formed >> 1) | (kStepForm ? uint64_t{1} << (m - 1) : 0);
         int32_t needed = 0;
-        for (int32_t at = 1; at <= m; ++at) {
+        for (uint64_t needs = inside & ~(formed & nextFormed); needs != 0; needs &= needs - 1) {
+          const int32_t at = __builtin_ctzll(needs) + 1;
           positions[needed] = static_cast<uint8_t>(at);
           C::Arguments(scaled[at], first[needed], second[needed]);
-          needed += inside[at] & ((formed[at] & formed[at + 1]) ^ 1);
+          ++needed;
         }
         if (needed > 0) C::Maths(first, second, needed);
         for (int32_t q = 0; q < needed; ++q) {
           integrals[positions[q]] = C::Inside(scaled[positions[q]], first[q], second[q]);
         }
         if constexpr (kStepForm) {
-          if (pending != nullptr && formed[1] == 0) integrals[0] = pending(scaled[0]);
-          pending = (inside[m] & formed[m]) != 0 ? &InsideAntiderivative<C> : nullptr;
+          if (pending != nullptr && (formed & 1) == 0) integrals[0] = pending(scaled[0]);
+          pending = ((formed >> (m - 1)) & 1) != 0 ? &InsideAntiderivative<C> : nullptr;
         }
       }
     }
-    // Per step: the form, else the quotient (divisor 1 in the lanes that
-    // do not divide), and the midpoint where the step is too small.
-    for (i = 0; i + kLanes <= m; i += kLanes) {
-      const D before = W::Load(scaled + i);
-      const D step = W::Sub(W::Load(scaled + 1 + i), before);
-      const uint32_t divides = W::Divides(step);
-      uint32_t form = 0;
-      if constexpr (kStepForm) {
-        for (int32_t l = 0; l < kLanes; ++l) form |= static_cast<uint32_t>(formed[i + l + 1]) << l;
-      }
-      D E;
-      if constexpr (kStepForm) {
-        // Long steps only where some lane divides its F.
-        E = W::Splat(0.0);
-        if ((divides & ~form) != 0) {
+    if (meansOnly) {
+      // The means straight into the output stage.
+      const auto mean = [&](int32_t at) __attribute__((always_inline)) { return W::Load(means + at); };
+      const int32_t rest = MeanOutputs<W>(W::FloatLanes(), f, x, y, m, mean);
+      for (i = rest; i + kLanes <= m; i += kLanes) W::Narrow(W::Load(means + i), slopes + i);
+      for (; i < m; ++i) slopes[i] = static_cast<float>(means[i]);
+      SlopeOutputs(W::FloatLanes(), f, x + rest, y + rest, m - rest, slopes + rest);
+    } else {
+      // Per step: the form, else the quotient (divisor 1 in the lanes that
+      // do not divide), and the midpoint where the step is too small.
+      for (i = 0; i + kLanes <= m; i += kLanes) {
+        const D before = W::Load(scaled + i);
+        const D step = W::Sub(W::Load(scaled + 1 + i), before);
+        const uint32_t divides = W::Divides(step);
+        const uint32_t form = kStepForm ? static_cast<uint32_t>(formed >> i) & W::kAll : 0;
+        D E;
+        if constexpr (kStepForm) {
+          // Long steps only where some lane divides its F.
+          E = W::Splat(0.0);
+          if ((divides & ~form) != 0) {
+            const D divisor = W::Choose(divides, step, W::Splat(1.0));
+            E = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
+          }
+          E = W::Choose(form & divides, W::Load(means + i), E);
+        } else {
           const D divisor = W::Choose(divides, step, W::Splat(1.0));
           E = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
         }
-        E = W::Choose(form & divides, W::Load(means + i), E);
-      } else {
-        const D divisor = W::Choose(divides, step, W::Splat(1.0));
-        E = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
-      }
-      if (divides != W::kAll) {
-        alignas(64) double lanes[kLanes];
-        W::Store(lanes, E);
-        for (int32_t l = 0; l < kLanes; ++l) {
-          if (((divides >> l) & 1u) == 0) lanes[l] = CurveMidpointSlope<C>(scaled[i + 1 + l], scaled[i + l]);
+        if (divides != W::kAll) {
+          alignas(64) double lanes[kLanes];
+          W::Store(lanes, E);
+          for (int32_t l = 0; l < kLanes; ++l) {
+            if (((divides >> l) & 1u) == 0) lanes[l] = CurveMidpointSlope<C>(scaled[i + 1 + l], scaled[i + l]);
+          }
+          E = W::Load(lanes);
         }
-        E = W::Load(lanes);
+        W::Narrow(E, slopes + i);
       }
-      W::Narrow(E, slopes + i);
-    }
-    for (; i < m; ++i) {
-      const double step = scaled[i + 1] - scaled[i];
-      double E;
-      if (!(fabs(step) > 1e-10)) {
-        E = CurveMidpointSlope<C>(scaled[i + 1], scaled[i]);
-      } else if (kStepForm && formed[i + 1] != 0) {
-        E = means[i];
-      } else {
-        E = (integrals[i + 1] - integrals[i]) / step;
+      for (; i < m; ++i) {
+        const double step = scaled[i + 1] - scaled[i];
+        double E;
+        if (!(fabs(step) > 1e-10)) {
+          E = CurveMidpointSlope<C>(scaled[i + 1], scaled[i]);
+        } else if (kStepForm && ((formed >> i) & 1) != 0) {
+          E = means[i];
+        } else {
+          E = (integrals[i + 1] - integrals[i]) / step;
+        }
+        slopes[i] = static_cast<float>(E);
       }
-      slopes[i] = static_cast<float>(E);
+      SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     }
-    SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     scaled[0] = scaled[m];
     integrals[0] = integrals[m];
   }

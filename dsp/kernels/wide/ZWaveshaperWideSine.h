@@ -64,19 +64,49 @@ inline typename W::D StepMean(typename W::D before, typename W::D now) {
   return W::Mul(W::Mul(m, Sinc<W>(m)), Sinc<W>(h));
 }
 
+// The means of the steps into samples i + 1 to i + kLanes (slots of
+// scaled, slot i the one before), with the midpoint where a step does not
+// divide (inlined: a call costs the lanes' constants again); one at a
+// time, of the step into sample i + 1.
+template <class W>
+[[gnu::always_inline]] inline typename W::D StepMeansAt(const double* scaled, int32_t i) {
+  using D = typename W::D;
+  constexpr int32_t kLanes = W::kLanes;
+  const D before = W::Load(scaled + i);
+  const D now = W::Load(scaled + 1 + i);
+  D E = StepMean<W>(before, now);
+  const uint32_t divides = W::Divides(W::Sub(now, before));
+  if (divides != W::kAll) {
+    alignas(64) double lanes[kLanes];
+    W::Store(lanes, E);
+    for (int32_t l = 0; l < kLanes; ++l) {
+      if (((divides >> l) & 1u) == 0) lanes[l] = CurveMidpointSlope<SineCurve>(scaled[i + 1 + l], scaled[i + l]);
+    }
+    E = W::Load(lanes);
+  }
+  return E;
+}
+
+inline double StepMeanAt(const double* scaled, int32_t i) {
+  const double step = scaled[i + 1] - scaled[i];
+  return fabs(step) > 1e-10 ? zwaveshaper::SineStepSlope(scaled[i], scaled[i + 1])
+                            : CurveMidpointSlope<SineCurve>(scaled[i + 1], scaled[i]);
+}
+
 // Antiderivative anti-aliasing of the sine curve. Per chunk of 128: the
 // scaled inputs; where the step before the chunk and all its samples lie
 // inside full scale, each step's mean from its two ends (no library call,
-// no cancellation on slow signals) and no F: the last sample's is left
-// pending in the channel state, formed only where a later step or reader
-// needs it. Else, per sample, the continuation beyond full scale as F and
-// whether it lies inside; the step means; F = 1 - cos c through one SLEEF
-// pass for the samples inside full scale next to a step that leaves it
-// (and before the chunk, if pending, where its first step does); then per
-// step the mean where both ends lie inside, else the divided difference.
-// Steps too small to divide by take the curve at their midpoint. Cost inside
-// full scale: about 35 double operations per step in lanes of W::kLanes
-// and a fused output stage; 6 KB of stack.
+// no cancellation on slow signals) narrowed to the slopes as it is formed,
+// and no F: the last sample's is left pending in the channel state, formed
+// only where a later step or reader needs it. Else, per sample, the
+// continuation beyond full scale as F and whether it lies inside; the step
+// means; F = 1 - cos c through one SLEEF pass for the samples inside full
+// scale next to a step that leaves it (and before the chunk, if pending,
+// where its first step does); then per step the mean where both ends lie
+// inside, else the divided difference. Steps too small to divide by take
+// the curve at their midpoint. Cost inside full scale: about 35 double
+// operations per step in lanes of W::kLanes and a fused output stage; 6 KB
+// of stack.
 template <class W>
 void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
                           int32_t n) {
@@ -85,7 +115,7 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   constexpr int32_t kLanes = W::kLanes;
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassedThroughUnmixed<C>(f, state, in, out, n)) return;
+  if (PassedThroughUnmixed<C, W>(f, state, in, out, n)) return;
   alignas(64) double scaled[kChunk + 1];
   alignas(64) double integrals[kChunk + 1];
   alignas(64) double means[kChunk];
@@ -138,30 +168,18 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
       // is formed where its own step leaves full scale, else left pending.
       inside[m + 1] = 1;
     }
-    // The step means, with the midpoint where a step does not divide.
-    for (i = 0; i + kLanes <= m; i += kLanes) {
-      const D before = W::Load(scaled + i);
-      const D now = W::Load(scaled + 1 + i);
-      W::Store(means + i, StepMean<W>(before, now));
-      const uint32_t divides = W::Divides(W::Sub(now, before));
-      if (divides != W::kAll) {
-        for (int32_t l = 0; l < kLanes; ++l) {
-          if (((divides >> l) & 1u) == 0) means[i + l] = CurveMidpointSlope<C>(scaled[i + 1 + l], scaled[i + l]);
-        }
-      }
-    }
-    for (; i < m; ++i) {
-      const double step = scaled[i + 1] - scaled[i];
-      means[i] = fabs(step) > 1e-10 ? zwaveshaper::SineStepSlope(scaled[i], scaled[i + 1])
-                                    : CurveMidpointSlope<C>(scaled[i + 1], scaled[i]);
-    }
     if (allInside) {
       // No step reads F; the last sample's is left for whoever reads it
-      // (mostly the mean of the next step, which reads none).
+      // (mostly the mean of the next step, which reads none). The means
+      // are narrowed as they are formed; the output stage in the same pass
+      // would spill the series' constants, and runs slower at every width.
       pending = &InsideAntiderivative<C>;
-      for (i = 0; i + kLanes <= m; i += kLanes) W::Narrow(W::Load(means + i), slopes + i);
-      for (; i < m; ++i) slopes[i] = static_cast<float>(means[i]);
+      for (i = 0; i + kLanes <= m; i += kLanes) W::Narrow(StepMeansAt<W>(scaled, i), slopes + i);
+      for (; i < m; ++i) slopes[i] = static_cast<float>(StepMeanAt(scaled, i));
+      SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     } else {
+      for (i = 0; i + kLanes <= m; i += kLanes) W::Store(means + i, StepMeansAt<W>(scaled, i));
+      for (; i < m; ++i) means[i] = StepMeanAt(scaled, i);
       // A step takes its mean when both ends lie inside; F is formed for
       // the samples inside with a step on either side that does not, and
       // before the chunk where its first step does not (if pending).
@@ -205,8 +223,8 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
         if ((inside[i] & inside[i + 1]) == 0 && fabs(step) > 1e-10) E = (integrals[i + 1] - integrals[i]) / step;
         slopes[i] = static_cast<float>(E);
       }
+      SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     }
-    SlopeOutputs(W::FloatLanes(), f, x, y, m, slopes);
     scaled[0] = scaled[m];
     integrals[0] = integrals[m];
   }
