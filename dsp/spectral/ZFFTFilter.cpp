@@ -9,6 +9,7 @@ void ZFFTFilterState::Clear() {
   output_.Clear();
   zvec::Zero(tail_.Data(), tail_.Count());
   primed_ = true;
+  loneAt_ = -1;
 }
 
 void ZFFTFilterState::Reserve(const ZFFTFilter& filter, int32_t maxBlock) {
@@ -35,6 +36,7 @@ void ZFFTFilterState::ReservePolyphase(const ZFFTFilter& filter, int32_t maxCoun
   input_.Reserve(length);
   output_.Reserve(2 * (produced + outputs));
   if (tail_.Count() < produced) tail_.SetCount(produced);
+  if (interpolate && factor == 2 && lone_.Count() < 2 * filter.FftSize()) lone_.SetCount(2 * filter.FftSize());
 }
 
 void ZFFTFilterStates::SetCount(int32_t count, bool shrink) {
