@@ -36,7 +36,8 @@ void ZFFTFilterState::ReservePolyphase(const ZFFTFilter& filter, int32_t maxCoun
   input_.Reserve(length);
   output_.Reserve(2 * (produced + outputs));
   if (tail_.Count() < produced) tail_.SetCount(produced);
-  if (interpolate && factor == 2 && lone_.Count() < 2 * filter.FftSize()) lone_.SetCount(2 * filter.FftSize());
+  const int32_t places = factor == 2 ? (interpolate ? 2 : 1) * filter.FftSize() : 0;
+  if (lone_.Count() < places) lone_.SetCount(places);
 }
 
 void ZFFTFilterStates::SetCount(int32_t count, bool shrink) {
