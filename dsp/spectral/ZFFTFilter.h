@@ -52,8 +52,10 @@ class ZFFTFilterState {
   // The same for the filter's polyphase road one way (Interpolate, or
   // Decimate), for host-rate blocks of up to maxCount samples: each queue
   // and the tail sized in the units of its own side of the rate change, so
-  // that the host-rate side holds no room for high-rate samples. Nothing
-  // without a prepared factor (allocates: configuration only).
+  // that the host-rate side holds no room for high-rate samples; at R = 2
+  // also the places of calls of one filter block (2N floats going up, N
+  // going down). Nothing without a prepared factor (allocates:
+  // configuration only).
   void ReservePolyphase(const ZFFTFilter& filter, int32_t maxCount, bool interpolate);
 
   bool Primed() const { return primed_; }
