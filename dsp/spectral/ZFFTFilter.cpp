@@ -9,6 +9,7 @@ void ZFFTFilterState::Clear() {
   output_.Clear();
   zvec::Zero(tail_.Data(), tail_.Count());
   primed_ = true;
+  loneAt_ = -1;
 }
 
 void ZFFTFilterState::Reserve(const ZFFTFilter& filter, int32_t maxBlock) {
@@ -35,6 +36,8 @@ void ZFFTFilterState::ReservePolyphase(const ZFFTFilter& filter, int32_t maxCoun
   input_.Reserve(length);
   output_.Reserve(2 * (produced + outputs));
   if (tail_.Count() < produced) tail_.SetCount(produced);
+  const int32_t places = factor == 2 ? (interpolate ? 2 : 1) * filter.FftSize() : 0;
+  if (lone_.Count() < places) lone_.SetCount(places);
 }
 
 void ZFFTFilterStates::SetCount(int32_t count, bool shrink) {

@@ -52,11 +52,16 @@ class ZFFTFilterState {
   // The same for the filter's polyphase road one way (Interpolate, or
   // Decimate), for host-rate blocks of up to maxCount samples: each queue
   // and the tail sized in the units of its own side of the rate change, so
-  // that the host-rate side holds no room for high-rate samples. Nothing
-  // without a prepared factor (allocates: configuration only).
+  // that the host-rate side holds no room for high-rate samples; at R = 2
+  // also the places of calls of one filter block (2N floats going up, N
+  // going down). Nothing without a prepared factor (allocates:
+  // configuration only).
   void ReservePolyphase(const ZFFTFilter& filter, int32_t maxCount, bool interpolate);
 
   bool Primed() const { return primed_; }
+  // The queues; between the 2x road's calls of one filter block each, the
+  // output queue is empty and the next output lies in the state's own block
+  // results (below).
   const ZSampleQueue& InputQueue() const { return input_; }
   const ZSampleQueue& OutputQueue() const { return output_; }
 
@@ -69,6 +74,18 @@ class ZFFTFilterState {
   // one block's output, N/2 interpolated or N/(2R) decimated floats).
   ZAlignedArray<float> tail_;
   bool primed_ = true;
+  // The 2x road in calls of one filter block each (2x at 256 host frames):
+  // the inverse writes each block's result here, N floats. Going up the
+  // overlap-add runs on it where it lies, so that its first half is the
+  // next call's output and its second half the tail, with no copy into the
+  // output queue and the tail: two places of N, taken in turn, since a
+  // block's result must not overwrite the tail it adds. Going down one
+  // place, which the next call overlap-adds straight into its output.
+  // loneAt_ is where the newest result starts, -1 where the queues and
+  // tail_ hold the state (any other call puts it back there first). Sized
+  // by ReservePolyphase only: an unreserved state takes the queues.
+  ZAlignedArray<float> lone_;
+  int32_t loneAt_ = -1;
 };
 
 // The states of one filter user, one per channel (or per band of a
@@ -236,6 +253,12 @@ class ZFFTFilter {
   void RunPolyphaseTwo(ZFFTFilterState* const* states, const float* const* inputs, int32_t total, float* const* outputs,
                        int32_t count, int32_t length, int32_t produced, bool interpolate);
   void InterpolateBlock(ZFFTFilterState& state, const float* input);
+  // A lone 2x interpolation block's result into the state's place at (0 or
+  // N), overlap-added there with tail (N/2 floats elsewhere).
+  void InterpolateLone(ZFFTFilterState& state, const float* input, const float* tail, int32_t at);
+  void DecimateLone(ZFFTFilterState& state, const float* input);
+  // A state's lone result back into its output queue and tail.
+  void SettleLone(ZFFTFilterState& state, bool interpolate) const;
   void DecimateBlock(ZFFTFilterState& state, const float* input);
   // The pairs' results: two blocks' worth of samples, the first block's
   // into head and the second's into rest.

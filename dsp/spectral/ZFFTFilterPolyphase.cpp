@@ -329,6 +329,39 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
     state.primed_ = false;
     state.output_.PushValue(0.0f, delay);
   }
+  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+  const bool apart = at(output + outputs) <= at(input) || at(input + total) <= at(output);
+  // 2x in host blocks of exactly one filter block (256 host frames): going
+  // up, the last block's result is the output, and this block's stays in
+  // the state's other place (InterpolateLone), two copies of N/2 a call
+  // fewer than through the queue and the tail; going down, the last
+  // block's inverse, kept where it was written, is overlap-added straight
+  // into the output (DecimateLone), a copy of N/4 fewer. Entered from the
+  // queues' form with nothing queued on the way in; not where the output
+  // overlaps the input, which the block reads after the output is written.
+  if (polyphaseFactor_ == 2 && total == length && outputs == produced && apart &&
+      state.lone_.Count() >= (interpolate ? 4 : 2) * h) {
+    if (state.loneAt_ >= 0) {
+      const float* last = state.lone_.Data() + state.loneAt_;
+      if (interpolate) {
+        zvec::Copy(last, output, h);
+        InterpolateLone(state, input, last + h, 2 * h - state.loneAt_);
+      } else {
+        OverlapAddRealParts(last, state.tail_.Data(), output, produced);
+        DecimateLone(state, input);
+      }
+      return;
+    }
+    if (state.input_.Count() == 0 && state.output_.Count() == produced) {
+      state.output_.Pop(output, produced);
+      if (interpolate)
+        InterpolateLone(state, input, state.tail_.Data(), 0);
+      else
+        DecimateLone(state, input);
+      return;
+    }
+  }
+  SettleLone(state, interpolate);
   const auto pair = [&](const float* first, const float* second, float* head, float* rest) {
     if (interpolate)
       InterpolatePair(state, first, second, head, rest);
@@ -353,13 +386,13 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
     return;
   }
   // A host block of exactly one filter block with nothing queued on the way
-  // in (2x at 256 host frames): the queued result leads the output and the
+  // in (2x at 256 host frames where the state has no places of its own):
+  // the queued result leads the output and the
   // block's own takes its place, so the queue empties and refills at its
   // start instead of creeping up to a move. Not where the output overlaps
   // the input, which the block reads after the output is written.
-  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
   if (total == length && outputs == produced && state.input_.Count() == 0 && state.output_.Count() == produced &&
-      (at(output + outputs) <= at(input) || at(input + total) <= at(output))) {
+      apart) {
     state.output_.Pop(output, produced);
     if (interpolate)
       InterpolateBlock(state, input);
@@ -443,6 +476,11 @@ void ZFFTFilter::RunPolyphaseTwo(ZFFTFilterState* const* states, const float* co
   const auto apart = [&](const float* out, const float* in) {
     return at(out + count) <= at(in) || at(in + total) <= at(out);
   };
+  // A call of one filter block is each channel's own (the steady pairs
+  // need an even count), which keeps a lone result where it lies; any
+  // other puts it back into the queues first, as the pairs read them.
+  if (total != length)
+    for (int32_t c = 0; c < 2; ++c) SettleLone(*states[c], interpolate);
   const int32_t blocks = SteadyBlocks(*states[0], inputs[0], total, outputs[0], count, length, produced);
   const int32_t h = fftSize_ / 2;
   const int32_t delay = interpolate ? h : h / polyphaseFactor_;
@@ -522,6 +560,46 @@ void ZFFTFilter::InterpolateBlock(ZFFTFilterState& state, const float* input) {
       StorePair(from, LoadPair(second + 2 * j));
     }
   }
+}
+
+// InterpolateBlock at R = 2 with the block's result left in the state:
+// the inverse writes straight into the place at, whose first half then
+// takes the tail's overlap (the same sum as the queue's road forms).
+void ZFFTFilter::InterpolateLone(ZFFTFilterState& state, const float* input, const float* tail, int32_t at) {
+  const int32_t h = fftSize_ / 2;
+  const int32_t m = fftSize_ / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  AsComplex(input, work.padded[0], m / 2);
+  polyphaseFft_.Forward(work.padded[0], work.spectrum);
+  zkernel::MultiplyConjugate(work.product, work.spectrum, upPhases_.Data(), m);
+  float* result = state.lone_.Data() + at;
+  polyphaseFft_.Inverse(work.product, result);
+  zkernel::AddInPlace(result, tail, h);
+  state.loneAt_ = at;
+}
+
+// DecimateBlock at R = 2 with the block's inverse left in the state's
+// place, for the next call to overlap-add into its output.
+void ZFFTFilter::DecimateLone(ZFFTFilterState& state, const float* input) {
+  const int32_t m = fftSize_ / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  zvec::Copy(input, work.padded[0], m);
+  AddTransformedProduct(work.padded[0], downPhases_.Data(), true, work.sum, work.product, work.even);
+  polyphaseFft_.Inverse(work.sum, state.lone_.Data());
+  state.loneAt_ = 0;
+}
+
+void ZFFTFilter::SettleLone(ZFFTFilterState& state, bool interpolate) const {
+  if (state.loneAt_ < 0) return;
+  const int32_t h = fftSize_ / 2;
+  const float* last = state.lone_.Data() + state.loneAt_;
+  if (interpolate) {
+    zvec::Copy(last, state.output_.Append(h), h);
+    zvec::Copy(last + h, state.tail_.Data(), h);
+  } else {
+    OverlapAddRealParts(last, state.tail_.Data(), state.output_.Append(h / 2), h / 2);
+  }
+  state.loneAt_ = -1;
 }
 
 // N/2 input samples into N/(2R) decimated ones: per pair of phases a

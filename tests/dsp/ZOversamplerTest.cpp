@@ -253,8 +253,10 @@ TEST(ZOversampler, ThePolyphaseRoadMatchesTheHighRateFilter) {
 // four filter blocks, the first from the queue, paired as 1024 pairs
 // them). Wherever the filter blocks pair up alike, the samples are the
 // same bits both ways, up and down. So are host blocks of one filter block
-// each (256 host samples at every factor: a road of their own) against the
-// same lone blocks formed through the queues.
+// each (256 host samples at every factor: a road of their own, which at 2x
+// keeps each result where its transform wrote it) against the same lone
+// blocks formed through the queues, and so is a change from those lone
+// blocks to pairs, or to a partial block, against the queues' road.
 TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
   for (const int32_t factor : {2, 4, 8}) {
     SCOPED_TRACE(factor);
@@ -286,6 +288,8 @@ TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
     const std::vector<float> lone = run({256});
     EXPECT_EQ(run({100, 156}), lone);
     EXPECT_EQ(run({37, 219, 256, 256}), lone);
+    EXPECT_EQ(run({256, 256, 512}), run({100, 156, 100, 156, 512}));
+    EXPECT_EQ(run({256, 256, 100, 156}), lone);
   }
 }
 
@@ -337,7 +341,7 @@ TEST(ZOversampler, AStereoPairGivesEachChannelsOwnBits) {
       return true;
     };
     for (const std::vector<int32_t>& blocks :
-         {std::vector<int32_t>{512}, {4096}, {256}, {100, 924}, {512, 1024, 300, 212, 512, 4096}}) {
+         {std::vector<int32_t>{512}, {4096}, {256}, {100, 924}, {512, 1024, 300, 212, 512, 4096}, {256, 256, 512}}) {
       SCOPED_TRACE(blocks.size() == 1 ? blocks[0] : -static_cast<int32_t>(blocks.size()));
       EXPECT_TRUE(same(run(blocks, true, false), run(blocks, false, false)));
       EXPECT_TRUE(same(run(blocks, true, true), run(blocks, false, true)));

@@ -313,7 +313,16 @@ void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t n) {
     const V second = Mul(SwapPairs(x), DuplicateOdd(y));  // a.im * b.im, a.re * b.im
     Store(dst + k, Add(first, FlipOddSigns(second)));
   };
-  int64_t at = ForGroupsDownTo<4>(floats, int64_t{0}, group);
+  // Two of the widest groups a step while they fit (the oversampler's
+  // products of 512 values: about a seventh of the instructions fewer), the
+  // same groups as one a step.
+  constexpr int64_t kWidth = sizeof(WideFloats) / sizeof(float);
+  int64_t at = 0;
+  for (; at <= floats - 2 * kWidth; at += 2 * kWidth) {
+    group.template operator()<WideFloats>(at);
+    group.template operator()<WideFloats>(at + kWidth);
+  }
+  at = ForGroupsDownTo<4>(floats, at, group);
   for (; at < floats; at += 2) {
     const float aRe = a[at], aIm = a[at + 1];
     const float bRe = b[at], bIm = b[at + 1];
