@@ -30,19 +30,26 @@ namespace transient_kernels_test {
 
 namespace {
 
+// A kernel choice from an output family, five option bits (saturated,
+// level-independent, attack, sustain, transformation) and a detector mode.
+ZTransientKernelChoice ChoiceOf(int32_t output, int32_t bits, int32_t mode) {
+  ZTransientKernelChoice c;
+  c.Output = output;
+  c.Saturated = (bits & 1) != 0;
+  c.LevelIndependent = (bits & 2) != 0;
+  c.AttackActive = (bits & 4) != 0;
+  c.SustainActive = (bits & 8) != 0;
+  c.TransformationEnabled = (bits & 16) != 0;
+  c.DetectorMode = mode;
+  return c;
+}
+
 TEST(TransientKernels, EveryCombinationHasItsInstance) {
   std::set<int32_t> byFamily[3];
   for (int32_t output = 0; output < 3; ++output)
     for (int32_t bits = 0; bits < 64; ++bits)
       for (int32_t mode = 0; mode < 3; ++mode) {
-        ZTransientKernelChoice c;
-        c.Output = output;
-        c.Saturated = (bits & 1) != 0;
-        c.LevelIndependent = (bits & 2) != 0;
-        c.AttackActive = (bits & 4) != 0;
-        c.SustainActive = (bits & 8) != 0;
-        c.TransformationEnabled = (bits & 16) != 0;
-        c.DetectorMode = mode;
+        const ZTransientKernelChoice c = ChoiceOf(output, bits, mode);
         const int32_t index = ztransient::KernelIndex(c);
         ASSERT_GE(index, 0);
         ASSERT_LT(index, ztransient::kKernelCount);
@@ -343,14 +350,7 @@ TEST(TransientKernels, EveryBuildTheProcessorRunsGivesTheSse2Bits) {
   for (int32_t output = 0; output < 3; ++output)
     for (int32_t bits = 0; bits < 32; ++bits)
       for (int32_t mode = 0; mode < 3; ++mode) {
-        ZTransientKernelChoice choice;
-        choice.Output = output;
-        choice.Saturated = (bits & 1) != 0;
-        choice.LevelIndependent = (bits & 2) != 0;
-        choice.AttackActive = (bits & 4) != 0;
-        choice.SustainActive = (bits & 8) != 0;
-        choice.TransformationEnabled = (bits & 16) != 0;
-        choice.DetectorMode = mode;
+        const ZTransientKernelChoice choice = ChoiceOf(output, bits, mode);
         const int32_t index = ztransient::KernelIndex(choice);
         if (!seen.insert(index).second) continue;
         ZTransientCoefficients k = CoefficientsFor(choice.LevelIndependent, mode);

@@ -373,6 +373,13 @@ constexpr std::array<ZTransientKernel, sizeof...(I)> Half(std::integer_sequence<
 
 using HalfTable = std::array<ZTransientKernel, 21>;
 
+// The Transients family: pipeline P and level independence L (0 or 1) at
+// index P * 2 + L.
+template <int... I>
+constexpr std::array<ZTransientKernel, sizeof...(I)> TransientsTable(std::integer_sequence<int, I...>) {
+  return {&Kernel<kTransients, false, I % 2 != 0, I / 2, false, false, false>...};
+}
+
 }  // namespace ztransient
 
 #include "modules/transient/kernels/ZTransientBuildDeclarations.h"

@@ -2,9 +2,6 @@
 
 namespace ztransient {
 
-const std::array<ZTransientKernel, 6> kTransientsKernels = {
-    &Kernel<kTransients, false, false, 0, false, false, false>, &Kernel<kTransients, false, true, 0, false, false, false>,
-    &Kernel<kTransients, false, false, 1, false, false, false>, &Kernel<kTransients, false, true, 1, false, false, false>,
-    &Kernel<kTransients, false, false, 2, false, false, false>, &Kernel<kTransients, false, true, 2, false, false, false>};
+const std::array<ZTransientKernel, 6> kTransientsKernels = TransientsTable(std::make_integer_sequence<int, 6>{});
 
 }  // namespace ztransient
