@@ -173,9 +173,13 @@ void ZDynamicsGainStage::ComputeGainPair(ZDynamicsDetectorState& first, float* f
   LevelsToGainsPair(first, firstKey, second, secondKey, count);
 }
 
-void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t count) {
+void ZDynamicsGainStage::KeepMeterCopies(ZDynamicsDetectorState& state, const float* key, int32_t count) {
   if (keepLevel) std::memcpy(Grown(state.levelBuffer, count), key, static_cast<size_t>(count) * sizeof(float));
   if (keepGain) Grown(state.gainBuffer, count);
+}
+
+void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t count) {
+  KeepMeterCopies(state, key, count);
   for (int32_t done = 0; done < count; done += kChunk)
     ChunkToGains(state, key + done, done, std::min(kChunk, count - done));
 }
@@ -194,11 +198,8 @@ void ZDynamicsGainStage::LevelsToGainsPair(ZDynamicsDetectorState& first, float*
     LevelsToGains(second, secondKey, count);
     return;
   }
-  for (ZDynamicsDetectorState* state : {&first, &second}) {
-    const float* key = state == &first ? firstKey : secondKey;
-    if (keepLevel) std::memcpy(Grown(state->levelBuffer, count), key, static_cast<size_t>(count) * sizeof(float));
-    if (keepGain) Grown(state->gainBuffer, count);
-  }
+  KeepMeterCopies(first, firstKey, count);
+  KeepMeterCopies(second, secondKey, count);
   ChunkCurve(firstKey, 2 * count);
   if (!keepGain) {
     CurveToGains(first, firstKey, curveScratch_, 0, 2 * count);

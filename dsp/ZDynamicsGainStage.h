@@ -79,6 +79,9 @@ class ZDynamicsGainStage : public ZDynamicsDetector {
   static constexpr int32_t kChunk = 1024;
 
   double GainAtLevel(ZEnvelopeCurve& curve, double level);
+  // The meters' copies of a block's levels kept as asked (keepLevel), and
+  // its gain buffer grown for the gains (keepGain).
+  void KeepMeterCopies(ZDynamicsDetectorState& state, const float* key, int32_t count);
   // The detector's levels of a block become its gains, in place; the
   // meters' copies kept as asked.
   void LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t count);
