@@ -173,7 +173,9 @@ void ZDynamicsGainStage::ComputeGainPair(ZDynamicsDetectorState& first, float* f
   LevelsToGainsPair(first, firstKey, second, secondKey, count);
 }
 
-void ZDynamicsGainStage::KeepMeterCopies(ZDynamicsDetectorState& state, const float* key, int32_t count) {
+// Inlined into both callers: a call of its own costs more than its tests.
+[[gnu::always_inline]] inline void ZDynamicsGainStage::KeepMeterCopies(ZDynamicsDetectorState& state, const float* key,
+                                                                   int32_t count) {
   if (keepLevel) std::memcpy(Grown(state.levelBuffer, count), key, static_cast<size_t>(count) * sizeof(float));
   if (keepGain) Grown(state.gainBuffer, count);
 }
