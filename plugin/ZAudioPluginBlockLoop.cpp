@@ -49,6 +49,18 @@ bool Encodes(int32_t mode) { return mode >= kMono && mode != kLeftRightNeg && mo
 
 void Swap01(float** pointers) { std::swap(pointers[0], pointers[1]); }
 
+// A working view of a pointer array: one stereo bus (every channel mode's
+// usual layout) in two moves, where the loop would be a call of memcpy
+// for two pointers.
+void CopyPointerView(float* const* from, float** to, int32_t count) {
+  if (count == 2) [[likely]] {
+    to[0] = from[0];
+    to[1] = from[1];
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) to[i] = from[i];
+}
+
 void EncodeMidSide(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
 void DecodeMidSide(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
 
@@ -90,11 +102,12 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
 }
 
 void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, bool hooked) {
+  // ProcessAudio's sub-block inline: the road's usual block is one.
   const auto oneSubBlock = [this](float** in, float** out, int32_t length) {
     if (!zplugin::OneSubBlockFits(*this, length)) return false;
     InterpolationPrepareIdle(length, MaxSubBlockLength);
     Loop.SubBlockPosition = 0;
-    ProcessAudio(in, out, length);
+    zplugin::RunSubBlock(*this, in, out, length);
     return true;
   };
   const int32_t stride = std::max(BusChannelStride, 1);
@@ -105,6 +118,9 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
   if (stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return;
   const int32_t mode = EffectiveChannelMode;
   const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
+  // What the mode does, asked once: each is a chain of compares.
+  const bool swaps = SwapsChannels(mode);
+  const bool encodes = Encodes(mode);
   const bool surround = mode >= ZPluginSettings::kSurroundMode;
 
   const bool packsSurround = surround && EnabledChannelCount < handled;
@@ -120,10 +136,10 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
   float** out = outputs;
   if (stereoMode || packsSurround) [[unlikely]] {
     if (inBuses > 0) {
-      for (int32_t i = 0; i < stride * inBuses; ++i) inCopy[i] = inputs[i];
+      CopyPointerView(inputs, inCopy, stride * inBuses);
       in = inCopy;
     }
-    for (int32_t i = 0; i < stride * outBuses; ++i) outCopy[i] = outputs[i];
+    CopyPointerView(outputs, outCopy, stride * outBuses);
     out = outCopy;
   }
 
@@ -134,7 +150,7 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
   bool firstBusEncoded = false;
   if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
     float* scratch = 2 * n <= ModeCopyBuffer.Capacity() ? ModeCopyBuffer.Data() : modeCopy.Acquire(8 * n);
-    if (Encodes(mode)) {
+    if (encodes) {
       zkernel::SumDifferenceHalf(scratch, scratch + n, in[0], in[1], n);
       firstBusEncoded = true;
     } else {
@@ -151,12 +167,12 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
     for (int32_t b = 0; b < inBuses; ++b) {
       float** bus = in + b * stride;
       if (bus[0] == nullptr || bus[1] == nullptr) continue;
-      if (Encodes(mode) && !(b == 0 && firstBusEncoded)) EncodeMidSide(bus[0], bus[1], n);
-      if (SwapsChannels(mode)) Swap01(bus);
+      if (encodes && !(b == 0 && firstBusEncoded)) EncodeMidSide(bus[0], bus[1], n);
+      if (swaps) Swap01(bus);
       if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
       if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);
     }
-    if (SwapsChannels(mode))
+    if (swaps)
       for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
   } else if (packsSurround) [[unlikely]] {
     const std::vector<uint8_t>& enabled = ChannelEnabledWork;
@@ -282,8 +298,8 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
         }
         ProcessBypassed(bus[1], n, true);
       }
-      if (SwapsChannels(mode)) Swap01(bus);
-      if (Encodes(mode)) DecodeMidSide(bus[0], bus[1], n);
+      if (swaps) Swap01(bus);
+      if (encodes) DecodeMidSide(bus[0], bus[1], n);
     }
   }
 
