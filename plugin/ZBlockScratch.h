@@ -17,12 +17,11 @@ class ZBlockScratch {
   static constexpr int32_t kStackSamples = 1024;
 
   explicit ZBlockScratch(int32_t n) {
-    if (n <= kStackSamples) {
-      for (int i = 0; i < Count; ++i) arrays_[i] = stack_[i];
+    if (n <= kStackSamples) [[likely]]
       return;
-    }
     lent_ = ZScratchBufferPool::Acquire(static_cast<int32_t>(sizeof(float)) * n * Count);
-    for (int i = 0; i < Count; ++i) arrays_[i] = lent_->data + static_cast<int64_t>(i) * n;
+    first_ = lent_->data;
+    stride_ = n;
   }
   // Nothing lent (every block up to kStackSamples) makes no call.
   ~ZBlockScratch() {
@@ -32,10 +31,15 @@ class ZBlockScratch {
   ZBlockScratch(const ZBlockScratch&) = delete;
   ZBlockScratch& operator=(const ZBlockScratch&) = delete;
 
-  float* operator[](int i) const { return arrays_[i]; }
+  // The arrays lie at one stride from the first, on the stack or in the
+  // lend: set up, the scratch stores two values whatever its Count, where
+  // a table of Count pointers took a store and an address each (an
+  // eight-array scratch, a block's fixed cost, about 50 instructions).
+  float* operator[](int i) const { return first_ + static_cast<int64_t>(i) * stride_; }
 
  private:
   alignas(32) float stack_[Count][kStackSamples];
-  float* arrays_[Count];
+  float* first_ = stack_[0];
+  int64_t stride_ = kStackSamples;
   ZScratchBuffer* lent_ = nullptr;
 };

@@ -106,10 +106,16 @@ bool RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* ke
   // cannot hide (a one-split stereo ladder took 3.5 more instructions a
   // sample and about 2 % of the product's time at 512 samples).
   constexpr bool kHeld = C * S <= 2;
+  // The channels' lane arrays in locals: read through kept, each split's
+  // step reloaded its channel's pointer, which any of the step's stores
+  // might have overwritten as far as the compiler knows (one load a split
+  // and step: about 150 instructions a 32-sample stereo four-split call).
+  ZFilterLadderLane* lanes[C];
+  for (int32_t c = 0; c < C; ++c) lanes[c] = kept[c];
   LadderUnit held[kHeld ? C * S : 1];
   if constexpr (kHeld) {
     for (int32_t c = 0; c < C; ++c)
-      for (int32_t j = 0; j < S; ++j) held[c * S + j].Load(kept[c][j]);
+      for (int32_t j = 0; j < S; ++j) held[c * S + j].Load(lanes[c][j]);
   }
   // The pair each split leaves for the next on the step after.
   LadderInput carried[C * S] = {};
@@ -126,10 +132,10 @@ bool RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* ke
     }
     LadderUnit local;
     LadderUnit& unit = kHeld ? held[lane] : local;
-    if constexpr (!kHeld) unit.Load(kept[c][j]);
+    if constexpr (!kHeld) unit.Load(lanes[c][j]);
     unit.template Step<kFirstOrder, kLimited>(split[j], x);
     if constexpr (!kLimited) range.Add(unit);
-    if constexpr (!kHeld) unit.Store(kept[c][j]);
+    if constexpr (!kHeld) unit.Store(lanes[c][j]);
     unit.StoreLow(bands[c][j] + 2 * u);
     if constexpr (j == S - 1) unit.StoreHigh(bands[c][S] + 2 * u);
     carried[lane] = unit.Next();
@@ -151,7 +157,7 @@ bool RunLadderWave(const ZFilterLadderSplit* split, ZFilterLadderLane* const* ke
   }
   if constexpr (kHeld) {
     for (int32_t c = 0; c < C; ++c)
-      for (int32_t j = 0; j < S; ++j) held[c * S + j].Store(kept[c][j]);
+      for (int32_t j = 0; j < S; ++j) held[c * S + j].Store(lanes[c][j]);
   }
   return kLimited || range.Within();
 }

@@ -120,11 +120,14 @@ void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outp
   const bool inPlace = IIRCrossover.Slope() < 2;
   const int32_t count = BandCount;
   const int32_t stride = BusChannelStride;
-  for (int32_t c = 0; c < 2; ++c) {
-    float* const* column = outputs + c;
-    for (int32_t i = 0; i < count; ++i, column += stride) bands[c][i] = *column;
-    if (outputs[c] == inputs[c] && !inPlace) bands[c][0] = scratch[c];
+  // Both channels' columns in one pass over the bands.
+  float* const* column = outputs;
+  for (int32_t i = 0; i < count; ++i, column += stride) {
+    bands[0][i] = column[0];
+    bands[1][i] = column[1];
   }
+  for (int32_t c = 0; c < 2; ++c)
+    if (outputs[c] == inputs[c] && !inPlace) bands[c][0] = scratch[c];
   IIRCrossover.ProcessBandsChainedTwoChannels(*IIRStates[0], *IIRStates[1], inputs[0], inputs[1], bands[0], bands[1],
                                               n);
   // FinishBandChannel's own tests, taken once for both channels: a band
