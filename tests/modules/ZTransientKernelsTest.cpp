@@ -157,13 +157,9 @@ TEST(TransientKernels, TwoHalfBlocksEqualOneWholeBlockBitForBit) {
   for (int32_t output = 0; output < 3; ++output)
     for (int32_t bits = 0; bits < 16; ++bits)
       for (int32_t mode = 0; mode < 3; ++mode) {
-        ZTransientKernelChoice choice;
-        choice.Output = output;
-        choice.LevelIndependent = (bits & 1) != 0;
-        choice.AttackActive = (bits & 2) != 0;
-        choice.SustainActive = (bits & 4) != 0;
-        choice.TransformationEnabled = (bits & 8) != 0;
-        choice.DetectorMode = mode;
+        // Every unsaturated choice: the four option bits above ChoiceOf's
+        // saturated one.
+        const ZTransientKernelChoice choice = ChoiceOf(output, bits << 1, mode);
         const int32_t index = ztransient::KernelIndex(choice);
         const ZTransientKernel kernel = ztransient::KernelAt(index);
         ZTransientCoefficients k = CoefficientsFor(choice.LevelIndependent, mode);
